@@ -1,0 +1,11 @@
+#pragma once
+
+namespace playdock::host {
+
+// The descriptor on which a host finds its connection to the client that started it.
+inline constexpr int kClientConnectionDescriptor = 3;
+
+// Runs the host role of the program and returns the process's exit code.
+int RunHostRole(int argc, char** argv);
+
+}  // namespace playdock::host

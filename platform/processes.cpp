@@ -1,0 +1,151 @@
+#include "platform/processes.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <system_error>
+
+extern char** environ;
+
+namespace playdock::platform {
+namespace {
+
+bool IsNumber(const char* text) {
+  if (*text == '\0') {
+    return false;
+  }
+  for (; *text != '\0'; ++text) {
+    if (*text < '0' || *text > '9') {
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> ExecutableName(pid_t pid) {
+  std::error_code error;
+  const auto target = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+  if (error) {
+    return std::nullopt;
+  }
+  std::string name = target.filename().string();
+  // A program replaced on disk while running still counts under its name.
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (name.size() > kDeleted.size() && name.ends_with(kDeleted)) {
+    name.resize(name.size() - kDeleted.size());
+  }
+  return name;
+}
+
+int DecodeStatus(int status) {
+  if (WIFEXITED(status)) {
+    return WEXITSTATUS(status);
+  }
+  if (WIFSIGNALED(status)) {
+    return 128 + WTERMSIG(status);
+  }
+  return -1;
+}
+
+struct SpawnActions {
+  posix_spawn_file_actions_t actions{};
+  SpawnActions() { posix_spawn_file_actions_init(&actions); }
+  ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+};
+
+}  // namespace
+
+std::vector<ProcessEntry> SnapshotProcesses() {
+  std::vector<ProcessEntry> entries;
+  std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+  if (!proc) {
+    return entries;
+  }
+  while (const dirent* entry = readdir(proc.get())) {
+    if (!IsNumber(entry->d_name)) {
+      continue;
+    }
+    const auto pid = static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10));
+    if (auto name = ExecutableName(pid)) {
+      entries.push_back({pid, std::move(*name)});
+    }
+  }
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.pid < b.pid; });
+  return entries;
+}
+
+bool TerminateProcess(pid_t pid) { return pid > 0 && kill(pid, SIGKILL) == 0; }
+
+ChildProcess ChildProcess::Spawn(const SpawnOptions& options) {
+  if (options.argv.empty()) {
+    throw std::system_error(EINVAL, std::generic_category(), "no program to start");
+  }
+  SpawnActions actions;
+  int first_unused = 3;
+  for (const auto& [from, to] : options.descriptors) {
+    posix_spawn_file_actions_adddup2(&actions.actions, from, to);
+    first_unused = std::max(first_unused, to + 1);
+  }
+  posix_spawn_file_actions_addclosefrom_np(&actions.actions, first_unused);
+  if (!options.working_directory.empty()) {
+    posix_spawn_file_actions_addchdir_np(&actions.actions, options.working_directory.c_str());
+  }
+  std::vector<char*> argv;
+  argv.reserve(options.argv.size() + 1);
+  for (const auto& argument : options.argv) {
+    argv.push_back(const_cast<char*>(argument.c_str()));
+  }
+  argv.push_back(nullptr);
+  std::vector<char*> environment;
+  if (options.environment) {
+    for (const auto& entry : *options.environment) {
+      environment.push_back(const_cast<char*>(entry.c_str()));
+    }
+    environment.push_back(nullptr);
+  }
+  pid_t pid = 0;
+  const std::string program = options.program.empty() ? options.argv.front() : options.program.string();
+  const int error = posix_spawn(&pid, program.c_str(), &actions.actions, nullptr, argv.data(),
+                                options.environment ? environment.data() : environ);
+  if (error != 0) {
+    throw std::system_error(error, std::generic_category(), program);
+  }
+  return ChildProcess(pid);
+}
+
+int ChildProcess::Wait() {
+  while (!exit_code_) {
+    int status = 0;
+    const pid_t result = waitpid(pid_, &status, 0);
+    if (result == pid_) {
+      exit_code_ = DecodeStatus(status);
+    } else if (result < 0 && errno != EINTR) {
+      exit_code_ = -1;
+    }
+  }
+  return *exit_code_;
+}
+
+std::optional<int> ChildProcess::TryWait() {
+  if (!exit_code_) {
+    int status = 0;
+    const pid_t result = waitpid(pid_, &status, WNOHANG);
+    if (result == pid_) {
+      exit_code_ = DecodeStatus(status);
+    } else if (result < 0 && errno != EINTR) {
+      exit_code_ = -1;
+    }
+  }
+  return exit_code_;
+}
+
+}  // namespace playdock::platform

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace playdock::platform {
+
+struct ProcessEntry {
+  pid_t pid = 0;
+  std::string executable_name;  // file-name part of the process's executable
+};
+
+// Every process whose executable can be read, in ascending process id order. Processes that vanish
+// or cannot be inspected while the scan runs are left out.
+std::vector<ProcessEntry> SnapshotProcesses();
+
+// Ends a process at once. False when it cannot be ended (gone, or not ours to end).
+bool TerminateProcess(pid_t pid);
+
+struct SpawnOptions {
+  std::vector<std::string> argv;
+  std::filesystem::path program;            // the file to run; empty: argv[0]
+  std::filesystem::path working_directory;  // empty: the caller's
+  // Descriptors that the child gets at fixed numbers (from -> to); every other descriptor above
+  // standard error is closed in the child.
+  std::vector<std::pair<int, int>> descriptors;
+  // "NAME=value" entries; nothing: the caller's environment.
+  std::optional<std::vector<std::string>> environment;
+};
+
+// A started child process. Destroying the object neither waits for nor ends the child.
+class ChildProcess {
+ public:
+  // Throws std::system_error carrying the system's text when the program cannot be started.
+  static ChildProcess Spawn(const SpawnOptions& options);
+
+  pid_t Pid() const { return pid_; }
+
+  // Blocks until the child ends; returns its exit code (128 + signal number when it was killed).
+  int Wait();
+  // The exit code when the child has ended, without blocking.
+  std::optional<int> TryWait();
+
+ private:
+  explicit ChildProcess(pid_t pid) : pid_(pid) {}
+  pid_t pid_;
+  std::optional<int> exit_code_;
+};
+
+}  // namespace playdock::platform

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: the format check, the test suite of the normal build and
+# the same suite built with sanitizers. Tests that open windows run on a private Xvfb display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+scripts/check-format.sh
+
+run_suite() {
+  local dir=$1
+  xvfb-run -a -s "-screen 0 1280x800x24" \
+    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300
+}
+
+scripts/build.sh release
+run_suite build
+
+scripts/build.sh asan
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_suite build-asan

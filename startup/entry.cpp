@@ -1,0 +1,113 @@
+#include "startup/entry.h"
+
+#include <gtk/gtk.h>
+
+#include <gtkmm/main.h>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/host_role.h"
+#include "host/web_control_class.h"
+#include "platform/class_registry.h"
+#include "platform/named_mutex.h"
+#include "platform/paths.h"
+#include "platform/prompts.h"
+#include "platform/user_registry.h"
+#include "shell/window/main_window.h"
+#include "startup/gtk_prompter.h"
+#include "startup/registration.h"
+#include "startup/roles.h"
+#include "startup/stale_processes.h"
+#include "store/data_module.h"
+
+namespace playdock::startup {
+namespace {
+
+// Questions go to the screen, or to a file for whole-process tests that answer them.
+std::unique_ptr<platform::Prompter> MakePrompter() {
+  if (const char* log = std::getenv("PLAYDOCK_PROMPT_LOG"); log != nullptr && *log != '\0') {
+    return std::make_unique<platform::LoggingPrompter>(log);
+  }
+  return std::make_unique<GtkPrompter>();
+}
+
+// "REGSERVER" / "UNREGSERVER": write or remove the host class's registration, then end.
+int ChangeRegistration(const StartOptions& options) {
+  auto registry = platform::UserRegistry::ForCurrentUser();
+  try {
+    if (options.register_server) {
+      platform::RegisterLocalServer(registry, host::WebControlClass(), platform::ExecutablePath().string());
+    } else {
+      platform::UnregisterLocalServer(registry, host::WebControlClass());
+    }
+  } catch (const std::exception& error) {
+    if (options.register_server) {
+      platform::ShowMessage(error.what(), "", platform::MessageIcon::kError);
+      return 1;
+    }
+    // Removing what cannot be removed leaves nothing to report.
+  }
+  return 0;
+}
+
+int RunShellRole(int argc, char** argv, const StartOptions& options) {
+  platform::NamedMutex::Outcome outcome;
+  const auto single_instance = platform::NamedMutex::Create(kSingleInstanceMutexName, outcome);
+  if (outcome == platform::NamedMutex::Outcome::kAlreadyExists) {
+    platform::ShowMessage("程序已经有一个启动实例（程序已经运行或正在关闭）", "错误",
+                          platform::MessageIcon::kError);
+    return 0;
+  }
+
+  // Hosts left behind by a shell that did not end normally.
+  EndStaleProcesses(kProgramFileName);
+
+  if (options.register_server || options.unregister_server) {
+    return ChangeRegistration(options);
+  }
+
+  platform::SetApplicationTitle(kApplicationTitle);
+  g_set_application_name(kApplicationTitle);
+  if (gtk_init_check(&argc, &argv) == FALSE) {
+    std::cerr << "playdock: cannot open the display\n";
+    return 1;
+  }
+  Gtk::Main::init_gtkmm_internals();
+
+  store::TData data;
+  store::InstallDataModule(&data);
+  data.DataModuleCreate();
+
+  shell::TFrmMultOpenApp main_window;
+  main_window.signal_hide().connect([] { gtk_main_quit(); });
+  main_window.show();
+  gtk_main();
+  store::InstallDataModule(nullptr);
+  return 0;
+}
+
+}  // namespace
+
+int RunPlaydock(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  const StartOptions options = ParseCommandLine(arguments);
+
+  const auto prompter = MakePrompter();
+  platform::SetPrompter(prompter.get());
+
+  int exit_code = 1;
+  try {
+    exit_code =
+        options.role == Role::kHost ? host::RunHostRole(argc, argv) : RunShellRole(argc, argv, options);
+  } catch (const std::exception& error) {
+    std::cerr << "playdock: " << error.what() << '\n';
+  }
+  platform::SetPrompter(nullptr);
+  return exit_code;
+}
+
+}  // namespace playdock::startup

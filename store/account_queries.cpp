@@ -1,0 +1,62 @@
+#include "store/account_queries.h"
+
+#include "store/record_id.h"
+#include "store/statements.h"
+
+namespace playdock::store {
+
+std::vector<TUser> SelectAccountsOfAddress(Database& db, std::string_view address_id) {
+  auto statement = db.Prepare(sql::kSelectAccountsOfAddress);
+  statement.Bind(1, address_id);
+  std::vector<TUser> rows;
+  while (statement.Step()) {
+    rows.push_back({statement.ColumnText(0), statement.ColumnText(1), statement.ColumnText(2),
+                    statement.ColumnText(3), statement.ColumnText(4)});
+  }
+  return rows;
+}
+
+std::string InsertAccount(Database& db, std::string_view address_id, std::string_view user_name,
+                          std::string_view cache_path) {
+  std::string id = NewRecordId();
+  db.Prepare(sql::kInsertAccount)
+      .Bind(1, address_id)
+      .Bind(2, user_name)
+      .Bind(3, cache_path)
+      .Bind(4, std::string_view{})
+      .Bind(5, id)
+      .Run();
+  return id;
+}
+
+std::string InsertAccountField(Database& db, std::string_view account_id, std::string_view field_name,
+                               std::string_view encrypted_value) {
+  std::string id = NewRecordId();
+  db.Prepare(sql::kInsertAccountField)
+      .Bind(1, account_id)
+      .Bind(2, field_name)
+      .Bind(3, encrypted_value)
+      .Bind(4, id)
+      .Run();
+  return id;
+}
+
+void DeleteAccountFields(Database& db, std::string_view account_id) {
+  db.Prepare(sql::kDeleteAccountFields).Bind(1, account_id).Run();
+}
+
+void DeleteAccount(Database& db, std::string_view account_id) {
+  db.Prepare(sql::kDeleteAccount).Bind(1, account_id).Run();
+}
+
+std::vector<AccountField> SelectAccountFields(Database& db, std::string_view account_id) {
+  auto statement = db.Prepare(sql::kSelectAccountFields);
+  statement.Bind(1, account_id);
+  std::vector<AccountField> rows;
+  while (statement.Step()) {
+    rows.push_back({statement.ColumnText(0), statement.ColumnText(1)});
+  }
+  return rows;
+}
+
+}  // namespace playdock::store

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/database.h"
+
+namespace playdock::store {
+
+// Categories of the catalogue.
+inline constexpr std::int32_t kCategoryWebGame = 1;    // "WebGame网页游戏"
+inline constexpr std::int32_t kCategoryCommunity = 2;  // "SNS社区"
+
+// A t_gamelist row, columns in their stored order.
+struct GameRow {
+  std::string id;
+  std::string name;
+  std::string hint;
+  std::string category;
+  std::string file_name;
+};
+
+// A t_gameurllist row, columns in their stored order.
+struct AddressRow {
+  std::string id;
+  std::string game_id;
+  std::string name;
+  std::string hint;
+  std::string value;
+};
+
+struct GameName {
+  std::string name;
+  std::string id;
+};
+
+// At most 1000 games of the category, by name.
+std::vector<GameRow> SelectGamesOfCategory(Database& db, std::int32_t category);
+// At most 1000 addresses of the game, by description.
+std::vector<AddressRow> SelectAddressesOfGame(Database& db, std::string_view game_id);
+// Every game of the category (the address dialog's list), in stored order.
+std::vector<GameName> SelectGameNamesOfCategory(Database& db, std::int32_t category);
+
+// Inserts return the new row's record id.
+std::string InsertGame(Database& db, std::string_view name, std::int32_t category);
+std::string InsertAddress(Database& db, std::string_view game_id, std::string_view description,
+                          std::string_view address);
+
+void RenameGame(Database& db, std::string_view game_id, std::string_view new_name);
+void UpdateAddress(Database& db, std::string_view address_id, std::string_view new_address,
+                   std::string_view new_description);
+void DeleteAddress(Database& db, std::string_view address_id);
+void DeleteAccountsOfAddress(Database& db, std::string_view address_id);
+void DeleteAddressesOfGame(Database& db, std::string_view game_id);
+void DeleteGame(Database& db, std::string_view game_id);
+
+// Rows of the maker's catalogue document: each row is deleted by its id and inserted again, the two
+// together, so a failed insert never loses the row that was there.
+void ReplaceServerGame(Database& db, const GameRow& row);
+void ReplaceServerAddress(Database& db, const AddressRow& row);
+
+}  // namespace playdock::store

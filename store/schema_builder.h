@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+namespace playdock::store {
+
+// Makes a new database file from SQL scripts (the schema and the delivered rows). The programs never
+// create or alter a schema; this serves the build, which delivers the file, and the tests.
+// An existing file at `target` is replaced. Throws DatabaseError or std::runtime_error.
+void BuildDatabase(const std::filesystem::path& target, const std::vector<std::filesystem::path>& scripts);
+
+}  // namespace playdock::store

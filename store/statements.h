@@ -1,0 +1,59 @@
+#pragma once
+
+// Every statement the programs run against the database, in one place. Outside values always travel as
+// bound parameters ("?", 1-based); no statement is put together from data.
+namespace playdock::store::sql {
+
+// Catalogue: games and addresses.
+inline constexpr const char* kSelectGamesOfCategory =
+    "Select * From MAIN.[t_gamelist] WHERE GAMETYPE=?  ORDER BY GAMENAME Limit 1000";
+inline constexpr const char* kSelectAddressesOfGame =
+    "Select * From MAIN.[t_gameurllist] WHERE GAMEID=? ORDER BY URLNAME Limit 1000";
+inline constexpr const char* kInsertGame =
+    "insert into MAIN.[t_gamelist] (GAMENAME,GAMEHINT,GAMETYPE,ID) values (?,?,?,?);";
+inline constexpr const char* kInsertAddress =
+    "insert into MAIN.[t_gameurllist] (GAMEID,URLNAME,URLHINT,URLVALUE,ID) VALUES (?,?,?,?,?);";
+inline constexpr const char* kRenameGame = "update t_gamelist set gamename=? where id=?";
+inline constexpr const char* kUpdateAddress = "update t_gameurllist set urlvalue=?,urlname=? where id=?";
+inline constexpr const char* kDeleteAddress = "delete from  t_gameurllist where id=?";
+inline constexpr const char* kDeleteAccountsOfAddress = "delete from t_usermanage where urlid=?";
+inline constexpr const char* kDeleteAddressesOfGame = "delete from  t_gameurllist where gameid=?";
+inline constexpr const char* kDeleteGame = "delete From t_gamelist where id=?";
+inline constexpr const char* kSelectGameNamesOfCategory =
+    "Select GAMENAME,ID From t_gamelist where gametype=?";
+
+// Accounts and their captured login fields.
+inline constexpr const char* kSelectAccountsOfAddress =
+    "Select ID,URLID,USERNAME,CACHEPATH,PASSWORD From MAIN.[t_usermanage] Where URLID=? Limit 1000";
+inline constexpr const char* kInsertAccount =
+    "insert into MAIN.[t_usermanage] (URLID,USERNAME,CACHEPATH,PASSWORD,ID) VALUES (?,?,?,?,?);";
+inline constexpr const char* kInsertAccountField =
+    "insert into MAIN.[t_userinfotable] (GAMEURLID,ELENAME,ELEVALUE,ID) VALUES (?,?,?,?);";
+inline constexpr const char* kDeleteAccountFields = "delete from t_userinfotable where gameurlid=?;";
+inline constexpr const char* kDeleteAccount = "delete from t_usermanage where id=?;";
+inline constexpr const char* kSelectAccountFields =
+    "Select ELENAME,ELEVALUE From t_userinfotable where gameurlid=?;";
+
+// Open history. The day queries compare whole day numbers: today minus the day of the open.
+inline constexpr const char* kDeleteHistoryOfAddress = "delete from t_history where gameurlid=?;";
+inline constexpr const char* kInsertHistory =
+    "insert into t_history (value,gameurlid,opentime,ID) values (?,?,?,?);";
+inline constexpr const char* kClearHistory = "delete from t_history;";
+inline constexpr const char* kSelectHistoryOfDay =
+    "Select ID,GAMEID,VALUE,URLHINT,URLVALUE From v_history where (?-opentime)=?";
+inline constexpr const char* kSelectHistoryOfEarlierDays =
+    "Select ID,GAMEID,VALUE,URLHINT,URLVALUE From v_history where ((?-opentime)<=7) and ((?-opentime)>=3)";
+
+// The one stored setting.
+inline constexpr const char* kSelectCloseType = "Select BASEVALUE From t_base where basename='CLOSETYPE'";
+inline constexpr const char* kUpdateCloseType = "update t_base set BASEVALUE=? where basename='CLOSETYPE'";
+
+// Catalogue rows replaced from the maker's catalogue document by the updater.
+inline constexpr const char* kDeleteServerGame = "delete from t_gamelist WHERE ID=?";
+inline constexpr const char* kInsertServerGame =
+    "INSERT INTO T_GAMELIST (ID,GAMENAME,GAMEHINT,GAMETYPE,FILENAME) VALUES (?,?,?,?,?)";
+inline constexpr const char* kDeleteServerAddress = "delete from t_gameurllist WHERE ID=?";
+inline constexpr const char* kInsertServerAddress =
+    "INSERT INTO T_GAMEURLLIST (ID,URLNAME,URLHINT,URLVALUE,GAMEID) VALUES (?,?,?,?,?)";
+
+}  // namespace playdock::store::sql

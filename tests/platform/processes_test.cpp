@@ -1,0 +1,71 @@
+#include "platform/processes.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <system_error>
+
+#include "tests/support/program.h"
+#include "tests/support/temp_dir.h"
+
+namespace playdock::platform {
+namespace {
+
+TEST(ChildProcess, RunsInTheGivenFolderWithTheGivenEnvironmentAndReportsItsExitCode) {
+  testing::TempDir dir;
+  auto child = ChildProcess::Spawn({.argv = {"/bin/sh", "-c", "pwd > where; echo \"$MARK\" > mark; exit 7"},
+                                    .working_directory = dir.Path(),
+                                    .environment = std::vector<std::string>{"MARK=über 'x'"}});
+  EXPECT_EQ(child.Wait(), 7);
+  EXPECT_EQ(testing::ReadFile(dir / "where"), dir.Path().string() + "\n");
+  EXPECT_EQ(testing::ReadFile(dir / "mark"), "über 'x'\n");
+}
+
+TEST(ChildProcess, GetsOnlyTheDescriptorsItIsGiven) {
+  int pair[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);  // deliberately inheritable
+  testing::TempDir dir;
+  auto child = ChildProcess::Spawn({.argv = {"/bin/sh", "-c", "ls /proc/self/fd > fds; echo hi >&3"},
+                                    .working_directory = dir.Path(),
+                                    .descriptors = {{pair[1], 3}}});
+  EXPECT_EQ(child.Wait(), 0);
+  char buffer[8] = {};
+  EXPECT_EQ(read(pair[0], buffer, 3), 3);
+  EXPECT_STREQ(buffer, "hi\n");
+  // 0, 1, 2, 3 and the descriptor that ls opens for the folder listing itself.
+  EXPECT_EQ(testing::ReadFile(dir / "fds"), "0\n1\n2\n3\n4\n");
+  close(pair[0]);
+  close(pair[1]);
+}
+
+TEST(ChildProcess, AMissingProgramRaisesTheSystemText) {
+  try {
+    ChildProcess::Spawn({.argv = {"/nonexistent/uplift", "1.0.0.0"}});
+    FAIL() << "no error";
+  } catch (const std::system_error& error) {
+    EXPECT_EQ(error.code().value(), ENOENT);
+    EXPECT_NE(std::string(error.what()).find("No such file or directory"), std::string::npos) << error.what();
+  }
+}
+
+TEST(ChildProcess, KilledChildReportsTheSignal) {
+  auto child = ChildProcess::Spawn({.argv = {"/bin/sleep", "30"}});
+  EXPECT_FALSE(child.TryWait());
+  EXPECT_TRUE(TerminateProcess(child.Pid()));
+  EXPECT_EQ(child.Wait(), 128 + 9);
+  EXPECT_FALSE(TerminateProcess(child.Pid()));
+}
+
+TEST(ProcessSnapshot, FindsARunningProgramByItsFileName) {
+  auto child = ChildProcess::Spawn({.argv = {"/bin/sleep", "30"}});
+  const auto snapshot = SnapshotProcesses();
+  const auto found =
+      std::find_if(snapshot.begin(), snapshot.end(), [&](const auto& e) { return e.pid == child.Pid(); });
+  ASSERT_NE(found, snapshot.end());
+  EXPECT_EQ(found->executable_name, "sleep");
+  testing::Stop(child);
+}
+
+}  // namespace
+}  // namespace playdock::platform

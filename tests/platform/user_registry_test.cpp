@@ -1,0 +1,95 @@
+#include "platform/user_registry.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/support/temp_dir.h"
+
+namespace playdock::platform {
+namespace {
+
+using testing::TempDir;
+
+constexpr const char* kShellFolders =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+
+TEST(UserRegistry, ReadsNothingFromAMissingOrDamagedStore) {
+  TempDir dir;
+  UserRegistry registry(dir / "registry.json");
+  EXPECT_FALSE(registry.Read(kShellFolders, "Cookies"));
+  testing::WriteFile(dir / "registry.json", "{ not json");
+  EXPECT_FALSE(registry.Read(kShellFolders, "Cookies"));
+  // A damaged store is replaced by the next write rather than blocking it.
+  registry.Write(kShellFolders, "Cookies", {RegistryValueType::kString, "/x"});
+  EXPECT_EQ(registry.Read(kShellFolders, "Cookies")->data, "/x");
+}
+
+TEST(UserRegistry, KeepsValueTypesAndTextAndMatchesNamesWithoutCase) {
+  TempDir dir;
+  UserRegistry registry(dir / "sub" / "registry.json");
+  const RegistryValue expandable{RegistryValueType::kExpandString, "%USERPROFILE%\\Cookies"};
+  const RegistryValue odd{RegistryValueType::kString, "引号\"'%\n\\ end"};
+  registry.Write(kShellFolders, "Cookies", expandable);
+  registry.Write(kShellFolders, "Cache", odd);
+
+  UserRegistry other_process_view(dir / "sub" / "registry.json");
+  EXPECT_EQ(other_process_view.Read(
+                "software\\MICROSOFT\\windows\\currentversion\\explorer\\user shell folders", "COOKIES"),
+            expandable);
+  EXPECT_EQ(other_process_view.Read(kShellFolders, "cache"), odd);
+
+  // Rewriting a value under another spelling of its name replaces it instead of adding a second one.
+  registry.Write(kShellFolders, "COOKIES", {RegistryValueType::kString, "/profile"});
+  EXPECT_EQ(registry.Read(kShellFolders, "Cookies"), (RegistryValue{RegistryValueType::kString, "/profile"}));
+  registry.DeleteValue(kShellFolders, "cookies");
+  EXPECT_FALSE(registry.Read(kShellFolders, "Cookies"));
+  EXPECT_TRUE(registry.Read(kShellFolders, "Cache"));
+}
+
+TEST(UserRegistry, DeleteTreeRemovesTheKeyAndItsSubKeysOnly) {
+  TempDir dir;
+  UserRegistry registry(dir / "registry.json");
+  registry.Write("A\\B", "", {RegistryValueType::kString, "1"});
+  registry.Write("A\\B\\C", "", {RegistryValueType::kString, "2"});
+  registry.Write("A\\BC", "", {RegistryValueType::kString, "3"});
+  registry.DeleteTree("a\\b");
+  EXPECT_FALSE(registry.KeyExists("A\\B"));
+  EXPECT_FALSE(registry.KeyExists("A\\B\\C"));
+  EXPECT_EQ(registry.Read("A\\BC", "")->data, "3");
+}
+
+TEST(UserRegistry, ConcurrentWritersFromSeveralProcessesLoseNothing) {
+  TempDir dir;
+  const auto file = dir / "registry.json";
+  constexpr int kWriters = 6;
+  constexpr int kValuesEach = 15;
+  std::vector<pid_t> children;
+  for (int writer = 0; writer < kWriters; ++writer) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      UserRegistry registry(file);
+      for (int i = 0; i < kValuesEach; ++i) {
+        registry.Write("K", std::to_string(writer) + "-" + std::to_string(i),
+                       {RegistryValueType::kString, "v"});
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (const pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  UserRegistry registry(file);
+  for (int writer = 0; writer < kWriters; ++writer) {
+    for (int i = 0; i < kValuesEach; ++i) {
+      EXPECT_TRUE(registry.Read("K", std::to_string(writer) + "-" + std::to_string(i))) << writer << "-" << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace playdock::platform

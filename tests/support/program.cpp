@@ -1,0 +1,107 @@
+#include "tests/support/program.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace playdock::testing {
+
+ProgramUser::ProgramUser() {
+  std::filesystem::create_directories(Home());
+  std::filesystem::create_directories(RuntimeFolder());
+  std::filesystem::permissions(RuntimeFolder(), std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+}
+
+std::vector<std::string> ProgramUser::Prompts() const {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadFile(PromptLog()));
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> ProgramUser::Environment() const {
+  std::map<std::string, std::string> variables;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string text = *entry;
+    const auto equals = text.find('=');
+    if (equals != std::string::npos) {
+      variables[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+  }
+  variables["HOME"] = Home().string();
+  variables["XDG_RUNTIME_DIR"] = RuntimeFolder().string();
+  variables["XDG_CONFIG_HOME"] = (Home() / ".config").string();
+  variables["XDG_DATA_HOME"] = (Home() / ".local/share").string();
+  variables["XDG_CACHE_HOME"] = (Home() / ".cache").string();
+  variables["PLAYDOCK_REGISTRY"] = Registry().string();
+  variables["PLAYDOCK_PROMPT_LOG"] = PromptLog().string();
+  for (const auto& [name, value] : extra_) {
+    variables[name] = value;
+  }
+  std::vector<std::string> result;
+  for (const auto& [name, value] : variables) {
+    result.push_back(name + "=" + value);
+  }
+  return result;
+}
+
+std::filesystem::path BuiltProgram(const std::string& name) {
+  return std::filesystem::path(PLAYDOCK_APP_DIR) / name;
+}
+
+platform::ChildProcess StartProgram(const ProgramUser& user, const std::filesystem::path& program,
+                                    std::vector<std::string> arguments, const std::filesystem::path& cwd) {
+  platform::SpawnOptions options;
+  options.argv.push_back(program.string());
+  for (auto& argument : arguments) {
+    options.argv.push_back(std::move(argument));
+  }
+  options.working_directory = cwd;
+  options.environment = user.Environment();
+  return platform::ChildProcess::Spawn(options);
+}
+
+std::optional<int> WaitForExit(platform::ChildProcess& child, std::chrono::milliseconds timeout) {
+  std::optional<int> code;
+  WaitUntil([&] { return (code = child.TryWait()).has_value(); }, timeout);
+  return code;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
+void Stop(platform::ChildProcess& child) {
+  if (!child.TryWait()) {
+    kill(child.Pid(), SIGKILL);
+  }
+  child.Wait();
+}
+
+bool IsLockHeld(const std::filesystem::path& lock_file) {
+  const int fd = ::open(lock_file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return false;
+  }
+  const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+  ::close(fd);
+  return held;
+}
+
+}  // namespace playdock::testing

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/processes.h"
+#include "tests/support/temp_dir.h"
+
+namespace playdock::testing {
+
+// A private user for whole-process tests: its own home, runtime folder (so its own single-instance
+// mutex), registry and prompt log. Everything else of the test's environment (DISPLAY) is passed on.
+class ProgramUser {
+ public:
+  ProgramUser();
+
+  std::filesystem::path Home() const { return root_.Path() / "home"; }
+  std::filesystem::path RuntimeFolder() const { return root_.Path() / "run"; }
+  std::filesystem::path Registry() const { return root_.Path() / "registry.json"; }
+  std::filesystem::path PromptLog() const { return root_.Path() / "prompts.jsonl"; }
+
+  // The prompt log's entries, one JSON text per question asked.
+  std::vector<std::string> Prompts() const;
+
+  void Set(const std::string& name, const std::string& value) { extra_[name] = value; }
+  std::vector<std::string> Environment() const;
+
+ private:
+  TempDir root_;
+  std::map<std::string, std::string> extra_;
+};
+
+std::filesystem::path BuiltProgram(const std::string& name);
+
+platform::ChildProcess StartProgram(const ProgramUser& user, const std::filesystem::path& program,
+                                    std::vector<std::string> arguments, const std::filesystem::path& cwd);
+
+std::optional<int> WaitForExit(platform::ChildProcess& child, std::chrono::milliseconds timeout);
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
+
+// Ends a child (if still running) and reaps it.
+void Stop(platform::ChildProcess& child);
+
+// True while some process holds an exclusive lock on the file.
+bool IsLockHeld(const std::filesystem::path& lock_file);
+
+}  // namespace playdock::testing
