@@ -72,6 +72,8 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
 
   platform::SetApplicationTitle(kApplicationTitle);
   g_set_application_name(kApplicationTitle);
+  // Tabs embed host windows by their X11 ids, which only the X11 backend has.
+  gdk_set_allowed_backends("x11");
   if (gtk_init_check(&argc, &argv) == FALSE) {
     std::cerr << "playdock: cannot open the display\n";
     return 1;

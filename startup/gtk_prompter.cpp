@@ -62,6 +62,7 @@ platform::MessageAnswer DismissAnswer(platform::MessageButtons buttons) {
 
 platform::MessageAnswer GtkPrompter::ShowMessage(const platform::MessageRequest& request) {
   const std::string caption = request.caption.empty() ? platform::ApplicationTitle() : request.caption;
+  gdk_set_allowed_backends("x11");
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
     std::cerr << caption << ": " << request.text << '\n';
     return platform::DefaultAnswer(request.buttons);

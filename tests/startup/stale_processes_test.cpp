@@ -1,6 +1,5 @@
 #include "startup/stale_processes.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -42,11 +41,9 @@ TEST(StaleProcesses, EndsLookAlikesWhateverTheirCaseOrFolderButNotItselfOrOthers
   auto by_argument = platform::ChildProcess::Spawn({.argv = {name, "30"}, .program = "/bin/sleep"});
 
   const auto probe_path = CopyProgram(SWEEP_PROBE, dir / "d" / name);
-  const int output = ::open((dir / "probe.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  auto probe = platform::ChildProcess::Spawn({.argv = {probe_path.string()}, .descriptors = {{output, 1}}});
-  EXPECT_EQ(testing::WaitForExit(probe, std::chrono::seconds(20)), 0) << "the sweep must not end its caller";
-  ::close(output);
-  EXPECT_EQ(testing::ReadFile(dir / "probe.out"), "2\n");
+  const auto probe = testing::RunAndCapture({probe_path.string()});
+  EXPECT_EQ(probe.exit_code, 0) << "the sweep must not end its caller";
+  EXPECT_EQ(probe.output, "2\n");
 
   EXPECT_EQ(testing::WaitForExit(same, std::chrono::seconds(5)), 128 + 9);
   EXPECT_EQ(testing::WaitForExit(other_case, std::chrono::seconds(5)), 128 + 9);

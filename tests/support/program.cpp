@@ -94,6 +94,20 @@ void Stop(platform::ChildProcess& child) {
   child.Wait();
 }
 
+CapturedRun RunAndCapture(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
+  TempDir dir;
+  const int out = ::open((dir / "out").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  auto child = platform::ChildProcess::Spawn({.argv = argv, .descriptors = {{out, 1}}});
+  ::close(out);
+  CapturedRun run;
+  run.exit_code = WaitForExit(child, timeout);
+  if (!run.exit_code) {
+    Stop(child);
+  }
+  run.output = ReadFile(dir / "out");
+  return run;
+}
+
 bool IsLockHeld(const std::filesystem::path& lock_file) {
   const int fd = ::open(lock_file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {

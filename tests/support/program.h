@@ -47,6 +47,14 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // Ends a child (if still running) and reaps it.
 void Stop(platform::ChildProcess& child);
 
+struct CapturedRun {
+  std::optional<int> exit_code;  // nothing: still running at the timeout (it is then ended)
+  std::string output;            // what it wrote to standard output
+};
+// Runs a program to its end and returns what it printed.
+CapturedRun RunAndCapture(const std::vector<std::string>& argv,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(20));
+
 // True while some process holds an exclusive lock on the file.
 bool IsLockHeld(const std::filesystem::path& lock_file);
 
