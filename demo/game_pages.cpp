@@ -13,13 +13,18 @@ struct GameSite {
   std::string_view password_field;
   std::string_view hidden_field;  // carries the zone or server through the login
   bool persistent_cookie;         // false: a session cookie that ends with the browser
+  std::string_view background;    // each game has its own colour, so pictures show which game is which
 };
 
 constexpr GameSite kSites[] = {
-    {"stellar", "星辰战纪", "user", "pwd", "zone", true},
-    {"dragon", "龙城霸业", "user", "pwd", "server", false},
-    {"plaza", "Velkor玩家社区", "account", "passwd", "board", true},
+    {"stellar", "星辰战纪", "user", "pwd", "zone", true, "#dce8f8"},
+    {"dragon", "龙城霸业", "user", "pwd", "server", false, "#f8dcdc"},
+    {"plaza", "Velkor玩家社区", "account", "passwd", "board", true, "#e0f2e0"},
 };
+
+std::string Themed(const GameSite& site, std::string_view title, std::string_view body) {
+  return Page(title, body, "<style>body{background:" + std::string(site.background) + "}</style>");
+}
 
 std::string CookieName(const GameSite& site) { return std::string(site.slug) + "_user"; }
 std::string Root(const GameSite& site) { return "/games/" + std::string(site.slug) + "/"; }
@@ -44,7 +49,7 @@ Response LoginForm(const GameSite& site, const Request& request, std::string_vie
   body += "<input type=\"hidden\" name=\"" + std::string(site.hidden_field) + "\" value=\"" +
           HtmlEscape(hidden) + "\">";
   body += "<p><input type=\"submit\" value=\"登录\"></p></form>";
-  return Response::Html(Page(std::string(site.title) + " - 登录", body));
+  return Response::Html(Themed(site, std::string(site.title) + " - 登录", body));
 }
 
 Response LoggedIn(const GameSite& site, const Request& request, const std::string& user) {
@@ -56,7 +61,7 @@ Response LoggedIn(const GameSite& site, const Request& request, const std::strin
     body += "，当前：" + HtmlEscape(hidden);
   }
   body += "</div>" + Nav(site);
-  return Response::Html(Page(title, body));
+  return Response::Html(Themed(site, title, body));
 }
 
 Response Login(const GameSite& site, const Request& request) {
@@ -86,20 +91,26 @@ Response Logout(const GameSite& site) {
 
 std::string Who(const std::string& user) { return user.empty() ? std::string("anonymous") : user; }
 
-Response Popup(const GameSite& site, const std::string& user) {
+Response Popup(const GameSite& site, const Request& request, const std::string& user) {
   const std::string root = Root(site);
   std::string body = "<h1>弹出窗口</h1><p class=\"box\">";
+  if (request.Query("auto") == "1") {
+    // Games often open their client window by script as soon as the page is there.
+    body += "<script>window.addEventListener('load', () => window.open('" + root +
+            "child?via=auto', '_blank'));</script>";
+  }
   body += "<a id=\"link\" href=\"" + root + "child?via=link\" target=\"_blank\">在新窗口打开（链接）</a></p>";
   body += "<p class=\"box\"><button id=\"script\" onclick=\"window.open('" + root +
           "child?via=script', '_blank')\">在新窗口打开（脚本）</button></p>";
   body += Nav(site);
-  return Response::Html(Page("popups of " + Who(user), body));
+  return Response::Html(Themed(site, "popups of " + Who(user), body));
 }
 
 Response Child(const GameSite& site, const Request& request, const std::string& user) {
   const std::string title = "child window of " + Who(user);
-  return Response::Html(Page(title, "<h1 id=\"who\">" + HtmlEscape(title) + "</h1><p>via " +
-                                        HtmlEscape(request.Query("via")) + "</p>" + Nav(site)));
+  return Response::Html(Themed(site, title,
+                               "<h1 id=\"who\">" + HtmlEscape(title) + "</h1><p>via " +
+                                   HtmlEscape(request.Query("via")) + "</p>" + Nav(site)));
 }
 
 Response Frames(const GameSite& site) {
@@ -107,7 +118,7 @@ Response Frames(const GameSite& site) {
   std::string body = "<h1>框架页</h1>";
   body += "<iframe id=\"f1\" src=\"" + root + "frame?n=1\" width=\"400\" height=\"150\"></iframe>";
   body += "<iframe id=\"f2\" src=\"" + root + "frame?n=2\" width=\"400\" height=\"150\"></iframe>";
-  return Response::Html(Page("frames", body + Nav(site)));
+  return Response::Html(Themed(site, "frames", body + Nav(site)));
 }
 
 Response Frame(const Request& request) {
@@ -117,7 +128,7 @@ Response Frame(const Request& request) {
 
 // Exactly 1000 x 5000 CSS pixels of document, for whole-page pictures.
 Response Long() {
-  const std::string head = "<style>html,body{margin:0;padding:0;overflow-x:hidden}</style>";
+  const std::string head = "<style>html,body{margin:0;padding:0}body{width:1000px}</style>";
   std::string body =
       "<div id=\"page\" style=\"width:1000px;height:5000px;background:linear-gradient(#1a5fb4,#e5a50a);"
       "position:relative\">";
@@ -164,7 +175,7 @@ std::optional<Response> GamePage(const Request& request) {
       return Logout(site);
     }
     if (page == "popup") {
-      return Popup(site, user);
+      return Popup(site, request, user);
     }
     if (page == "child") {
       return Child(site, request, user);

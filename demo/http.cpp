@@ -145,12 +145,13 @@ std::string Page(std::string_view title, std::string_view body, std::string_view
   std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>";
   page += HtmlEscape(title);
   page += "</title>";
-  page += head_extra;
   page +=
       "<style>body{font-family:sans-serif;margin:16px;background:#f7f4ee;color:#222}"
       "a{color:#1a5fb4}h1{font-size:22px}.box{background:#fff;border:1px solid #ccc;padding:12px;margin:8px "
       "0}"
-      "</style></head><body>";
+      "</style>";
+  page += head_extra;  // after the defaults, so that a page's own style wins
+  page += "</head><body>";
   page += body;
   page += "</body></html>\n";
   return page;

@@ -1,12 +1,52 @@
 #include "host/host_role.h"
 
+#include <fcntl.h>
+#include <gio/gio.h>
+#include <gtk/gtk.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <iostream>
+#include <memory>
+
+#include "host/dbus_binding.h"
+#include "host/frm_client.h"
+#include "host/t_web_control.h"
 
 namespace playdock::host {
+namespace {
 
-int RunHostRole(int /*argc*/, char** /*argv*/) {
+// The connection to the client that started this host, over the socket it handed down. Only a peer
+// of the same user is accepted.
+GDBusConnection* ConnectToClient() {
+  GError* error = nullptr;
+  GSocket* socket = g_socket_new_from_fd(kClientConnectionDescriptor, &error);
+  if (socket == nullptr) {
+    std::cerr << "playdock: " << (error != nullptr ? error->message : "no socket") << '\n';
+    g_clear_error(&error);
+    return nullptr;
+  }
+  GSocketConnection* stream = g_socket_connection_factory_create_connection(socket);
+  g_object_unref(socket);
+  gchar* guid = g_dbus_generate_guid();
+  GDBusConnection* connection = g_dbus_connection_new_sync(
+      G_IO_STREAM(stream), guid,
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_SERVER |
+                                        G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_REQUIRE_SAME_USER |
+                                        G_DBUS_CONNECTION_FLAGS_DELAY_MESSAGE_PROCESSING),
+      nullptr, nullptr, &error);
+  g_free(guid);
+  g_object_unref(stream);
+  if (connection == nullptr) {
+    std::cerr << "playdock: " << (error != nullptr ? error->message : "cannot connect") << '\n';
+    g_clear_error(&error);
+  }
+  return connection;
+}
+
+}  // namespace
+
+int RunHostRole(int argc, char** argv) {
   // A host serves exactly the one client that started it, over the socket it inherits. Started any
   // other way there is nobody to serve, so it ends at once instead of lingering invisibly.
   struct stat info {};
@@ -14,8 +54,35 @@ int RunHostRole(int /*argc*/, char** /*argv*/) {
     std::cerr << "playdock: -Embedding starts a browser host for the shell; no client connection was given\n";
     return 1;
   }
-  std::cerr << "playdock: this build cannot serve browser hosts yet\n";
-  return 1;
+  // The engine starts processes of its own; they must not keep the client's connection open, or the
+  // client would not notice this host's end.
+  fcntl(kClientConnectionDescriptor, F_SETFD, FD_CLOEXEC);
+  // Tabs are X11 windows of the shell; the host's plugs live in them.
+  gdk_set_allowed_backends("x11");
+  if (gtk_init_check(&argc, &argv) == FALSE) {
+    std::cerr << "playdock: cannot open the display\n";
+    return 1;
+  }
+  GDBusConnection* connection = ConnectToClient();
+  if (connection == nullptr) {
+    return 1;
+  }
+  g_dbus_connection_set_exit_on_close(connection, FALSE);
+  // The client closing the connection is the release of the object: the host ends with it at once,
+  // even from inside a wait for a page that no longer answers.
+  g_signal_connect(connection, "closed",
+                   G_CALLBACK(+[](GDBusConnection*, gboolean, GError*, gpointer) { std::_Exit(0); }),
+                   nullptr);
+
+  TFrmClient form(StoredServerhandle, [] { std::_Exit(0); });
+  EventsProxy events(connection);
+  TWebControl object(&events,
+                     [&form](const std::string& message) { form.ApplicationEvents1Exception(message); });
+  WebControlServer server(connection, object);
+  g_dbus_connection_start_message_processing(connection);
+  gtk_main();
+  // Browsers still registered go with the process.
+  std::_Exit(0);
 }
 
 }  // namespace playdock::host

@@ -1,0 +1,237 @@
+#include "host/browser.h"
+
+#include <gtk/gtkx.h>
+
+#include <stdexcept>
+
+#include "host/browser_engine.h"
+#include "host/main_loop_wait.h"
+
+namespace playdock::host {
+namespace {
+
+std::string Escape(std::string_view text) {
+  std::string result;
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        result += "&amp;";
+        break;
+      case '<':
+        result += "&lt;";
+        break;
+      case '>':
+        result += "&gt;";
+        break;
+      case '"':
+        result += "&quot;";
+        break;
+      case '\'':
+        result += "&#39;";
+        break;
+      default:
+        result.push_back(c);
+    }
+  }
+  return result;
+}
+
+std::string FormDecode(std::string_view text) {
+  std::string result;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '+') {
+      result.push_back(' ');
+    } else if (text[i] == '%' && i + 2 < text.size() && g_ascii_isxdigit(text[i + 1]) &&
+               g_ascii_isxdigit(text[i + 2])) {
+      result.push_back(
+          static_cast<char>(g_ascii_xdigit_value(text[i + 1]) * 16 + g_ascii_xdigit_value(text[i + 2])));
+      i += 2;
+    } else {
+      result.push_back(text[i]);
+    }
+  }
+  return result;
+}
+
+// WebKit has no API for a request body, so a post is made the way a page makes it: a form of the same
+// fields that submits itself once loaded. Every text goes in as escaped attribute data.
+std::string SelfSubmittingForm(const std::string& url, const std::string& post_data) {
+  std::string html =
+      "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body onload=\"document.forms[0].submit()\">"
+      "<form method=\"post\" enctype=\"application/x-www-form-urlencoded\" accept-charset=\"utf-8\" "
+      "action=\"" +
+      Escape(url) + "\">";
+  std::string_view rest = post_data;
+  while (!rest.empty()) {
+    const auto end = rest.find('&');
+    const std::string_view field = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (field.empty()) {
+      continue;
+    }
+    const auto equals = field.find('=');
+    const std::string name = FormDecode(field.substr(0, equals));
+    const std::string value =
+        equals == std::string_view::npos ? std::string() : FormDecode(field.substr(equals + 1));
+    html += "<input type=\"hidden\" name=\"" + Escape(name) + "\" value=\"" + Escape(value) + "\">";
+  }
+  return html + "</form></body></html>";
+}
+
+}  // namespace
+
+Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents events)
+    : tab_handle_(tab_handle), events_(std::move(events)) {
+  BrowserEngine& engine = BrowserEngine::ForProcess();
+  // Each view gets a content manager of its own (a related view would otherwise share its opener's),
+  // so that a frame's report names the browser it came from.
+  WebKitUserContentManager* content = engine.NewContentManager();
+  if (related != nullptr) {
+    view_ =
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
+                                     content, "settings", webkit_web_view_get_settings(related), nullptr));
+  } else {
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.Context(),
+                                         "user-content-manager", content, nullptr));
+  }
+  g_object_unref(content);
+  g_object_ref_sink(view_);
+  // Games open their windows by script; a blocked window would be a broken game.
+  webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(view_), TRUE);
+
+  plug_ = gtk_plug_new(static_cast<Window>(static_cast<std::uint32_t>(tab_handle)));
+  gtk_container_add(GTK_CONTAINER(plug_), GTK_WIDGET(view_));
+  gtk_widget_show(GTK_WIDGET(view_));
+  gtk_widget_realize(plug_);
+
+  g_signal_connect(view_, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+                     static_cast<Browser*>(self)->OnLoadChanged(event);
+                   }),
+                   this);
+  g_signal_connect(view_, "notify::estimated-load-progress",
+                   G_CALLBACK(+[](GObject*, GParamSpec*, gpointer data) {
+                     auto* self = static_cast<Browser*>(data);
+                     if (self->synthetic_loads_ == 0 && self->loading_ && self->events_.progress) {
+                       const double done = webkit_web_view_get_estimated_load_progress(self->view_);
+                       self->events_.progress(*self, static_cast<std::int32_t>(done * 10000.0), 10000);
+                     }
+                   }),
+                   this);
+  g_signal_connect(view_, "mouse-target-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data) {
+                     auto* self = static_cast<Browser*>(data);
+                     if (self->events_.status_text) {
+                       const char* link = webkit_hit_test_result_context_is_link(hit)
+                                              ? webkit_hit_test_result_get_link_uri(hit)
+                                              : nullptr;
+                       self->events_.status_text(*self, link != nullptr ? link : "");
+                     }
+                   }),
+                   this);
+  g_signal_connect(
+      view_, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer data) -> GtkWidget* {
+        auto* self = static_cast<Browser*>(data);
+        WebKitWebView* view = self->events_.new_window ? self->events_.new_window(*self) : nullptr;
+        return view != nullptr ? GTK_WIDGET(view) : nullptr;
+      }),
+      this);
+  WebKitUserContentManager* own_content = webkit_web_view_get_user_content_manager(view_);
+  const std::string signal = std::string("script-message-received::") + BrowserEngine::kFrameLoadedChannel;
+  g_signal_connect(own_content, signal.c_str(),
+                   G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+                     auto* self = static_cast<Browser*>(data);
+                     JSCValue* value = webkit_javascript_result_get_js_value(result);
+                     char* url = jsc_value_to_string(value);
+                     if (self->events_.document_complete) {
+                       self->events_.document_complete(*self, false, url != nullptr ? url : "");
+                     }
+                     g_free(url);
+                   }),
+                   this);
+}
+
+Browser::~Browser() {
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  gtk_widget_destroy(plug_);
+  g_object_unref(view_);
+}
+
+platform::WindowId Browser::WindowHandle() const {
+  return static_cast<platform::WindowId>(gtk_plug_get_id(GTK_PLUG(plug_)));
+}
+
+void Browser::AttachToTab() {
+  platform::X11Windows windows;
+  if (!windows.Size(static_cast<platform::WindowId>(tab_handle_))) {
+    return;
+  }
+  // The tab's socket gives the plug its position (0, 0) and the tab's size.
+  gtk_widget_show(plug_);
+}
+
+void Browser::Navigate(const std::string& url) { webkit_web_view_load_uri(view_, url.c_str()); }
+
+void Browser::NavigatePost(const std::string& url, const std::string& post_data) {
+  ++synthetic_loads_;
+  webkit_web_view_load_html(view_, SelfSubmittingForm(url, post_data).c_str(), url.c_str());
+}
+
+void Browser::OnLoadChanged(WebKitLoadEvent event) {
+  if (event == WEBKIT_LOAD_STARTED) {
+    loading_ = true;
+  }
+  if (event != WEBKIT_LOAD_FINISHED) {
+    return;
+  }
+  loading_ = false;
+  if (synthetic_loads_ > 0) {
+    --synthetic_loads_;
+    return;
+  }
+  if (events_.progress) {
+    events_.progress(*this, -1, 10000);
+  }
+  if (events_.status_text) {
+    events_.status_text(*this, "完成");
+  }
+  if (events_.document_complete) {
+    const char* uri = webkit_web_view_get_uri(view_);
+    events_.document_complete(*this, true, uri != nullptr ? uri : "");
+  }
+}
+
+std::string Browser::CallScript(const char* body, GVariant* arguments) {
+  struct Result {
+    bool done = false;
+    std::string json;
+    std::string error;
+  } result;
+  webkit_web_view_call_async_javascript_function(
+      view_, body, -1, arguments, BrowserEngine::kScriptWorld, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* async, gpointer data) {
+        auto* out = static_cast<Result*>(data);
+        GError* error = nullptr;
+        JSCValue* value =
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), async, &error);
+        if (value == nullptr) {
+          out->error = error != nullptr ? error->message : "script failed";
+          g_clear_error(&error);
+        } else {
+          char* json = jsc_value_to_json(value, 0);
+          out->json = json != nullptr ? json : "null";
+          g_free(json);
+          g_object_unref(value);
+        }
+        out->done = true;
+      },
+      &result);
+  IterateUntil(result.done);
+  if (!result.error.empty()) {
+    throw std::runtime_error(result.error);
+  }
+  return result.json;
+}
+
+}  // namespace playdock::host

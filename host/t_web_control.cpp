@@ -1,0 +1,268 @@
+#include "host/t_web_control.h"
+
+#include <nlohmann/json.hpp>
+
+#include "host/snapshot.h"
+#include "platform/paths.h"
+#include "platform/prompts.h"
+
+namespace playdock::host {
+namespace {
+
+std::int32_t stored_serverhandle = 0;
+
+}  // namespace
+
+std::int32_t StoredServerhandle() { return stored_serverhandle; }
+
+TWebControl::TWebControl(IWebControlEvents* events, std::function<void(const std::string&)> log)
+    : FEvents(events), log_(std::move(log)) {}
+
+TWebControl::~TWebControl() = default;
+
+std::unique_ptr<Browser> TWebControl::CreateBrowser(std::int32_t TabHandle, WebKitWebView* related) {
+  BrowserEvents events;
+  events.progress = [this](Browser& browser, std::int32_t progress, std::int32_t progress_max) {
+    Guarded([&] { BrowserProgressChange(browser, progress, progress_max); });
+  };
+  events.status_text = [this](Browser& browser, const std::string& text) {
+    Guarded([&] { BrowserStatusTextChange(browser, text); });
+  };
+  events.document_complete = [this](Browser& browser, bool top, const std::string& url) {
+    Guarded([&] { BrowserDocumentComplete(browser, top, url); });
+  };
+  events.new_window = [this](Browser& browser) {
+    WebKitWebView* view = nullptr;
+    Guarded([&] { view = BrowserNewWindow3(browser); });
+    return view;
+  };
+  return std::make_unique<Browser>(TabHandle, related, std::move(events));
+}
+
+Browser* TWebControl::FindBrowser(std::int32_t TabHandle) const {
+  if (!FWebList) {
+    return nullptr;
+  }
+  const std::string key = std::to_string(TabHandle);
+  for (const auto& [text, browser] : *FWebList) {
+    if (text == key) {
+      return browser.get();
+    }
+  }
+  return nullptr;
+}
+
+Browser& TWebControl::RequireBrowser(std::int32_t TabHandle) const {
+  Browser* browser = FindBrowser(TabHandle);
+  if (browser == nullptr) {
+    throw WebControlError("没有找到标签页 " + std::to_string(TabHandle) + " 的浏览器");
+  }
+  return *browser;
+}
+
+std::int32_t TWebControl::TabHandleOf(const Browser& browser) const {
+  if (FWebList) {
+    for (const auto& [text, entry] : *FWebList) {
+      if (entry.get() == &browser) {
+        return std::stoi(text);
+      }
+    }
+  }
+  throw std::runtime_error("the browser is not in the list");
+}
+
+IWebControlEvents& TWebControl::Events() const {
+  if (FEvents == nullptr) {
+    throw std::runtime_error("no event sink is connected");
+  }
+  return *FEvents;
+}
+
+void TWebControl::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    if (log_) {
+      log_(error.what());
+    }
+  }
+}
+
+void TWebControl::Navigate(std::int32_t TabHandle, const std::string& Url, const std::string& PostData) {
+  Browser& browser = RequireBrowser(TabHandle);
+  if (PostData.empty()) {
+    browser.Navigate(Url);
+  } else {
+    browser.NavigatePost(Url, PostData);
+  }
+}
+
+std::int32_t TWebControl::CreateWeb(std::int32_t TabHandle) {
+  if (!FWebList) {
+    FWebList.emplace();
+  }
+  auto browser = CreateBrowser(TabHandle, nullptr);
+  const auto handle = static_cast<std::int32_t>(browser->WindowHandle());
+  FWebList->emplace_back(std::to_string(TabHandle), std::move(browser));
+  return handle;
+}
+
+void TWebControl::LoginWeb(const std::string& Name, const std::string& Value, std::int32_t TabHandle) {
+  if (Name.empty()) {
+    return;
+  }
+  Browser& browser = RequireBrowser(TabHandle);
+  // The names are handed to the page as arguments, never as script text. Login forms name their fields
+  // rather than giving them ids, so an element with that name counts as well.
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "name", "s", Name.c_str());
+  g_variant_dict_insert(&arguments, "value", "s", Value.c_str());
+  const std::string found = browser.CallScript(
+      "let element = document.getElementById(name);"
+      "if (!element) { const named = document.getElementsByName(name); element = named.length ? named[0] : "
+      "null; }"
+      "if (!element || !(element instanceof HTMLInputElement)) return false;"
+      "element.value = value;"
+      "return true;",
+      g_variant_dict_end(&arguments));
+  if (found != "true") {
+    throw WebControlError("页面中没有名为“" + Name + "”的输入框");
+  }
+}
+
+std::int32_t TWebControl::WebHandle(std::int32_t TabHandle) {
+  try {
+    Browser* browser = FindBrowser(TabHandle);
+    return browser != nullptr ? static_cast<std::int32_t>(browser->WindowHandle()) : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+void TWebControl::WebRefresh(std::int32_t TabHandle) {
+  if (Browser* browser = FindBrowser(TabHandle)) {
+    webkit_web_view_reload(browser->View());
+  }
+}
+
+void TWebControl::WebForward(std::int32_t TabHandle) {
+  if (Browser* browser = FindBrowser(TabHandle);
+      browser != nullptr && webkit_web_view_can_go_forward(browser->View())) {
+    webkit_web_view_go_forward(browser->View());
+  }
+}
+
+void TWebControl::WebBack(std::int32_t TabHandle) {
+  if (Browser* browser = FindBrowser(TabHandle);
+      browser != nullptr && webkit_web_view_can_go_back(browser->View())) {
+    webkit_web_view_go_back(browser->View());
+  }
+}
+
+std::string TWebControl::WebUrl(std::int32_t TabHandle) {
+  const char* uri = webkit_web_view_get_uri(RequireBrowser(TabHandle).View());
+  return uri != nullptr ? uri : "";
+}
+
+std::string TWebControl::WebTitle(std::int32_t TabHandle) {
+  WebKitWebView* view = RequireBrowser(TabHandle).View();
+  if (webkit_web_view_get_uri(view) == nullptr) {
+    throw WebControlError("浏览器中没有文档");
+  }
+  const char* title = webkit_web_view_get_title(view);
+  return title != nullptr ? title : "";
+}
+
+void TWebControl::Serverhandle(std::int32_t Value) { stored_serverhandle = Value; }
+
+void TWebControl::FreeWeb(std::int32_t TabHandle) {
+  if (!FWebList) {
+    return;
+  }
+  const std::string key = std::to_string(TabHandle);
+  for (auto it = FWebList->begin(); it != FWebList->end(); ++it) {
+    if (it->first == key) {
+      // Taken out of the list first: destroying the browser may run events that look it up.
+      auto browser = std::move(it->second);
+      FWebList->erase(it);
+      browser.reset();
+      return;
+    }
+  }
+}
+
+std::int32_t TWebControl::WebCount() {
+  if (!FWebList) {
+    throw WebControlError("浏览器列表还没有建立");
+  }
+  return static_cast<std::int32_t>(FWebList->size());
+}
+
+void TWebControl::SetFoucseWeb(std::int32_t TabHandle) {
+  if (Browser* browser = FindBrowser(TabHandle)) {
+    gtk_widget_grab_focus(GTK_WIDGET(browser->View()));
+  }
+}
+
+void TWebControl::SetParent(std::int32_t TabHandle) {
+  if (Browser* browser = FindBrowser(TabHandle)) {
+    browser->AttachToTab();
+  }
+}
+
+void TWebControl::SaveWebPicture(std::int32_t TabHandle, const char* folder, bool limited) {
+  Browser& browser = RequireBrowser(TabHandle);
+  const std::filesystem::path path =
+      std::filesystem::path(platform::ProgramFolder()) / folder / std::to_string(TabHandle);
+  try {
+    DrawPageToFile(path, browser, limited);
+  } catch (const std::exception& error) {
+    platform::ShowMessage(error.what(), "", platform::MessageIcon::kNone);
+  }
+  browser.AttachToTab();
+}
+
+void TWebControl::SaveWebToPic(std::int32_t TabHandle) { SaveWebPicture(TabHandle, "Temp", false); }
+
+void TWebControl::SaveWebToPicSmall(std::int32_t TabHandle) { SaveWebPicture(TabHandle, "WebImage", true); }
+
+std::vector<WebInput> TWebControl::WebInputs(std::int32_t TabHandle) {
+  const auto list = nlohmann::json::parse(RequireBrowser(TabHandle).CallScript(
+      "return Array.from(document.querySelectorAll('input'), e => [e.type, e.name, e.value]);", nullptr));
+  std::vector<WebInput> inputs;
+  for (const auto& entry : list) {
+    inputs.push_back(
+        {entry.at(0).get<std::string>(), entry.at(1).get<std::string>(), entry.at(2).get<std::string>()});
+  }
+  return inputs;
+}
+
+void TWebControl::BrowserProgressChange(Browser& browser, std::int32_t Progress, std::int32_t ProgressMax) {
+  Events().ProgressChange(Progress, ProgressMax, TabHandleOf(browser));
+}
+
+void TWebControl::BrowserStatusTextChange(Browser& browser, const std::string& Text) {
+  Events().StatusTextChange(Text, TabHandleOf(browser));
+}
+
+WebKitWebView* TWebControl::BrowserNewWindow3(Browser& browser) {
+  std::int32_t H = TabHandleOf(browser);
+  Events().NewTab(H, 0);
+  auto popup = CreateBrowser(H, browser.View());
+  popup->AttachToTab();
+  WebKitWebView* view = popup->View();
+  FWebList->emplace_back(std::to_string(H), std::move(popup));
+  return view;
+}
+
+void TWebControl::BrowserDocumentComplete(Browser& browser, bool top, const std::string& Url) {
+  const std::int32_t tab = TabHandleOf(browser);
+  if (top) {
+    // The thumbnail is on disk before the shell hears of the load: its handler shows that file.
+    SaveWebPicture(tab, "WebImage", true);
+  }
+  Events().DocumentComplete(top, Url, tab);
+}
+
+}  // namespace playdock::host

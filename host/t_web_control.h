@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/browser.h"
+#include "host/web_control.h"
+
+namespace playdock::host {
+
+// The shell's main window handle as the shell announced it; 0 until then. Read by the watchdog.
+std::int32_t StoredServerhandle();
+
+// The host object: owns the browsers that show pages in the shell's tabs, keyed by the tab's window
+// handle, carries out the members of the contract and raises its events.
+class TWebControl : public IWebControl {
+ public:
+  // `events` is the connected sink (FEvents); `log` takes the messages of failures inside browser event
+  // handlers, which nobody waits for.
+  TWebControl(IWebControlEvents* events, std::function<void(const std::string&)> log);
+  ~TWebControl() override;
+
+  void Navigate(std::int32_t TabHandle, const std::string& Url, const std::string& PostData) override;
+  std::int32_t CreateWeb(std::int32_t TabHandle) override;
+  void LoginWeb(const std::string& Name, const std::string& Value, std::int32_t TabHandle) override;
+  std::int32_t WebHandle(std::int32_t TabHandle) override;
+  void WebRefresh(std::int32_t TabHandle) override;
+  void WebForward(std::int32_t TabHandle) override;
+  void WebBack(std::int32_t TabHandle) override;
+  std::string WebUrl(std::int32_t TabHandle) override;
+  std::string WebTitle(std::int32_t TabHandle) override;
+  void Serverhandle(std::int32_t Value) override;
+  void FreeWeb(std::int32_t TabHandle) override;
+  std::int32_t WebCount() override;
+  void SetFoucseWeb(std::int32_t TabHandle) override;
+  void SetParent(std::int32_t TabHandle) override;
+  void SaveWebToPic(std::int32_t TabHandle) override;
+  void SaveWebToPicSmall(std::int32_t TabHandle) override;
+  std::vector<WebInput> WebInputs(std::int32_t TabHandle) override;
+
+ private:
+  using WebList = std::vector<std::pair<std::string, std::unique_ptr<Browser>>>;
+
+  std::unique_ptr<Browser> CreateBrowser(std::int32_t TabHandle, WebKitWebView* related);
+  Browser* FindBrowser(std::int32_t TabHandle) const;
+  Browser& RequireBrowser(std::int32_t TabHandle) const;
+  std::int32_t TabHandleOf(const Browser& browser) const;
+  void SaveWebPicture(std::int32_t TabHandle, const char* folder, bool limited);
+  IWebControlEvents& Events() const;
+
+  void BrowserProgressChange(Browser& browser, std::int32_t Progress, std::int32_t ProgressMax);
+  void BrowserStatusTextChange(Browser& browser, const std::string& Text);
+  WebKitWebView* BrowserNewWindow3(Browser& browser);
+  void BrowserDocumentComplete(Browser& browser, bool top, const std::string& Url);
+  // Runs a browser event handler; a failure goes to the log.
+  void Guarded(const std::function<void()>& handler);
+
+  IWebControlEvents* FEvents;
+  std::optional<WebList> FWebList;  // made by the first CreateWeb
+  std::function<void(const std::string&)> log_;
+};
+
+}  // namespace playdock::host

@@ -1,0 +1,179 @@
+#include "host/web_control_client.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <system_error>
+#include <utility>
+
+#include "host/host_role.h"
+#include "host/web_control_class.h"
+#include "platform/class_registry.h"
+#include "platform/user_registry.h"
+
+namespace playdock::host {
+namespace {
+
+// Owns one end of a socket pair until it is handed on.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) {
+      ::close(fd_);
+    }
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+  int Release() { return std::exchange(fd_, -1); }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+WebControlClient::WebControlClient() = default;
+
+WebControlClient::~WebControlClient() {
+  events_.reset();
+  proxy_.reset();
+  if (connection_ != nullptr) {
+    // Closing the connection is the release that ends the host.
+    g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+    g_object_unref(connection_);
+  }
+  if (host_) {
+    // Reap the host once it is gone, without holding up the shell.
+    const pid_t pid = host_->Pid();
+    g_child_watch_add(
+        pid, [](GPid, gint, gpointer) {}, nullptr);
+  }
+}
+
+bool WebControlClient::Connected() const {
+  return connection_ != nullptr && !g_dbus_connection_is_closed(connection_);
+}
+
+pid_t WebControlClient::HostPid() const { return Connected() && host_ ? host_->Pid() : 0; }
+
+void WebControlClient::Connect() {
+  if (connection_ != nullptr) {
+    return;
+  }
+  const auto registry = platform::UserRegistry::ForCurrentUser();
+  const auto server = platform::FindLocalServer(registry, WebControlClass().class_id);
+  if (!server) {
+    throw WebControlError("Class not registered");
+  }
+
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+    throw WebControlError(std::system_category().message(errno));
+  }
+  Descriptor ours(pair[0]);
+  Descriptor theirs(pair[1]);
+  try {
+    host_.emplace(platform::ChildProcess::Spawn(
+        {.argv = {*server, "-Embedding"}, .descriptors = {{theirs.Get(), kClientConnectionDescriptor}}}));
+  } catch (const std::system_error& error) {
+    throw WebControlError(error.code().message());
+  }
+  theirs.Release();
+  ::close(pair[1]);
+
+  GError* error = nullptr;
+  GSocket* socket = g_socket_new_from_fd(ours.Get(), &error);
+  if (socket == nullptr) {
+    const std::string text = error != nullptr ? error->message : "socket";
+    g_clear_error(&error);
+    throw WebControlError(text);
+  }
+  ours.Release();
+  GSocketConnection* stream = g_socket_connection_factory_create_connection(socket);
+  g_object_unref(socket);
+  // The events object must be in place before the host can raise anything.
+  GDBusConnection* connection = g_dbus_connection_new_sync(
+      G_IO_STREAM(stream), nullptr,
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_DELAY_MESSAGE_PROCESSING),
+      nullptr, nullptr, &error);
+  g_object_unref(stream);
+  if (connection == nullptr) {
+    const std::string text = error != nullptr ? error->message : "cannot connect to the host";
+    g_clear_error(&error);
+    throw WebControlError(text);
+  }
+  g_dbus_connection_set_exit_on_close(connection, FALSE);
+  connection_ = connection;
+  events_ = std::make_unique<EventsServer>(connection_, static_cast<IWebControlEvents&>(*this));
+  proxy_ = std::make_unique<WebControlProxy>(connection_);
+  g_dbus_connection_start_message_processing(connection_);
+}
+
+IWebControl& WebControlClient::Server() {
+  if (connection_ == nullptr) {
+    try {
+      Connect();
+    } catch (const WebControlError&) {
+    }
+  }
+  if (proxy_ == nullptr) {
+    throw WebControlError(kNotConnectedText);
+  }
+  return *proxy_;
+}
+
+void WebControlClient::Navigate(std::int32_t TabHandle, const std::string& Url, const std::string& PostData) {
+  Server().Navigate(TabHandle, Url, PostData);
+}
+std::int32_t WebControlClient::CreateWeb(std::int32_t TabHandle) { return Server().CreateWeb(TabHandle); }
+void WebControlClient::LoginWeb(const std::string& Name, const std::string& Value, std::int32_t TabHandle) {
+  Server().LoginWeb(Name, Value, TabHandle);
+}
+std::int32_t WebControlClient::WebHandle(std::int32_t TabHandle) { return Server().WebHandle(TabHandle); }
+void WebControlClient::WebRefresh(std::int32_t TabHandle) { Server().WebRefresh(TabHandle); }
+void WebControlClient::WebForward(std::int32_t TabHandle) { Server().WebForward(TabHandle); }
+void WebControlClient::WebBack(std::int32_t TabHandle) { Server().WebBack(TabHandle); }
+std::string WebControlClient::WebUrl(std::int32_t TabHandle) { return Server().WebUrl(TabHandle); }
+std::string WebControlClient::WebTitle(std::int32_t TabHandle) { return Server().WebTitle(TabHandle); }
+void WebControlClient::Serverhandle(std::int32_t Value) { Server().Serverhandle(Value); }
+void WebControlClient::FreeWeb(std::int32_t TabHandle) { Server().FreeWeb(TabHandle); }
+std::int32_t WebControlClient::WebCount() { return Server().WebCount(); }
+void WebControlClient::SetFoucseWeb(std::int32_t TabHandle) { Server().SetFoucseWeb(TabHandle); }
+void WebControlClient::SetParent(std::int32_t TabHandle) { Server().SetParent(TabHandle); }
+void WebControlClient::SaveWebToPic(std::int32_t TabHandle) { Server().SaveWebToPic(TabHandle); }
+void WebControlClient::SaveWebToPicSmall(std::int32_t TabHandle) { Server().SaveWebToPicSmall(TabHandle); }
+std::vector<WebInput> WebControlClient::WebInputs(std::int32_t TabHandle) {
+  return Server().WebInputs(TabHandle);
+}
+
+void WebControlClient::ProgressChange(std::int32_t Progress, std::int32_t ProgressMax,
+                                      std::int32_t TabHandle) {
+  if (OnProgressChange) {
+    OnProgressChange(Progress, ProgressMax, TabHandle);
+  }
+}
+void WebControlClient::StatusTextChange(const std::string& Text, std::int32_t TabHandle) {
+  if (OnStatusTextChange) {
+    OnStatusTextChange(Text, TabHandle);
+  }
+}
+void WebControlClient::Foreground() {
+  if (OnForeground) {
+    OnForeground();
+  }
+}
+void WebControlClient::DocumentComplete(bool IsApplication, const std::string& Url, std::int32_t TabHandle) {
+  if (OnDocumentComplete) {
+    OnDocumentComplete(IsApplication, Url, TabHandle);
+  }
+}
+void WebControlClient::NewTab(std::int32_t& TabHandle, std::int32_t WebHandle) {
+  if (OnNewTab) {
+    OnNewTab(TabHandle, WebHandle);
+  }
+}
+
+}  // namespace playdock::host

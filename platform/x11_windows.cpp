@@ -1,0 +1,131 @@
+#include "platform/x11_windows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <string>
+#include <vector>
+
+namespace playdock::platform {
+namespace {
+
+Display* AsDisplay(void* display) { return static_cast<Display*>(display); }
+
+// Lookups of windows that may vanish at any moment must not end the process on BadWindow.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+class ErrorTrap {
+ public:
+  explicit ErrorTrap(Display* display) : display_(display), previous_(XSetErrorHandler(IgnoreErrors)) {}
+  ~ErrorTrap() {
+    XSync(display_, False);
+    XSetErrorHandler(previous_);
+  }
+  ErrorTrap(const ErrorTrap&) = delete;
+  ErrorTrap& operator=(const ErrorTrap&) = delete;
+
+ private:
+  Display* display_;
+  int (*previous_)(Display*, XErrorEvent*);
+};
+
+std::string Caption(Display* display, Window window) {
+  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+  const Atom net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  std::string caption;
+  if (XGetWindowProperty(display, window, net_wm_name, 0, 4096, False, utf8, &type, &format, &count,
+                         &remaining, &data) == Success &&
+      data != nullptr && type == utf8) {
+    caption.assign(reinterpret_cast<const char*>(data), count);
+  } else {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
+      caption = name;
+      XFree(name);
+    }
+  }
+  if (data != nullptr) {
+    XFree(data);
+  }
+  return caption;
+}
+
+bool Matches(Display* display, Window window, std::string_view window_class, std::string_view caption) {
+  XClassHint hint{};
+  if (XGetClassHint(display, window, &hint) == 0) {
+    return false;
+  }
+  const bool same_class = hint.res_class != nullptr && window_class == hint.res_class;
+  XFree(hint.res_name);
+  XFree(hint.res_class);
+  return same_class && Caption(display, window) == caption;
+}
+
+// Client windows are children of the root, or one level further down inside a window-manager frame.
+WindowId Search(Display* display, Window parent, int depth, std::string_view window_class,
+                std::string_view caption) {
+  Window root_return = 0;
+  Window parent_return = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, parent, &root_return, &parent_return, &children, &count) == 0) {
+    return 0;
+  }
+  std::vector<Window> windows(children, children + count);
+  if (children != nullptr) {
+    XFree(children);
+  }
+  for (const Window window : windows) {
+    if (Matches(display, window, window_class, caption)) {
+      return static_cast<WindowId>(window);
+    }
+  }
+  if (depth > 0) {
+    for (const Window window : windows) {
+      if (const WindowId found = Search(display, window, depth - 1, window_class, caption)) {
+        return found;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+X11Windows::X11Windows() : display_(XOpenDisplay(nullptr)) {}
+
+X11Windows::~X11Windows() {
+  if (display_ != nullptr) {
+    XCloseDisplay(AsDisplay(display_));
+  }
+}
+
+WindowId X11Windows::FindTopLevel(std::string_view window_class, std::string_view caption) {
+  if (display_ == nullptr) {
+    return 0;
+  }
+  Display* display = AsDisplay(display_);
+  ErrorTrap trap(display);
+  return Search(display, DefaultRootWindow(display), 1, window_class, caption);
+}
+
+std::optional<WindowSize> X11Windows::Size(WindowId window) {
+  if (display_ == nullptr || window == 0) {
+    return std::nullopt;
+  }
+  Display* display = AsDisplay(display_);
+  ErrorTrap trap(display);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, static_cast<Window>(window), &attributes) == 0) {
+    return std::nullopt;
+  }
+  return WindowSize{attributes.width, attributes.height};
+}
+
+}  // namespace playdock::platform

@@ -1,0 +1,15 @@
+// Tests that embed host windows run with GTK initialised on the test's display.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <gtkmm/main.h>
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  gdk_set_allowed_backends("x11");
+  if (gtk_init_check(&argc, &argv) == FALSE) {
+    // Listing the tests needs no display; running them does, and each says so.
+    return RUN_ALL_TESTS();
+  }
+  Gtk::Main::init_gtkmm_internals();
+  return RUN_ALL_TESTS();
+}

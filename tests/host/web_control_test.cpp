@@ -1,0 +1,336 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <array>
+#include <sstream>
+
+#include "host/frm_client.h"
+
+#include "host/snapshot.h"
+#include "tests/host/host_fixture.h"
+#include "tests/support/demo_site_process.h"
+#include "tests/support/recording_server.h"
+
+namespace playdock::testing {
+namespace {
+
+class WebControlTest : public HostTest {
+ protected:
+  static void SetUpTestSuite() { site_ = new DemoSiteProcess(); }
+  static void TearDownTestSuite() {
+    delete site_;
+    site_ = nullptr;
+  }
+  static std::string Url(const std::string& path) { return site_->Base() + path; }
+  static DemoSiteProcess* site_;
+};
+
+DemoSiteProcess* WebControlTest::site_ = nullptr;
+
+TEST_F(WebControlTest, PlainAndPostedNavigationReachTheServerAsSent) {
+  RecordingServer server;
+  HeardEvents heard;
+  auto client = Connect(heard);
+  const auto tab = AddTab();
+  client->CreateWeb(tab);
+
+  ASSERT_TRUE(Open(*client, heard, tab, server.Url("/plain")));
+  ASSERT_EQ(server.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests()[0].method, "GET");
+  EXPECT_EQ(client->WebTitle(tab), "GET /plain");
+
+  ASSERT_TRUE(Open(*client, heard, tab, server.Url("/form"), "keyword=%E6%B8%B8%E6%88%8F&a=1+2"));
+  ASSERT_EQ(server.Requests().size(), 2u)
+      << "the page that carries the post must not reach the server itself";
+  const auto& post = server.Requests()[1];
+  EXPECT_EQ(post.method, "POST");
+  EXPECT_EQ(post.path, "/form");
+  EXPECT_EQ(post.content_type, "application/x-www-form-urlencoded");
+  EXPECT_EQ(post.body, "keyword=%E6%B8%B8%E6%88%8F&a=1+2");
+  EXPECT_EQ(client->WebTitle(tab), "POST /form");
+  EXPECT_EQ(client->WebUrl(tab), server.Url("/form"));
+  EXPECT_EQ(heard.TopCompletions(tab), 2u) << "the carrying page raises no completion of its own";
+}
+
+TEST_F(WebControlTest, MembersAnswerUnknownTabsAsTheContractSays) {
+  HeardEvents heard;
+  auto client = Connect(heard);
+  try {
+    client->WebCount();
+    FAIL() << "WebCount before the first CreateWeb must fail";
+  } catch (const host::WebControlError& error) {
+    EXPECT_STRNE(error.what(), "");
+  }
+  const auto tab = AddTab();
+  const std::int32_t handle = client->CreateWeb(tab);
+  EXPECT_NE(handle, 0);
+  EXPECT_EQ(client->WebHandle(tab), handle);
+  EXPECT_EQ(client->WebCount(), 1);
+
+  EXPECT_EQ(client->WebHandle(12345), 0);
+  EXPECT_THROW(client->WebUrl(12345), host::WebControlError);
+  EXPECT_THROW(client->Navigate(12345, "about:blank", ""), host::WebControlError);
+  EXPECT_NO_THROW(client->WebRefresh(12345));
+  EXPECT_NO_THROW(client->WebBack(tab));
+  EXPECT_NO_THROW(client->WebForward(tab));
+  EXPECT_NO_THROW(client->SetParent(12345));
+  EXPECT_NO_THROW(client->LoginWeb("", "x", 12345));
+
+  // A negative handle is keyed by its signed text and found again.
+  const std::int32_t odd = client->CreateWeb(-7);
+  EXPECT_EQ(client->WebHandle(-7), odd);
+  EXPECT_EQ(client->WebCount(), 2);
+
+  client->FreeWeb(tab);
+  EXPECT_NO_THROW(client->FreeWeb(tab));
+  EXPECT_EQ(client->WebCount(), 1);
+  EXPECT_EQ(client->WebHandle(tab), 0);
+}
+
+TEST_F(WebControlTest, FramesCompleteAsNonApplicationDocumentsBeforeTheTopPage) {
+  HeardEvents heard;
+  auto client = Connect(heard);
+  const auto tab = AddTab();
+  client->CreateWeb(tab);
+  ASSERT_TRUE(Open(*client, heard, tab, Url("/games/dragon/frames")));
+  std::vector<std::string> frames;
+  for (const auto& event : heard.documents) {
+    EXPECT_EQ(event.tab, tab);
+    if (!event.is_application) {
+      frames.push_back(event.url);
+    }
+  }
+  std::sort(frames.begin(), frames.end());
+  EXPECT_EQ(frames,
+            (std::vector<std::string>{Url("/games/dragon/frame?n=1"), Url("/games/dragon/frame?n=2")}));
+  ASSERT_FALSE(heard.documents.empty());
+  EXPECT_TRUE(heard.documents.back().is_application);
+  EXPECT_EQ(heard.documents.back().url, Url("/games/dragon/frames"));
+  EXPECT_FALSE(heard.progress.empty());
+  EXPECT_EQ(heard.progress.back().first, -1) << "the end of a load is reported as -1";
+}
+
+TEST_F(WebControlTest, APopupOpensInANewTabOfTheSameHostWithTheOpenersCookies) {
+  HeardEvents heard;
+  auto client = Connect(heard);
+  const auto tab = AddTab();
+  client->CreateWeb(tab);
+  ASSERT_TRUE(Open(*client, heard, tab, Url("/games/stellar/login"), "user=alice&pwd=secret&zone=1"));
+  EXPECT_EQ(client->WebTitle(tab), "logged in as alice");
+
+  ASSERT_TRUE(Open(*client, heard, tab, Url("/games/stellar/popup?auto=1")));
+  ASSERT_TRUE(
+      WaitFor([&] { return !heard.new_tabs.empty() && heard.TopCompletions(heard.new_tabs[0]) > 0; }));
+  const auto popup = heard.new_tabs[0];
+  EXPECT_EQ(client->WebTitle(popup), "child window of alice");
+  EXPECT_EQ(client->WebCount(), 2);
+  client->FreeWeb(tab);
+  EXPECT_EQ(client->WebCount(), 1);
+  EXPECT_EQ(client->WebTitle(popup), "child window of alice") << "the pop-up outlives its opener";
+}
+
+TEST_F(WebControlTest, LoginWebFillsFieldsWithHostileTextAsDataAndRaisesForMissingOnes) {
+  HeardEvents heard;
+  auto client = Connect(heard);
+  const auto tab = AddTab();
+  client->CreateWeb(tab);
+  ASSERT_TRUE(Open(*client, heard, tab, Url("/games/stellar/")));
+
+  const std::string hostile = "x\"'); document.title='owned'; ('\n</script><b>" + std::string(5000, 'z');
+  client->LoginWeb("user", hostile, tab);
+  client->LoginWeb("pwd", "p@ss", tab);
+  const auto inputs = client->WebInputs(tab);
+  ASSERT_EQ(inputs.size(), 4u);
+  EXPECT_EQ(inputs[0],
+            (host::WebInput{"text", "user",
+                            hostile.substr(0, hostile.find('\n')) + hostile.substr(hostile.find('\n') + 1)}))
+      << "a text field drops line breaks, and keeps everything else as typed";
+  EXPECT_EQ(inputs[1], (host::WebInput{"password", "pwd", "p@ss"}));
+  EXPECT_EQ(inputs[2].type, "hidden");
+  EXPECT_EQ(inputs[3].type, "submit");
+
+  EXPECT_THROW(client->LoginWeb("missing", "v", tab), host::WebControlError);
+  EXPECT_THROW(client->LoginWeb("'); document.title='owned'; ('", "v", tab), host::WebControlError);
+  EXPECT_EQ(client->WebTitle(tab), "星辰战纪 - 登录") << "no text reached the page as script";
+}
+
+TEST_F(WebControlTest, PicturesOfALongPageHaveTheirSizesAndTheThumbnailComesBeforeTheEvent) {
+  HeardEvents heard;
+  auto client = Connect(heard);
+  const auto tab = AddTab();
+  client->CreateWeb(tab);
+  const auto thumbnail = ProgramFolder() / "WebImage" / std::to_string(tab);
+  bool thumbnail_was_there = false;
+  client->OnDocumentComplete = [&](bool is_application, const std::string& url, std::int32_t t) {
+    if (is_application) {
+      thumbnail_was_there = BmpSize(thumbnail).first > 0;
+    }
+    heard.documents.push_back({is_application, url, t});
+  };
+  ASSERT_TRUE(Open(*client, heard, tab, Url("/games/stellar/long")));
+  EXPECT_TRUE(thumbnail_was_there);
+  const int bar = host::ScrollBarWidth();
+  EXPECT_EQ(BmpSize(thumbnail), std::make_pair(1000 + bar + 3, 2 * (1000 + bar + 3)));
+
+  client->SaveWebToPic(tab);
+  EXPECT_EQ(BmpSize(ProgramFolder() / "Temp" / std::to_string(tab)),
+            std::make_pair(1000 + bar + 3, 5000 + bar + 3));
+
+  // A short page's thumbnail keeps the page's own height.
+  ASSERT_TRUE(Open(*client, heard, tab, Url("/games/stellar/frame?n=1")));
+  const auto [width, height] = BmpSize(thumbnail);
+  EXPECT_GT(width, 0);
+  EXPECT_LT(height, 2 * width);
+}
+
+class HostLifeTest : public WebControlTest {};
+
+TEST_F(HostLifeTest, TwoHostsWithTwoProfileFoldersKeepTwoLoginsApart) {
+  TempDir profiles;
+  HeardEvents heard_a;
+  HeardEvents heard_b;
+  SetProfile(profiles / "VelkorCache" / "A");
+  auto a = Connect(heard_a);
+  const auto tab_a = AddTab(400, 300);
+  a->CreateWeb(tab_a);  // the host takes its profile folder now, and keeps it
+  SetProfile(profiles / "VelkorCache" / "B");
+  auto b = Connect(heard_b);
+  const auto tab_b = AddTab(400, 300);
+  b->CreateWeb(tab_b);
+  EXPECT_NE(a->HostPid(), b->HostPid());
+
+  ASSERT_TRUE(Open(*a, heard_a, tab_a, Url("/games/stellar/login"), "user=alice&pwd=1&zone=1"));
+  ASSERT_TRUE(Open(*b, heard_b, tab_b, Url("/games/stellar/login"), "user=bob&pwd=2&zone=1"));
+  ASSERT_TRUE(Open(*a, heard_a, tab_a, Url("/games/stellar/")));
+  ASSERT_TRUE(Open(*b, heard_b, tab_b, Url("/games/stellar/")));
+  EXPECT_EQ(a->WebTitle(tab_a), "logged in as alice");
+  EXPECT_EQ(b->WebTitle(tab_b), "logged in as bob");
+  EXPECT_TRUE(std::filesystem::exists(profiles / "VelkorCache" / "A" / "cookies.sqlite"));
+  EXPECT_TRUE(std::filesystem::exists(profiles / "VelkorCache" / "B" / "cookies.sqlite"));
+}
+
+TEST_F(HostLifeTest, ReleasingTheClientEndsItsHost) {
+  HeardEvents heard;
+  auto client = Connect(heard);
+  const pid_t pid = client->HostPid();
+  ASSERT_GT(pid, 0);
+  client->CreateWeb(AddTab());
+  client.reset();
+  EXPECT_TRUE(WaitFor([&] { return HasEnded(pid); }, std::chrono::seconds(10)));
+}
+
+TEST_F(HostLifeTest, AHostThatDiesDuringACallGivesTheCallerAnErrorNotAHang) {
+  HeardEvents heard;
+  auto client = Connect(heard);
+  const auto tab = AddTab();
+  client->CreateWeb(tab);
+  // Three seconds after loading, the page keeps its script thread busy for ever, so a script call into
+  // it never returns.
+  ASSERT_TRUE(Open(*client, heard, tab,
+                   "data:text/html,<title>busy</title><input name=user>"
+                   "<script>onload=function(){setTimeout(function(){for(;;){}},3000)}</script>"));
+  WaitFor([] { return false; }, std::chrono::milliseconds(4000));
+  const pid_t pid = client->HostPid();
+  g_timeout_add(
+      500,
+      [](gpointer data) -> gboolean {
+        KillHost(static_cast<pid_t>(GPOINTER_TO_INT(data)));
+        return G_SOURCE_REMOVE;
+      },
+      GINT_TO_POINTER(pid));
+
+  try {
+    client->LoginWeb("user", "x", tab);
+    ADD_FAILURE() << "the call returned although its host died";
+  } catch (const host::WebControlError& error) {
+    EXPECT_TRUE(HasEnded(pid)) << error.what();
+  }
+
+  EXPECT_THROW(client->WebCount(), host::WebControlError) << "a dead host answers nothing any more";
+}
+
+TEST_F(HostLifeTest, TwoTabsShowTheirHostsPagesOnTheScreen) {
+  HeardEvents heard_a;
+  HeardEvents heard_b;
+  auto a = Connect(heard_a);
+  auto b = Connect(heard_b);
+  const auto tab_a = AddTab(500, 400);
+  const auto tab_b = AddTab(500, 400);
+  a->CreateWeb(tab_a);
+  b->CreateWeb(tab_b);
+  ASSERT_TRUE(Open(*a, heard_a, tab_a, Url("/games/stellar/")));
+  ASSERT_TRUE(Open(*b, heard_b, tab_b, Url("/games/dragon/")));
+  WaitFor([] { return false; }, std::chrono::milliseconds(1000));  // let both plugs paint
+
+  GdkWindow* root = gdk_get_default_root_window();
+  GdkPixbuf* screen =
+      gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+  ASSERT_NE(screen, nullptr);
+  gdk_pixbuf_save(screen, (std::filesystem::path(PLAYDOCK_APP_DIR).parent_path() / "host-tabs.png").c_str(),
+                  "png", nullptr, nullptr);
+  auto pixel_in = [&](const Gtk::Socket& socket) {
+    int x = 0;
+    int y = 0;
+    socket.get_window()->get_origin(x, y);
+    const Gtk::Allocation area = socket.get_allocation();
+    // Bottom right of the tab: page background, away from the text.
+    const int px = x + area.get_width() - 20;
+    const int py = y + area.get_height() - 20;
+    const guchar* p = gdk_pixbuf_get_pixels(screen) + py * gdk_pixbuf_get_rowstride(screen) +
+                      px * gdk_pixbuf_get_n_channels(screen);
+    return std::array<int, 3>{p[0], p[1], p[2]};
+  };
+  EXPECT_EQ(pixel_in(*sockets_[0]), (std::array<int, 3>{0xdc, 0xe8, 0xf8})) << "the first game's page";
+  EXPECT_EQ(pixel_in(*sockets_[1]), (std::array<int, 3>{0xf8, 0xdc, 0xdc})) << "the second game's page";
+  g_object_unref(screen);
+}
+
+TEST_F(HostLifeTest, KillingTheShellEndsEveryHostWithinAboutASecond) {
+  // A shell of its own, so that it can be killed: it opens two hosts and prints their process ids. Its
+  // window must be the only one of the shell's class and caption, so this test's stand-in goes.
+  window_.reset();
+  int out[2];
+  ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
+  auto shell = platform::ChildProcess::Spawn({.argv = {SHELL_PROBE}, .descriptors = {{out[1], 1}}});
+  close(out[1]);
+  std::string line;
+  char c = 0;
+  while (read(out[0], &c, 1) == 1 && c != '\n') {
+    line.push_back(c);
+  }
+  close(out[0]);
+  std::istringstream pids(line);
+  pid_t first = 0;
+  pid_t second = 0;
+  ASSERT_TRUE(pids >> first >> second) << "the probe said: " << line;
+  EXPECT_FALSE(HasEnded(first));
+  EXPECT_FALSE(HasEnded(second));
+
+  kill(shell.Pid(), SIGKILL);
+  shell.Wait();
+  EXPECT_TRUE(WaitFor([&] { return HasEnded(first) && HasEnded(second); }, std::chrono::milliseconds(3000)));
+}
+
+TEST(Watchdog, TheShellIsAliveOnlyWhenTheFoundWindowIsTheAnnouncedOne) {
+  struct Case {
+    platform::WindowId found;
+    std::int32_t announced;
+    bool alive;
+  };
+  const Case cases[] = {
+      {0, 0, true},                   // nothing announced yet and no shell window: wait
+      {0x2400007, 0, false},          // a shell window appeared that nobody announced
+      {0x2400007, 0x2400007, true},   // the announced window
+      {0x2400008, 0x2400007, false},  // another window of that class and caption
+      {0, 0x2400007, false},          // the shell's window has gone
+      {0xFFFFFFFFu, -1, false},       // a negative announcement never matches
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(host::ShellCountsAsAlive(c.found, c.announced), c.alive) << c.found << " " << c.announced;
+  }
+}
+
+}  // namespace
+}  // namespace playdock::testing

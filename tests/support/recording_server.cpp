@@ -1,0 +1,53 @@
+#include "tests/support/recording_server.h"
+
+#include <libsoup/soup.h>
+
+#include <stdexcept>
+
+namespace playdock::testing {
+
+RecordingServer::RecordingServer() {
+  server_ = soup_server_new(nullptr, nullptr);
+  soup_server_add_handler(
+      server_, nullptr,
+      [](SoupServer*, SoupServerMessage* message, const char* path, GHashTable*, gpointer data) {
+        auto* self = static_cast<RecordingServer*>(data);
+        Seen seen;
+        seen.method = soup_server_message_get_method(message);
+        seen.path = path;
+        SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
+        if (const char* type = soup_message_headers_get_one(headers, "Content-Type")) {
+          seen.content_type = type;
+        }
+        SoupMessageBody* body = soup_server_message_get_request_body(message);
+        if (body != nullptr && body->length > 0) {
+          GBytes* bytes = soup_message_body_flatten(body);
+          gsize size = 0;
+          const auto* data_pointer = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+          seen.body.assign(data_pointer, size);
+          g_bytes_unref(bytes);
+        }
+        self->seen_.push_back(seen);
+        const std::string page = "<!DOCTYPE html><html><head><title>" + seen.method + " " + seen.path +
+                                 "</title></head><body><p>recorded</p></body></html>";
+        soup_server_message_set_status(message, 200, nullptr);
+        soup_server_message_set_response(message, "text/html; charset=utf-8", SOUP_MEMORY_COPY, page.data(),
+                                         page.size());
+      },
+      this, nullptr);
+  GError* error = nullptr;
+  if (!soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+    g_clear_error(&error);
+    throw std::runtime_error("the recording server cannot listen");
+  }
+  GSList* uris = soup_server_get_uris(server_);
+  port_ = static_cast<std::uint16_t>(g_uri_get_port(static_cast<GUri*>(uris->data)));
+  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+}
+
+RecordingServer::~RecordingServer() {
+  soup_server_disconnect(server_);
+  g_object_unref(server_);
+}
+
+}  // namespace playdock::testing
