@@ -37,18 +37,24 @@ class Descriptor {
 WebControlClient::WebControlClient() = default;
 
 WebControlClient::~WebControlClient() {
-  events_.reset();
+  Disconnect();
   proxy_.reset();
   if (connection_ != nullptr) {
-    // Closing the connection is the release that ends the host.
-    g_dbus_connection_close_sync(connection_, nullptr, nullptr);
     g_object_unref(connection_);
   }
-  if (host_) {
+}
+
+void WebControlClient::Disconnect() {
+  events_.reset();
+  if (connection_ != nullptr && !g_dbus_connection_is_closed(connection_)) {
+    // Closing the connection is the release that ends the host.
+    g_dbus_connection_close_sync(connection_, nullptr, nullptr);
+  }
+  if (host_ && !reaped_) {
     // Reap the host once it is gone, without holding up the shell.
-    const pid_t pid = host_->Pid();
     g_child_watch_add(
-        pid, [](GPid, gint, gpointer) {}, nullptr);
+        host_->Pid(), [](GPid, gint, gpointer) {}, nullptr);
+    reaped_ = true;
   }
 }
 

@@ -34,6 +34,8 @@ class WebControlClient : public IWebControl, private IWebControlEvents {
   // registration, or the system's text when the host cannot be started).
   void Connect();
   bool Connected() const;
+  // Closes the connection: the host ends. Later calls fail as disconnected.
+  void Disconnect();
   // The host's process id while connected, else 0.
   pid_t HostPid() const;
 
@@ -74,6 +76,7 @@ class WebControlClient : public IWebControl, private IWebControlEvents {
 
   GDBusConnection* connection_ = nullptr;
   std::optional<platform::ChildProcess> host_;
+  bool reaped_ = false;
   std::unique_ptr<EventsServer> events_;
   std::unique_ptr<WebControlProxy> proxy_;
 };

@@ -28,6 +28,7 @@ void HostTest::SetUp() {
   std::filesystem::create_directory(program_.Path() / "Temp");
   setenv("PLAYDOCK_REGISTRY", (user_.Path() / "registry.json").c_str(), 1);
   setenv("PLAYDOCK_PROMPT_LOG", (user_.Path() / "prompts.jsonl").c_str(), 1);
+  setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
   setenv("XDG_DATA_HOME", (user_.Path() / "data").c_str(), 1);
   setenv("XDG_CACHE_HOME", (user_.Path() / "cache").c_str(), 1);
   std::filesystem::create_directories(user_.Path() / "data");
