@@ -163,7 +163,7 @@ platform::WindowId Browser::WindowHandle() const {
 }
 
 void Browser::AttachToTab() {
-  platform::X11Windows windows;
+  static platform::X11Windows windows;  // one display connection for the host's lifetime
   if (!windows.Size(static_cast<platform::WindowId>(tab_handle_))) {
     return;
   }

@@ -12,6 +12,7 @@
 #include "host/dbus_binding.h"
 #include "host/frm_client.h"
 #include "host/t_web_control.h"
+#include "platform/x11_windows.h"
 
 namespace playdock::host {
 namespace {
@@ -63,6 +64,7 @@ int RunHostRole(int argc, char** argv) {
     std::cerr << "playdock: cannot open the display\n";
     return 1;
   }
+  platform::ToleratePeerWindowErrors();  // a closed tab takes its window with it
   GDBusConnection* connection = ConnectToClient();
   if (connection == nullptr) {
     return 1;

@@ -96,7 +96,23 @@ WindowId Search(Display* display, Window parent, int depth, std::string_view win
   return 0;
 }
 
+int (*toolkit_handler)(Display*, XErrorEvent*) = nullptr;
+
+int PassBadWindow(Display* display, XErrorEvent* event) {
+  if (event->error_code == BadWindow) {
+    return 0;
+  }
+  return toolkit_handler != nullptr ? toolkit_handler(display, event) : 0;
+}
+
 }  // namespace
+
+void ToleratePeerWindowErrors() {
+  auto* previous = XSetErrorHandler(PassBadWindow);
+  if (previous != PassBadWindow) {
+    toolkit_handler = previous;
+  }
+}
 
 X11Windows::X11Windows() : display_(XOpenDisplay(nullptr)) {}
 

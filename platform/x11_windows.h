@@ -36,4 +36,9 @@ class X11Windows {
   void* display_ = nullptr;  // Display*, kept out of this header
 };
 
+// Windows of other processes (a host's browser inside a tab) can vanish at any moment, and the toolkit
+// reports a request on a vanished window as a fatal error. After the toolkit has opened the display, this
+// lets BadWindow errors pass and hands every other error to the toolkit's own handler.
+void ToleratePeerWindowErrors();
+
 }  // namespace playdock::platform

@@ -17,6 +17,7 @@
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/user_registry.h"
+#include "platform/x11_windows.h"
 #include "shell/window/main_window.h"
 #include "startup/gtk_prompter.h"
 #include "startup/registration.h"
@@ -79,12 +80,13 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
     return 1;
   }
   Gtk::Main::init_gtkmm_internals();
+  platform::ToleratePeerWindowErrors();
 
   store::TData data;
   store::InstallDataModule(&data);
   data.DataModuleCreate();
 
-  shell::TFrmMultOpenApp main_window;
+  shell::TFrmMultOpenApp main_window(data.FDatabase);
   main_window.signal_hide().connect([] { gtk_main_quit(); });
   main_window.show();
   gtk_main();

@@ -3,6 +3,8 @@
 #include <gtk/gtk.h>
 #include <gtkmm/main.h>
 
+#include "platform/x11_windows.h"
+
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   gdk_set_allowed_backends("x11");
@@ -11,5 +13,6 @@ int main(int argc, char** argv) {
     return RUN_ALL_TESTS();
   }
   Gtk::Main::init_gtkmm_internals();
+  playdock::platform::ToleratePeerWindowErrors();
   return RUN_ALL_TESTS();
 }

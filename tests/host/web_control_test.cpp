@@ -291,6 +291,7 @@ TEST_F(HostLifeTest, KillingTheShellEndsEveryHostWithinAboutASecond) {
   // A shell of its own, so that it can be killed: it opens two hosts and prints their process ids. Its
   // window must be the only one of the shell's class and caption, so this test's stand-in goes.
   window_.reset();
+  gdk_display_sync(gdk_display_get_default());  // gone from the display before the probe's hosts look
   int out[2];
   ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);
   auto shell = platform::ChildProcess::Spawn({.argv = {SHELL_PROBE}, .descriptors = {{out[1], 1}}});

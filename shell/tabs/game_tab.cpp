@@ -1,0 +1,172 @@
+#include "shell/tabs/game_tab.h"
+
+#include <glibmm/main.h>
+
+#include "shell/tabs/web_events.h"
+
+namespace playdock::shell {
+
+N_TRzTabSheet::N_TRzTabSheet(TabContext context) : context_(std::move(context)) {
+  tab_image_.set_from_icon_name("applications-games", Gtk::ICON_SIZE_MENU);
+  tab_image_.set_size_request(20, 20);
+  tab_label_.pack_start(tab_image_, Gtk::PACK_SHRINK);
+  tab_label_.pack_start(tab_caption_, Gtk::PACK_EXPAND_WIDGET);
+  tab_caption_.set_xalign(0);
+  tab_label_.set_size_request(kTabWidth, 24);
+  tab_label_.show_all();
+  signal_size_allocate().connect([this](Gtk::Allocation&) { FrameResize(); });
+  // A tab outlives its browser window (freed before the tab closes, or gone with a crashed host); only
+  // the strip's commands remove tabs.
+  signal_plug_removed().connect([] { return true; }, false);
+}
+
+N_TRzTabSheet::~N_TRzTabSheet() {
+  tmrFresh.disconnect();
+  if (!FWebControl) {
+    return;
+  }
+  // The caller has freed this tab's browser already. Browsers left in the host belong to other tabs,
+  // which keep the host; with none left, the host is released. A host that has ended counts as empty.
+  int remaining = 0;
+  try {
+    remaining = FWebControl->WebCount();
+  } catch (const host::WebControlError&) {
+    remaining = 0;
+  }
+  if (remaining == 0) {
+    FWebControl->Disconnect();
+  }
+  FWebControl.reset();
+}
+
+host::WebControlClient& N_TRzTabSheet::WebControl() {
+  if (!FWebControl) {
+    auto client = std::make_shared<host::WebControlClient>();
+    TWebEvents& events = context_.events;
+    client->OnDocumentComplete = [&events](bool is_application, const std::string& url, std::int32_t tab) {
+      events.WebControl1DocumentComplete(is_application, url, tab);
+    };
+    client->OnForeground = [&events] { events.WebControl1Foreground(); };
+    client->OnNewTab = [&events](std::int32_t& tab, std::int32_t web_handle) {
+      events.WebControl1NewTab(tab, web_handle);
+    };
+    client->OnProgressChange = [&events](std::int32_t progress, std::int32_t progress_max, std::int32_t tab) {
+      events.WebControl1ProgressChange(progress, progress_max, tab);
+    };
+    client->OnStatusTextChange = [&events](const std::string& text, std::int32_t tab) {
+      events.WebControl1StatusTextChange(text, tab);
+    };
+    FWebControl = client;
+    client->Connect();
+    client->Serverhandle(context_.main_window());
+  }
+  return *FWebControl;
+}
+
+std::int32_t N_TRzTabSheet::TabHandle() { return static_cast<std::int32_t>(get_id()); }
+
+void N_TRzTabSheet::SetCaption(const std::string& caption) {
+  caption_ = caption;
+  tab_caption_.set_text(caption);
+  tab_label_.get_accessible()->set_name(caption);
+}
+
+void N_TRzTabSheet::SetHint(const std::string& hint) {
+  hint_ = hint;
+  tab_label_.set_tooltip_text(hint);
+  get_accessible()->set_description(hint);
+}
+
+int N_TRzTabSheet::TextWidth(const std::string& text) {
+  int width = 0;
+  int height = 0;
+  tab_caption_.create_pango_layout(text)->get_pixel_size(width, height);
+  return width;
+}
+
+void N_TRzTabSheet::SetRefreshInterval(std::optional<unsigned> milliseconds) {
+  tmrFresh.disconnect();
+  if (milliseconds) {
+    refresh_interval_ = *milliseconds;
+    tmrFresh = Glib::signal_timeout().connect(
+        [this] {
+          tmrTimer();
+          return false;
+        },
+        refresh_interval_);
+  }
+}
+
+void N_TRzTabSheet::tmrTimer() {
+  tmrFresh.disconnect();
+  try {
+    WebControl().WebRefresh(TabHandle());
+  } catch (const std::exception&) {
+    // A failed refresh does not stop the timer.
+  }
+  tmrFresh = Glib::signal_timeout().connect(
+      [this] {
+        tmrTimer();
+        return false;
+      },
+      refresh_interval_);
+}
+
+void N_TRzTabSheet::FrameResize() {
+  if (FWebControl && context_.pcMain.get_nth_page(context_.pcMain.get_current_page()) == this) {
+    try {
+      FWebControl->SetParent(TabHandle());
+    } catch (const std::exception&) {
+      // The host is gone; activating the tab deals with that.
+    }
+  }
+}
+
+N_TRzTabSheet& NewGameTab(TabContext context) {
+  Gtk::Notebook& pages = context.pcMain;
+  auto* tab = Gtk::make_managed<N_TRzTabSheet>(std::move(context));
+  tab->SetCaption(kLoadingCaption);
+  tab->SetHint(kLoadingCaption);
+  tab->show();
+  pages.append_page(*tab, tab->TabLabel());
+  pages.set_tab_reorderable(*tab, true);
+  tab->WebControl().CreateWeb(tab->TabHandle());
+  pages.set_current_page(pages.page_num(*tab));
+  return *tab;
+}
+
+int CaptionLimit(int tab_width) {
+  if (tab_width > 100) {
+    return (tab_width - 10) / 2;
+  }
+  if (tab_width >= 60) {
+    return (tab_width - 40) / 2;
+  }
+  return -1;
+}
+
+void FitTabCaption(N_TRzTabSheet& tab, const std::function<void()>& active_tab_changed) {
+  const std::string full = tab.Hint();
+  if (!full.empty()) {
+    const int limit = CaptionLimit(kTabWidth);
+    std::string caption = full;
+    if (limit < 0) {
+      caption = "..";
+    } else {
+      std::string prefix;
+      for (const char* p = full.c_str(); *p != '\0'; p = g_utf8_next_char(p)) {
+        prefix.append(p, static_cast<std::size_t>(g_utf8_next_char(p) - p));
+        if (tab.TextWidth(prefix) > limit) {
+          caption = prefix + "..";
+          break;
+        }
+      }
+    }
+    tab.SetCaption(caption);
+  }
+  if (active_tab_changed) {
+    active_tab_changed();
+  }
+}
+
+}  // namespace playdock::shell

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+#include <gtkmm/notebook.h>
+#include <gtkmm/socket.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "host/web_control_client.h"
+
+namespace playdock::shell {
+
+class TWebEvents;
+
+// What every tab needs of the main window.
+struct TabContext {
+  Gtk::Notebook& pcMain;
+  TWebEvents& events;                         // the five handlers all tabs deliver to
+  std::function<std::int32_t()> main_window;  // the main window's handle, announced to hosts
+};
+
+// The width every tab gets in the strip; captions are fitted into it.
+inline constexpr int kTabWidth = 130;
+inline constexpr const char* kLoadingCaption = "载入中";
+
+// One tab of the strip: a window of its own (TabHandle) in which the tab's host shows its browser.
+// Tabs made for a page's new window share the opener's client object; the last tab of a host frees it.
+class N_TRzTabSheet : public Gtk::Socket {
+ public:
+  explicit N_TRzTabSheet(TabContext context);
+  ~N_TRzTabSheet() override;
+
+  // The client of this tab's host, made and connected on first use: that starts the host, which takes
+  // the profile folder the user's settings point at in that moment.
+  host::WebControlClient& WebControl();
+  std::shared_ptr<host::WebControlClient> SharedWebControl() const { return FWebControl; }
+  // A tab for a page's new window uses the opener's client: no host is started.
+  void ShareWebControl(std::shared_ptr<host::WebControlClient> client) { FWebControl = std::move(client); }
+
+  std::int32_t TabHandle();
+
+  std::string GameUrlID;
+  bool LoginAcc = false;
+  std::string LoginInfo;
+  std::string LoginUser;
+  bool TabLocked = false;
+  std::string TabPassword;
+  bool AllowChangeCaption = true;
+
+  const std::string& Caption() const { return caption_; }
+  void SetCaption(const std::string& caption);
+  const std::string& Hint() const { return hint_; }
+  void SetHint(const std::string& hint);
+  // The widget shown in the strip: the tab's picture and caption; the hint is its tool tip.
+  Gtk::Widget& TabLabel() { return tab_label_; }
+  // Pixel width of a text in the tab's font.
+  int TextWidth(const std::string& text);
+
+  // Refresh every `milliseconds`, counted from the end of one refresh to the next; nothing: off.
+  void SetRefreshInterval(std::optional<unsigned> milliseconds);
+  void tmrTimer();
+
+ private:
+  void FrameResize();
+
+  TabContext context_;
+  std::shared_ptr<host::WebControlClient> FWebControl;
+  std::string caption_;
+  std::string hint_;
+  Gtk::Box tab_label_{Gtk::ORIENTATION_HORIZONTAL, 4};
+  Gtk::Image tab_image_;
+  Gtk::Label tab_caption_;
+  sigc::connection tmrFresh;
+  unsigned refresh_interval_ = 1000;
+};
+
+// Creates a tab at the end of the strip, titled "载入中", starts its host with a browser for it, and
+// makes it the active tab. Throws when the host cannot be had; the tab then stays in the strip.
+N_TRzTabSheet& NewGameTab(TabContext context);
+
+// Shortens the tab's hint (its full title) into its caption: the shortest prefix wider than the tab's
+// limit, followed by "..", or the whole title when it fits.
+void FitTabCaption(N_TRzTabSheet& tab, const std::function<void()>& active_tab_changed);
+
+// The caption limit of a tab width, in pixels; -1 when even one character does not fit.
+int CaptionLimit(int tab_width);
+
+}  // namespace playdock::shell

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "shell/tabs/game_tab.h"
+#include "shell/tree_node.h"
+#include "startup/profile.h"
+#include "store/database.h"
+
+namespace playdock::shell {
+
+// Opening addresses: every open makes a new tab with a host of its own, started while the user's cookie
+// and cache settings point at the open's profile folder: the account's, or a fresh anonymous one.
+class GameOpener {
+ public:
+  GameOpener(store::Database& db, std::function<N_TRzTabSheet&()> new_game_tab,
+             startup::ProfileRedirection& redirection)
+      : db_(db), new_game_tab_(std::move(new_game_tab)), redirection_(redirection) {}
+
+  // Runs after a node open was recorded in the history (the history tree reloads).
+  std::function<void()> history_changed;
+
+  // Opens the address of a catalogue or history node, with the saved account `user_id` of that address
+  // (logged in) or anonymously (empty, or an id the address does not have), and records the open.
+  N_TRzTabSheet& OpenGame(const TreeNodeRecord& node, const TreeNodeRecord* parent, std::string_view user_id);
+
+  // Opens any address anonymously, posting `post_data` with the first request when it is not empty.
+  // `cache_dir` names a shared anonymous folder; empty gives a fresh one.
+  N_TRzTabSheet& OpenGame(const std::string& url, const std::string& post_data, const std::string& cache_dir);
+
+  // The anonymous folder text for a suffix ("VelkorCache\\AppTemp" + suffix, or + the tick count).
+  static std::string AnonymousFolder(const std::string& suffix);
+
+ private:
+  N_TRzTabSheet& OpenInProfile(const std::string& folder, const std::string& game_url_id,
+                               const std::string& url, const std::string& post_data,
+                               const std::function<void(N_TRzTabSheet&)>& prepare);
+
+  store::Database& db_;
+  std::function<N_TRzTabSheet&()> new_game_tab_;
+  startup::ProfileRedirection& redirection_;
+};
+
+}  // namespace playdock::shell

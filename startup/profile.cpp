@@ -1,0 +1,97 @@
+#include "startup/profile.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "platform/paths.h"
+
+namespace playdock::startup {
+namespace {
+
+std::optional<std::string>& Root() {
+  static std::optional<std::string> root;
+  return root;
+}
+
+void CheckFolderName(std::string_view name) {
+  const auto refuse = [&] { throw ProfileNameError("不能用作缓存文件夹的名称：" + std::string(name)); };
+  if (name.empty() || name.front() == '\\' || name.front() == '/' || (name.size() >= 2 && name[1] == ':')) {
+    refuse();
+  }
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const std::size_t end = name.find_first_of("\\/", start);
+    const std::string_view part = name.substr(start, end == std::string_view::npos ? end : end - start);
+    // ".." climbs out; an empty or "." part (a separator at the start of an account name, or no name
+    // at all) would land on the folder above the account's.
+    if (part == ".." || part == "." || part.empty()) {
+      refuse();
+    }
+    if (end == std::string_view::npos) {
+      break;
+    }
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+std::string ProfileRedirection::ProfileRoot() {
+  if (!Root()) {
+    // A persistent folder of the user's own, never one that a cache cleaner or an engine update may
+    // empty; without one, the folder that holds the program folder.
+    std::error_code error;
+    std::filesystem::path folder = platform::DataFolder();
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+      folder = std::filesystem::path(platform::ProgramFolder()).parent_path().parent_path();
+    }
+    std::string text = folder.string();
+    if (text.empty() || text.back() != '/') {
+      text.push_back('/');
+    }
+    Root() = text;
+  }
+  std::error_code ignored;
+  std::filesystem::create_directory(*Root(), ignored);
+  return *Root();
+}
+
+void ProfileRedirection::ClearProfileRoot() { Root().reset(); }
+
+std::string ProfileRedirection::ProfileFolder(std::string_view folder_name) {
+  CheckFolderName(folder_name);
+  return (std::filesystem::path(ProfileRoot()) / platform::ToNativePath(folder_name)).string();
+}
+
+void ProfileRedirection::RedirectProfile(std::string_view folder_name) {
+  saved_ = false;
+  const std::string folder = ProfileFolder(folder_name);
+  saved_cookies_ = registry_.Read(kUserShellFolders, "Cookies");
+  saved_cache_ = registry_.Read(kUserShellFolders, "Cache");
+  saved_ = true;
+  std::error_code ignored;  // a folder that cannot be made is not reported; the engine will say so
+  std::filesystem::create_directories(folder, ignored);
+  const platform::RegistryValue value{platform::RegistryValueType::kString, folder};
+  registry_.Write(kUserShellFolders, "Cookies", value);
+  registry_.Write(kUserShellFolders, "Cache", value);
+}
+
+void ProfileRedirection::RestoreShellFolders() {
+  if (!saved_) {
+    return;
+  }
+  const auto restore = [this](const char* name, const std::optional<platform::RegistryValue>& saved) {
+    if (saved) {
+      registry_.Write(kUserShellFolders, name, *saved);
+      registry_.Write(kShellFolders, name, {platform::RegistryValueType::kString, saved->data});
+    } else {
+      registry_.DeleteValue(kUserShellFolders, name);
+      registry_.DeleteValue(kShellFolders, name);
+    }
+  };
+  restore("Cookies", saved_cookies_);
+  restore("Cache", saved_cache_);
+}
+
+}  // namespace playdock::startup

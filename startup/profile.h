@@ -1,0 +1,66 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/user_registry.h"
+
+namespace playdock::startup {
+
+// Where the per-user cookie and cache settings live that a new browser host reads once when it starts.
+inline constexpr const char* kUserShellFolders =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+inline constexpr const char* kShellFolders =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+class ProfileNameError : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
+// Points the user's cookie and cache settings at one profile folder for the moment a tab's host starts,
+// and puts them back afterwards. Profile folders live below the profile root, a persistent folder of the
+// user that is computed once per run.
+class ProfileRedirection {
+ public:
+  explicit ProfileRedirection(platform::UserRegistry registry) : registry_(std::move(registry)) {}
+
+  // The profile root, ending in "/"; made if missing. The same for the whole run.
+  static std::string ProfileRoot();
+  // Forgets the root, so the next redirection computes it again (done when the main window is created).
+  static void ClearProfileRoot();
+
+  // Saves the current settings, creates the folder below the profile root and points both settings at
+  // it. `folder_name` is a stored folder text such as "VelkorCache\\name"; one that could leave the
+  // profile root (absolute, a drive, a leading separator, a ".." part) raises ProfileNameError before
+  // anything is read or written.
+  void RedirectProfile(std::string_view folder_name);
+
+  // Writes back what the latest redirection saved, value types included; a value that did not exist
+  // before is removed again. Nothing happens when that redirection refused its name.
+  void RestoreShellFolders();
+
+  // The absolute profile folder of a stored folder text (checked as above).
+  static std::string ProfileFolder(std::string_view folder_name);
+
+ private:
+  platform::UserRegistry registry_;
+  bool saved_ = false;
+  std::optional<platform::RegistryValue> saved_cookies_;
+  std::optional<platform::RegistryValue> saved_cache_;
+};
+
+// Runs `open` with the settings redirected to `folder_name`, restoring them in every case.
+template <typename Open>
+void WithProfile(ProfileRedirection& redirection, std::string_view folder_name, Open&& open) {
+  struct Restore {
+    ProfileRedirection& redirection;
+    ~Restore() { redirection.RestoreShellFolders(); }
+  } restore{redirection};
+  redirection.RedirectProfile(folder_name);
+  open();
+}
+
+}  // namespace playdock::startup

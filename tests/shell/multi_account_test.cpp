@@ -1,0 +1,245 @@
+// Several accounts of one game logged in side by side: the real main window, real hosts, real pages.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <set>
+
+#include "host/web_control_class.h"
+#include "platform/class_registry.h"
+#include "shell/accounts/login_data.h"
+#include "shell/window/main_window.h"
+#include "startup/profile.h"
+#include "store/account_queries.h"
+#include "store/catalogue_queries.h"
+#include "tests/host/host_fixture.h"
+#include "tests/support/demo_site_process.h"
+#include "tests/support/test_database.h"
+
+namespace playdock::testing {
+namespace {
+
+using shell::N_TRzTabSheet;
+using startup::kUserShellFolders;
+
+class MultiAccountTest : public HostTest {
+ protected:
+  static void SetUpTestSuite() { site_ = new DemoSiteProcess(); }
+  static void TearDownTestSuite() {
+    delete site_;
+    site_ = nullptr;
+  }
+
+  void SetUp() override {
+    HostTest::SetUp();
+    window_.reset();  // the shell's own main window is the one hosts watch
+    startup::ProfileRedirection::ClearProfileRoot();
+    db_.Open(MakeDeliveredDatabase(ProgramFolder()));
+    game_ = {store::InsertGame(db_, "星辰战纪", store::kCategoryWebGame), "星辰战纪", "", "", "", 0};
+    const std::string url = site_->Base() + "/games/stellar/?zone=1";
+    node_ = {store::InsertAddress(db_, game_.id, "一区", url), "一区", "", url, game_.id, 1};
+    account_a_ = AddAccount("A", "pa");
+    account_b_ = AddAccount("B", "pb");
+    registry_.Write(kUserShellFolders, "Cookies", cookies_);
+    registry_.Write(kUserShellFolders, "Cache", cache_);
+    StartShell();
+  }
+
+  void TearDown() override {
+    StopShell();
+    HostTest::TearDown();
+  }
+
+  std::string AddAccount(const std::string& name, const std::string& password) {
+    const std::string id = store::InsertAccount(db_, node_.id, name, "VelkorCache\\" + name);
+    store::InsertAccountField(db_, id, "user", shell::EncryptValue(name, shell::LoginDataPassword()));
+    store::InsertAccountField(db_, id, "pwd", shell::EncryptValue(password, shell::LoginDataPassword()));
+    return id;
+  }
+
+  void StartShell() {
+    main_ = std::make_unique<shell::TFrmMultOpenApp>(db_);
+    main_->set_default_size(1000, 700);
+    main_->show();
+    WaitFor([&] { return main_->get_realized(); }, std::chrono::seconds(5));
+  }
+
+  // Closing the program: every tab goes, and with the last tab of each host the host ends.
+  void StopShell() {
+    main_.reset();
+    for (const pid_t pid : hosts_seen_) {
+      EXPECT_TRUE(WaitFor([&] { return HasEnded(pid); }, std::chrono::seconds(10)))
+          << "host " << pid << " lingers";
+    }
+    hosts_seen_.clear();
+  }
+
+  N_TRzTabSheet& Open(const std::string& account_id) {
+    N_TRzTabSheet& tab = main_->Opener().OpenGame(node_, &game_, account_id);
+    hosts_seen_.insert(tab.WebControl().HostPid());
+    // Whatever happened inside, the user's settings are back as they were, types included.
+    EXPECT_EQ(registry_.Read(kUserShellFolders, "Cookies"), cookies_);
+    EXPECT_EQ(registry_.Read(kUserShellFolders, "Cache"), cache_);
+    return tab;
+  }
+
+  static bool WaitForHint(N_TRzTabSheet& tab, const std::string& hint) {
+    return WaitFor([&] { return tab.Hint() == hint; });
+  }
+
+  static std::string FieldValue(N_TRzTabSheet& tab, const std::string& name) {
+    for (const auto& input : tab.WebControl().WebInputs(tab.TabHandle())) {
+      if (input.name == name) {
+        return input.value;
+      }
+    }
+    return "<none>";
+  }
+
+  std::filesystem::path ProfileRoot() const { return startup::ProfileRedirection::ProfileRoot(); }
+
+  static DemoSiteProcess* site_;
+  store::Database db_;
+  shell::TreeNodeRecord game_;
+  shell::TreeNodeRecord node_;
+  std::string account_a_;
+  std::string account_b_;
+  platform::UserRegistry registry_ = platform::UserRegistry::ForCurrentUser();
+  const platform::RegistryValue cookies_{platform::RegistryValueType::kExpandString,
+                                         "%USERPROFILE%\\Cookies"};
+  const platform::RegistryValue cache_{platform::RegistryValueType::kExpandString,
+                                       "%USERPROFILE%\\Local Settings\\Temporary Internet Files"};
+  std::unique_ptr<shell::TFrmMultOpenApp> main_;
+  std::set<pid_t> hosts_seen_;
+};
+
+DemoSiteProcess* MultiAccountTest::site_ = nullptr;
+
+TEST_F(MultiAccountTest, TwoAccountsOfOneGameStayLoggedInSideBySideAndAfterARestart) {
+  N_TRzTabSheet& a = Open(account_a_);
+  N_TRzTabSheet& b = Open(account_b_);
+  EXPECT_NE(a.WebControl().HostPid(), b.WebControl().HostPid());
+  EXPECT_EQ(a.GameUrlID, node_.id);
+  EXPECT_TRUE(std::filesystem::is_directory(ProfileRoot() / "VelkorCache" / "A"));
+  EXPECT_TRUE(std::filesystem::is_directory(ProfileRoot() / "VelkorCache" / "B"));
+
+  // The first completed page gets the account's fields, once.
+  ASSERT_TRUE(WaitForHint(a, "[A]星辰战纪 - 登录"));
+  ASSERT_TRUE(WaitForHint(b, "[B]星辰战纪 - 登录"));
+  EXPECT_FALSE(a.LoginAcc);
+  EXPECT_EQ(FieldValue(a, "user"), "A");
+  EXPECT_EQ(FieldValue(a, "pwd"), "pa");
+  EXPECT_EQ(FieldValue(b, "user"), "B");
+  a.WebControl().WebRefresh(a.TabHandle());
+  ASSERT_TRUE(WaitFor([&] { return FieldValue(a, "user").empty(); }));
+  WaitFor([] { return false; }, std::chrono::milliseconds(1000));
+  EXPECT_EQ(FieldValue(a, "user"), "") << "a reload must not fill the fields again";
+
+  // The user presses "登录" in both tabs.
+  a.WebControl().Navigate(a.TabHandle(), site_->Base() + "/games/stellar/login", "user=A&pwd=pa&zone=1");
+  b.WebControl().Navigate(b.TabHandle(), site_->Base() + "/games/stellar/login", "user=B&pwd=pb&zone=1");
+  ASSERT_TRUE(WaitForHint(a, "[A]logged in as A"));
+  ASSERT_TRUE(WaitForHint(b, "[B]logged in as B"));
+  a.WebControl().WebRefresh(a.TabHandle());
+  b.WebControl().WebRefresh(b.TabHandle());
+  WaitFor([] { return false; }, std::chrono::milliseconds(1500));
+  EXPECT_EQ(a.Hint(), "[A]logged in as A");
+  EXPECT_EQ(b.Hint(), "[B]logged in as B");
+
+  // The same account opened again shares the account's folder, hence its login.
+  N_TRzTabSheet& a_again = Open(account_a_);
+  EXPECT_NE(a_again.WebControl().HostPid(), a.WebControl().HostPid());
+  EXPECT_TRUE(WaitForHint(a_again, "[A]logged in as A"));
+
+  StopShell();
+  StartShell();
+  N_TRzTabSheet& a2 = Open(account_a_);
+  N_TRzTabSheet& b2 = Open(account_b_);
+  EXPECT_TRUE(WaitForHint(a2, "[A]logged in as A"));
+  EXPECT_TRUE(WaitForHint(b2, "[B]logged in as B"));
+}
+
+TEST_F(MultiAccountTest, AnonymousOpensGetFoldersOfTheirOwnUnlessTheyNameOne) {
+  main_->Opener().OpenGame(node_, &game_, "");
+  WaitFor([] { return false; }, std::chrono::milliseconds(20));  // a later tick
+  main_->Opener().OpenGame(node_, &game_, "{not an account of this address}");
+  N_TRzTabSheet& plain = main_->Opener().OpenGame(site_->Base() + "/news/", "", "");
+  main_->Opener().OpenGame(site_->Base() + "/ee/top.htm", "", "FlashGame");
+  main_->Opener().OpenGame(site_->Base() + "/down/sort/680/680_1.htm", "", "FlashGame");
+  EXPECT_EQ(plain.GameUrlID, "0");
+  EXPECT_FALSE(plain.LoginAcc);
+
+  std::set<std::string> folders;
+  for (const auto& entry : std::filesystem::directory_iterator(ProfileRoot() / "VelkorCache")) {
+    folders.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(folders.size(), 4u) << "three fresh folders and one shared one";
+  EXPECT_EQ(folders.count("AppTempFlashGame"), 1u);
+  for (const auto& folder : folders) {
+    EXPECT_EQ(folder.rfind("AppTemp", 0), 0u) << folder;
+  }
+  EXPECT_EQ(registry_.Read(kUserShellFolders, "Cookies"), cookies_);
+  EXPECT_EQ(main_->pcMain.get_n_pages(), 5);
+}
+
+TEST_F(MultiAccountTest, AccountNamesThatLeaveTheCacheFolderAreRefused) {
+  for (const std::string name : {"../x", "/etc", "a/../../b"}) {
+    const std::string id = store::InsertAccount(db_, node_.id, name, "VelkorCache\\" + name);
+    EXPECT_THROW(main_->Opener().OpenGame(node_, &game_, id), startup::ProfileNameError) << name;
+    EXPECT_EQ(registry_.Read(kUserShellFolders, "Cookies"), cookies_) << name;
+    EXPECT_EQ(registry_.Read(kUserShellFolders, "Cache"), cache_) << name;
+  }
+  EXPECT_EQ(main_->pcMain.get_n_pages(), 0);
+  EXPECT_FALSE(std::filesystem::exists(ProfileRoot() / "x"));
+  EXPECT_FALSE(std::filesystem::exists(ProfileRoot() / "b"));
+  EXPECT_FALSE(std::filesystem::exists(ProfileRoot() / "VelkorCache" / "etc"));
+}
+
+TEST_F(MultiAccountTest, AFailedOpenStillRestoresTheSettings) {
+  auto registry = platform::UserRegistry::ForCurrentUser();
+  platform::UnregisterLocalServer(registry, host::WebControlClass());
+  EXPECT_THROW(main_->Opener().OpenGame(node_, &game_, account_a_), host::WebControlError);
+  EXPECT_EQ(registry_.Read(kUserShellFolders, "Cookies"), cookies_);
+  EXPECT_EQ(registry_.Read(kUserShellFolders, "Cache"), cache_);
+  EXPECT_EQ(main_->pcMain.get_n_pages(), 1) << "the tab that failed stays in the strip";
+}
+
+TEST_F(MultiAccountTest, TitlesAreCutToTheTabAndPopupsOpenAsInactiveTabsOfTheSameHost) {
+  N_TRzTabSheet& tab = main_->Opener().OpenGame(site_->Base() + "/games/stellar/popup?auto=1", "", "");
+  EXPECT_EQ(tab.Caption(), "载入中");
+  ASSERT_TRUE(WaitFor([&] { return main_->pcMain.get_n_pages() == 2; }));
+  auto* popup = dynamic_cast<N_TRzTabSheet*>(main_->pcMain.get_nth_page(1));
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(main_->pcMain.get_current_page(), 0) << "the pop-up's tab is not activated";
+  EXPECT_EQ(popup->SharedWebControl(), tab.SharedWebControl()) << "no host of its own";
+  EXPECT_TRUE(popup->GameUrlID.empty());
+  ASSERT_TRUE(WaitForHint(*popup, "child window of anonymous"));
+
+  ASSERT_TRUE(WaitForHint(tab, "popups of anonymous"));
+  const std::string& caption = tab.Caption();
+  ASSERT_GE(caption.size(), 2u);
+  EXPECT_EQ(caption.substr(caption.size() - 2), "..");
+  const std::string prefix = caption.substr(0, caption.size() - 2);
+  EXPECT_GT(tab.TextWidth(prefix), shell::CaptionLimit(shell::kTabWidth));
+  EXPECT_LE(tab.TextWidth(prefix.substr(0, prefix.size() - 1)), shell::CaptionLimit(shell::kTabWidth));
+  EXPECT_EQ(main_->lblTitle.get_text(), "popups of anonymous") << "the active tab's full title";
+
+  tab.SetHint("短");
+  shell::FitTabCaption(tab, {});
+  EXPECT_EQ(tab.Caption(), "短");
+
+  // Closing the opener leaves the pop-up working in the same host.
+  tab.SharedWebControl()->FreeWeb(tab.TabHandle());
+  main_->pcMain.remove_page(0);
+  EXPECT_EQ(popup->WebControl().WebTitle(popup->TabHandle()), "child window of anonymous");
+}
+
+TEST(CaptionLimit, FollowsTheTabWidth) {
+  EXPECT_EQ(shell::CaptionLimit(130), 60);
+  EXPECT_EQ(shell::CaptionLimit(101), 45);
+  EXPECT_EQ(shell::CaptionLimit(100), 30);
+  EXPECT_EQ(shell::CaptionLimit(60), 10);
+  EXPECT_EQ(shell::CaptionLimit(59), -1);
+}
+
+}  // namespace
+}  // namespace playdock::testing
