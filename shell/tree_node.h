@@ -16,4 +16,10 @@ struct TreeNodeRecord {
   std::uint16_t level = 0;
 };
 
+// The node of the last right-button press in a catalogue or history tree, on which the tree menus act.
+struct ContextNode {
+  TreeNodeRecord node;
+  TreeNodeRecord parent;  // the game of an address, or the day group of a history entry
+};
+
 }  // namespace playdock::shell

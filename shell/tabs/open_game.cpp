@@ -56,6 +56,14 @@ N_TRzTabSheet& GameOpener::OpenGame(const TreeNodeRecord& node, const TreeNodeRe
   return *tab;
 }
 
+N_TRzTabSheet* GameOpener::QuickLoginItemClick(const std::optional<ContextNode>& context,
+                                               const std::string& item_hint) {
+  if (!context) {
+    return nullptr;
+  }
+  return &OpenGame(context->node, &context->parent, item_hint);
+}
+
 N_TRzTabSheet& GameOpener::OpenGame(const std::string& url, const std::string& post_data,
                                     const std::string& cache_dir) {
   return OpenInProfile(AnonymousFolder(cache_dir), "0", url, post_data, {});

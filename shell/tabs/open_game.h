@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,10 @@ class GameOpener {
   // Opens any address anonymously, posting `post_data` with the first request when it is not empty.
   // `cache_dir` names a shared anonymous folder; empty gives a fresh one.
   N_TRzTabSheet& OpenGame(const std::string& url, const std::string& post_data, const std::string& cache_dir);
+
+  // A quick-login menu item: its hint is the account's id. Opens the context node with that account; nothing
+  // without a context node.
+  N_TRzTabSheet* QuickLoginItemClick(const std::optional<ContextNode>& context, const std::string& item_hint);
 
   // The anonymous folder text for a suffix ("VelkorCache\\AppTemp" + suffix, or + the tick count).
   static std::string AnonymousFolder(const std::string& suffix);

@@ -11,6 +11,8 @@
 #include "startup/profile.h"
 #include "store/account_queries.h"
 #include "store/catalogue_queries.h"
+#include "store/day_number.h"
+#include "store/history_queries.h"
 #include "tests/host/host_fixture.h"
 #include "tests/support/demo_site_process.h"
 #include "tests/support/test_database.h"
@@ -206,9 +208,18 @@ TEST_F(MultiAccountTest, AFailedOpenStillRestoresTheSettings) {
 TEST_F(MultiAccountTest, TitlesAreCutToTheTabAndPopupsOpenAsInactiveTabsOfTheSameHost) {
   N_TRzTabSheet& tab = main_->Opener().OpenGame(site_->Base() + "/games/stellar/popup?auto=1", "", "");
   EXPECT_EQ(tab.Caption(), "载入中");
-  ASSERT_TRUE(WaitFor([&] { return main_->pcMain.get_n_pages() == 2; }));
-  auto* popup = dynamic_cast<N_TRzTabSheet*>(main_->pcMain.get_nth_page(1));
+  N_TRzTabSheet* popup = nullptr;
+  std::string first_caption;
+  ASSERT_TRUE(WaitFor([&] {
+    if (main_->pcMain.get_n_pages() < 2) {
+      return false;
+    }
+    popup = dynamic_cast<N_TRzTabSheet*>(main_->pcMain.get_nth_page(1));
+    first_caption = popup != nullptr ? popup->Caption() : "";
+    return true;
+  }));
   ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(first_caption, "载入中") << "until its page completes";
   EXPECT_EQ(main_->pcMain.get_current_page(), 0) << "the pop-up's tab is not activated";
   EXPECT_EQ(popup->SharedWebControl(), tab.SharedWebControl()) << "no host of its own";
   EXPECT_TRUE(popup->GameUrlID.empty());
@@ -231,6 +242,33 @@ TEST_F(MultiAccountTest, TitlesAreCutToTheTabAndPopupsOpenAsInactiveTabsOfTheSam
   tab.SharedWebControl()->FreeWeb(tab.TabHandle());
   main_->pcMain.remove_page(0);
   EXPECT_EQ(popup->WebControl().WebTitle(popup->TabHandle()), "child window of anonymous");
+}
+
+TEST_F(MultiAccountTest, QuickLoginOpensTheContextNodeWithTheChosenAccount) {
+  EXPECT_EQ(main_->Opener().QuickLoginItemClick(std::nullopt, account_a_), nullptr);
+  N_TRzTabSheet* tab = main_->Opener().QuickLoginItemClick(shell::ContextNode{node_, game_}, account_b_);
+  ASSERT_NE(tab, nullptr);
+  EXPECT_EQ(tab->LoginUser, "B");
+  EXPECT_EQ(tab->LoginInfo, "user=B\rpwd=pb");
+  EXPECT_TRUE(std::filesystem::is_directory(ProfileRoot() / "VelkorCache" / "B"));
+  const auto today = store::SelectHistoryOfDay(db_, store::TodayDayNumber(), 0);
+  ASSERT_EQ(today.size(), 1u);
+  EXPECT_EQ(today[0].value, "星辰战纪-一区");
+}
+
+TEST_F(MultiAccountTest, ATabWithARefreshIntervalReloadsItsPage) {
+  N_TRzTabSheet& tab = main_->Opener().OpenGame(site_->Base() + "/games/stellar/clock", "", "");
+  ASSERT_TRUE(WaitFor([&] { return tab.Hint().rfind("loaded at ", 0) == 0; }));
+  const std::string first = tab.Hint();
+  tab.SetRefreshInterval(300);
+  EXPECT_TRUE(WaitFor([&] { return tab.Hint() != first && tab.Hint().rfind("loaded at ", 0) == 0; },
+                      std::chrono::seconds(10)));
+  const std::string second = tab.Hint();
+  tab.SetRefreshInterval(std::nullopt);
+  WaitFor([] { return false; }, std::chrono::milliseconds(1200));
+  const std::string settled = tab.Hint();
+  WaitFor([] { return false; }, std::chrono::milliseconds(1200));
+  EXPECT_EQ(tab.Hint(), settled) << "no refresh once the interval is off";
 }
 
 TEST(CaptionLimit, FollowsTheTabWidth) {
