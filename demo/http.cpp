@@ -1,24 +1,13 @@
 #include "demo/http.h"
 
+#include "platform/text.h"
+
 namespace playdock::demo {
 namespace {
 
 std::string Find(const std::map<std::string, std::string>& map, const std::string& key) {
   const auto it = map.find(key);
   return it == map.end() ? std::string() : it->second;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
 }
 
 std::string_view Trim(std::string_view text) {
@@ -65,32 +54,7 @@ Response Response::Redirect(const std::string& location) {
   return response;
 }
 
-std::string HtmlEscape(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        result += "&amp;";
-        break;
-      case '<':
-        result += "&lt;";
-        break;
-      case '>':
-        result += "&gt;";
-        break;
-      case '"':
-        result += "&quot;";
-        break;
-      case '\'':
-        result += "&#39;";
-        break;
-      default:
-        result.push_back(c);
-    }
-  }
-  return result;
-}
+std::string HtmlEscape(std::string_view text) { return platform::HtmlEscape(text); }
 
 std::string UrlEncode(std::string_view text) {
   static const char kDigits[] = "0123456789ABCDEF";
@@ -111,20 +75,7 @@ std::string UrlEncode(std::string_view text) {
   return result;
 }
 
-std::string UrlDecode(std::string_view text) {
-  std::string result;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-      result.push_back(static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2])));
-      i += 2;
-    } else if (text[i] == '+') {
-      result.push_back(' ');
-    } else {
-      result.push_back(text[i]);
-    }
-  }
-  return result;
-}
+std::string UrlDecode(std::string_view text) { return platform::FormUrlDecode(text); }
 
 std::map<std::string, std::string> ParseCookies(std::string_view header) {
   std::map<std::string, std::string> cookies;

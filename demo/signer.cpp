@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/text.h"
+
 namespace playdock::demo {
 namespace {
 
@@ -20,22 +22,13 @@ std::string Hex(const unsigned char* data, std::size_t size) {
 }
 
 std::vector<unsigned char> Unhex(std::string_view text) {
-  auto value = [](char c) -> int {
-    if (c >= '0' && c <= '9')
-      return c - '0';
-    if (c >= 'a' && c <= 'f')
-      return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-      return c - 'A' + 10;
-    return -1;
-  };
   std::vector<unsigned char> bytes;
   if (text.size() % 2 != 0) {
     throw std::invalid_argument("odd number of hexadecimal digits");
   }
   for (std::size_t i = 0; i < text.size(); i += 2) {
-    const int high = value(text[i]);
-    const int low = value(text[i + 1]);
+    const int high = platform::HexDigitValue(text[i]);
+    const int low = platform::HexDigitValue(text[i + 1]);
     if (high < 0 || low < 0) {
       throw std::invalid_argument("not a hexadecimal text");
     }

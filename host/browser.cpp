@@ -6,52 +6,10 @@
 
 #include "host/browser_engine.h"
 #include "host/main_loop_wait.h"
+#include "platform/text.h"
 
 namespace playdock::host {
 namespace {
-
-std::string Escape(std::string_view text) {
-  std::string result;
-  for (const char c : text) {
-    switch (c) {
-      case '&':
-        result += "&amp;";
-        break;
-      case '<':
-        result += "&lt;";
-        break;
-      case '>':
-        result += "&gt;";
-        break;
-      case '"':
-        result += "&quot;";
-        break;
-      case '\'':
-        result += "&#39;";
-        break;
-      default:
-        result.push_back(c);
-    }
-  }
-  return result;
-}
-
-std::string FormDecode(std::string_view text) {
-  std::string result;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '+') {
-      result.push_back(' ');
-    } else if (text[i] == '%' && i + 2 < text.size() && g_ascii_isxdigit(text[i + 1]) &&
-               g_ascii_isxdigit(text[i + 2])) {
-      result.push_back(
-          static_cast<char>(g_ascii_xdigit_value(text[i + 1]) * 16 + g_ascii_xdigit_value(text[i + 2])));
-      i += 2;
-    } else {
-      result.push_back(text[i]);
-    }
-  }
-  return result;
-}
 
 // WebKit has no API for a request body, so a post is made the way a page makes it: a form of the same
 // fields that submits itself once loaded. Every text goes in as escaped attribute data.
@@ -60,7 +18,7 @@ std::string SelfSubmittingForm(const std::string& url, const std::string& post_d
       "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body onload=\"document.forms[0].submit()\">"
       "<form method=\"post\" enctype=\"application/x-www-form-urlencoded\" accept-charset=\"utf-8\" "
       "action=\"" +
-      Escape(url) + "\">";
+      platform::HtmlEscape(url) + "\">";
   std::string_view rest = post_data;
   while (!rest.empty()) {
     const auto end = rest.find('&');
@@ -70,10 +28,11 @@ std::string SelfSubmittingForm(const std::string& url, const std::string& post_d
       continue;
     }
     const auto equals = field.find('=');
-    const std::string name = FormDecode(field.substr(0, equals));
+    const std::string name = platform::FormUrlDecode(field.substr(0, equals));
     const std::string value =
-        equals == std::string_view::npos ? std::string() : FormDecode(field.substr(equals + 1));
-    html += "<input type=\"hidden\" name=\"" + Escape(name) + "\" value=\"" + Escape(value) + "\">";
+        equals == std::string_view::npos ? std::string() : platform::FormUrlDecode(field.substr(equals + 1));
+    html += "<input type=\"hidden\" name=\"" + platform::HtmlEscape(name) + "\" value=\"" +
+            platform::HtmlEscape(value) + "\">";
   }
   return html + "</form></body></html>";
 }

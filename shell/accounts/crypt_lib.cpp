@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "platform/text.h"
+
 namespace playdock::shell {
 namespace {
 
@@ -11,19 +13,6 @@ constexpr char kDigits[] = "0123456789ABCDEF";
 
 std::uint32_t XorOfBytes(std::uint32_t word) {
   return (word ^ (word >> 8) ^ (word >> 16) ^ (word >> 24)) & 0xFF;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
-  }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
 }
 
 }  // namespace
@@ -125,8 +114,8 @@ std::string TCryptLib::DecryptStr(std::string_view hex) {
     const std::string_view part = hex.substr(start, 2 * kBlock);
     block.clear();
     for (std::size_t i = 0; i + 1 < part.size(); i += 2) {
-      const int high = HexValue(part[i]);
-      const int low = HexValue(part[i + 1]);
+      const int high = platform::HexDigitValue(part[i]);
+      const int low = platform::HexDigitValue(part[i + 1]);
       if (high < 0 || low < 0) {
         throw std::invalid_argument("TCryptLib: decrypting error - not hexlook string");
       }
