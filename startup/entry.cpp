@@ -18,6 +18,7 @@
 #include "platform/prompts.h"
 #include "platform/user_registry.h"
 #include "platform/x11_windows.h"
+#include "shell/window/app_upgrade.h"
 #include "shell/window/main_window.h"
 #include "startup/gtk_prompter.h"
 #include "startup/registration.h"
@@ -85,6 +86,11 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
   store::TData data;
   store::InstallDataModule(&data);
   data.DataModuleCreate();
+
+  // The updater runs at every start, before the window shows; the shell waits for it.
+  if (!shell::actAppUpgradeExecute(platform::ProgramFolder(), PLAYDOCK_VERSION)) {
+    return 0;
+  }
 
   shell::TFrmMultOpenApp main_window(data.FDatabase);
   main_window.signal_hide().connect([] { gtk_main_quit(); });

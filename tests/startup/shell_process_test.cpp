@@ -6,6 +6,8 @@
 
 #include "platform/processes.h"
 #include "platform/user_registry.h"
+#include "store/catalogue_queries.h"
+#include "tests/support/demo_site_process.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
@@ -18,10 +20,27 @@ using nlohmann::json;
 
 class ShellProcessTest : public ::testing::Test {
  protected:
+  // The update server offers exactly the built program folder, so every start finds itself up to date.
+  static void SetUpTestSuite() {
+    site_ = new testing::DemoSiteProcess(PLAYDOCK_APP_DIR);
+    key_ =
+        testing::RunAndCapture({testing::BuiltProgram("playdock-demo-site").string(), "--print-key"}).output;
+    key_ = key_.substr(0, 64);
+  }
+  static void TearDownTestSuite() {
+    delete site_;
+    site_ = nullptr;
+  }
+
   void SetUp() override {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "these tests need a display; run them under Xvfb";
     testing::MakeDeliveredDatabase(folder_.Path());
+    user_.Set("PLAYDOCK_UPDATE", site_->Base());
+    user_.Set("PLAYDOCK_UPDATE_KEY", key_);
   }
+
+  static testing::DemoSiteProcess* site_;
+  static std::string key_;
 
   std::filesystem::path MutexLock() const {
     return user_.RuntimeFolder() / "6765A03E-E5BF-4E2E-9C53-E2A10B26D501.lock";
@@ -47,6 +66,9 @@ class ShellProcessTest : public ::testing::Test {
   testing::TempDir folder_;  // the program folder the shell is started in
 };
 
+testing::DemoSiteProcess* ShellProcessTest::site_ = nullptr;
+std::string ShellProcessTest::key_;
+
 TEST_F(ShellProcessTest, ASecondShellIsRefusedWhateverLookAlikeSwitchStartedTheFirst) {
   for (const std::vector<std::string>& first_arguments :
        {std::vector<std::string>{}, {"-embedding"}, {"/Embedding"}, {"-EMBEDDING", "x"}}) {
@@ -60,7 +82,7 @@ TEST_F(ShellProcessTest, ASecondShellIsRefusedWhateverLookAlikeSwitchStartedTheF
     EXPECT_EQ(prompts[0]["caption"], "错误");
     EXPECT_EQ(prompts[0]["icon"], "error");
     EXPECT_FALSE(first.TryWait()) << "the running shell must be untouched";
-    testing::Stop(first);
+    testing::StopWithChildren(first);
   }
 }
 
@@ -72,7 +94,7 @@ TEST_F(ShellProcessTest, StartingAShellEndsHostsLeftByAnEarlierOne) {
   EXPECT_EQ(testing::WaitForExit(stale, 10s), 128 + 9);
   EXPECT_FALSE(shell.TryWait());
   EXPECT_TRUE(Prompts().empty());
-  testing::Stop(shell);
+  testing::StopWithChildren(shell);
 }
 
 TEST_F(ShellProcessTest, AMissingDatabaseIsReportedAndNotCreatedAndTheShellGoesOn) {
@@ -86,7 +108,7 @@ TEST_F(ShellProcessTest, AMissingDatabaseIsReportedAndNotCreatedAndTheShellGoesO
   EXPECT_EQ(prompts[0]["icon"], "error");
   EXPECT_FALSE(std::filesystem::exists(empty_folder / "MultOpenApp.dat"));
   EXPECT_FALSE(shell.TryWait());
-  testing::Stop(shell);
+  testing::StopWithChildren(shell);
 }
 
 TEST_F(ShellProcessTest, RegistrationSwitchesWriteAndRemoveTheHostClassAndEnd) {
@@ -104,6 +126,45 @@ TEST_F(ShellProcessTest, RegistrationSwitchesWriteAndRemoveTheHostClassAndEnd) {
   EXPECT_EQ(testing::WaitForExit(unreg, 20s), 0);
   EXPECT_FALSE(registry.KeyExists(class_key));
   EXPECT_TRUE(Prompts().empty());
+}
+
+TEST_F(ShellProcessTest, EveryStartRunsTheUpdaterWhichSyncsTheCatalogueAndFindsItselfCurrent) {
+  auto shell = StartShell({}, folder_.Path());
+  // The shell waited for the updater: by the time its window exists, the catalogue has the demo site's
+  // addresses (the updater ran in the shell's folder).
+  store::Database db;
+  db.Open(folder_ / "MultOpenApp.dat");
+  EXPECT_TRUE(testing::WaitUntil(
+      [&] {
+        try {
+          const auto addresses = store::SelectAddressesOfGame(db, "{2329D334-BF9D-495A-84EA-194732B8C411}");
+          return !addresses.empty() && addresses[0].value.rfind(site_->Base(), 0) == 0;
+        } catch (const store::DatabaseError&) {
+          return false;  // the updater is writing just now; neither side waits for locks
+        }
+      },
+      20s));
+  EXPECT_TRUE(Prompts().empty()) << "an up-to-date start asks nothing";
+  EXPECT_FALSE(shell.TryWait());
+  testing::StopWithChildren(shell);
+}
+
+TEST_F(ShellProcessTest, WithoutTheUpdaterTheShellAsksForAReinstallAndEnds) {
+  testing::TempDir program;
+  std::filesystem::copy_file(testing::BuiltProgram("playdock"), program / "playdock");
+  auto shell = testing::StartProgram(user_, program / "playdock", {}, folder_.Path());
+  EXPECT_EQ(testing::WaitForExit(shell, 20s), 0);
+  const auto prompts = Prompts();
+  ASSERT_EQ(prompts.size(), 1u);
+  EXPECT_EQ(prompts[0]["text"], "缺少文件，请重新安装Velkor游戏盒！");
+  EXPECT_EQ(prompts[0]["caption"], "提示");
+}
+
+TEST_F(ShellProcessTest, AnUpdaterStartedByHandWaitsForItsButton) {
+  // Without a version nothing runs by itself; the window stays until "关闭".
+  auto uplift = testing::StartProgram(user_, testing::BuiltProgram("uplift"), {}, folder_.Path());
+  EXPECT_FALSE(testing::WaitForExit(uplift, 3s)) << "the updater ended without being asked to";
+  testing::StopWithChildren(uplift);
 }
 
 TEST_F(ShellProcessTest, AHostStartedWithoutItsClientEndsAtOnceWithoutTakingTheShellsPlace) {

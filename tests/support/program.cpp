@@ -108,6 +108,50 @@ CapturedRun RunAndCapture(const std::vector<std::string>& argv, std::chrono::mil
   return run;
 }
 
+namespace {
+
+std::vector<pid_t> Descendants(pid_t root) {
+  std::vector<std::pair<pid_t, pid_t>> parents;  // (pid, parent)
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    std::istringstream stat(ReadFile(entry.path() / "stat"));
+    std::string text = stat.str();
+    const auto close = text.rfind(')');
+    if (close == std::string::npos) {
+      continue;
+    }
+    std::istringstream rest(text.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    rest >> state >> parent;
+    parents.emplace_back(static_cast<pid_t>(std::stoi(name)), parent);
+  }
+  std::vector<pid_t> found = {root};
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    for (const auto& [pid, parent] : parents) {
+      if (parent == found[i]) {
+        found.push_back(pid);
+      }
+    }
+  }
+  found.erase(found.begin());
+  return found;
+}
+
+}  // namespace
+
+void StopWithChildren(platform::ChildProcess& child) {
+  if (!child.TryWait()) {
+    for (const pid_t pid : Descendants(child.Pid())) {
+      kill(pid, SIGKILL);
+    }
+  }
+  Stop(child);
+}
+
 bool IsLockHeld(const std::filesystem::path& lock_file) {
   const int fd = ::open(lock_file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {

@@ -46,6 +46,9 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 // Ends a child (if still running) and reaps it.
 void Stop(platform::ChildProcess& child);
+// The same for a child and every process it started (a shell with its updater and hosts), so that none
+// of them outlives the test holding its output open.
+void StopWithChildren(platform::ChildProcess& child);
 
 struct CapturedRun {
   std::optional<int> exit_code;  // nothing: still running at the timeout (it is then ended)

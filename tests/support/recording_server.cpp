@@ -28,6 +28,12 @@ RecordingServer::RecordingServer() {
           g_bytes_unref(bytes);
         }
         self->seen_.push_back(seen);
+        if (const auto found = self->served_.find(seen.path); found != self->served_.end()) {
+          soup_server_message_set_status(message, static_cast<guint>(found->second.first), nullptr);
+          soup_server_message_set_response(message, "application/octet-stream", SOUP_MEMORY_COPY,
+                                           found->second.second.data(), found->second.second.size());
+          return;
+        }
         const std::string page = "<!DOCTYPE html><html><head><title>" + seen.method + " " + seen.path +
                                  "</title></head><body><p>recorded</p></body></html>";
         soup_server_message_set_status(message, 200, nullptr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,11 @@ class RecordingServer {
   RecordingServer(const RecordingServer&) = delete;
   RecordingServer& operator=(const RecordingServer&) = delete;
 
+  // Answers `path` with this body (and status) instead of the page named after the request.
+  void Serve(const std::string& path, std::string body, int status = 200) {
+    served_[path] = {status, std::move(body)};
+  }
+
   std::string Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
@@ -33,6 +39,7 @@ class RecordingServer {
   SoupServer* server_ = nullptr;
   std::uint16_t port_ = 0;
   std::vector<Seen> seen_;
+  std::map<std::string, std::pair<int, std::string>> served_;
 };
 
 }  // namespace playdock::testing

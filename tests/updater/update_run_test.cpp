@@ -1,0 +1,243 @@
+#include "updater/update_run.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <nlohmann/json.hpp>
+
+#include "demo/signer.h"
+#include "demo/update_service.h"
+#include "platform/prompts.h"
+#include "store/catalogue_queries.h"
+#include "tests/support/recording_server.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_database.h"
+#include "updater/catalogue_sync.h"
+#include "updater/md5_hash.h"
+
+namespace playdock::updater {
+namespace {
+
+using testing::TempDir;
+
+class RecordingView : public UpliftView {
+ public:
+  void Status(const std::string& text) override { statuses.push_back(text); }
+  void ProgressBegin(std::int64_t expected) override { progress_total = expected; }
+  void ProgressWork(std::int64_t received) override { progress_done = received; }
+  void EnableUpgrade(bool enabled) override { upgrade_enabled = enabled; }
+  void EnableCancel(bool enabled) override { cancel_enabled = enabled; }
+  void CloseNow() override { closed = true; }
+
+  std::vector<std::string> statuses;
+  std::int64_t progress_total = 0;
+  std::int64_t progress_done = 0;
+  bool upgrade_enabled = true;
+  bool cancel_enabled = true;
+  bool closed = false;
+};
+
+std::string Md5Of(const std::string& content) {
+  TempDir dir;
+  testing::WriteFile(dir / "f", content);
+  std::string text;
+  MD5FileText(dir / "f", 2, text);
+  return text;
+}
+
+class UpdateRunTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::SetPrompter(&prompter_);
+    db_.Open(testing::MakeDeliveredDatabase(data_.Path()));
+    testing::WriteFile(folder_ / "game.dat", "old game");
+  }
+  void TearDown() override { platform::SetPrompter(nullptr); }
+
+  // A manifest signed with the demo key, served with its signature.
+  void Publish(const nlohmann::ordered_json& manifest, bool sign_correctly = true) {
+    const std::string text = manifest.dump();
+    server_.Serve("/explorer/upgrade/upgrade.html", text);
+    server_.Serve("/explorer/upgrade/upgrade.html.sig", signer_.SignHex(sign_correctly ? text : text + " "));
+  }
+  void PublishFile(const std::string& name, const std::string& content) {
+    server_.Serve("/explorer/upgrade/" + name + ".zip", demo::UpdateService::MakePackage(content));
+  }
+
+  void Run(const std::string& version = "1.0.0.0", std::string base = {}) {
+    UpliftEnvironment environment;
+    environment.folder = folder_.Path();
+    environment.base = base.empty() ? server_.Url("") : base;
+    environment.public_key_hex = signer_.PublicKeyHex();
+    environment.db = &db_;
+    environment.end_processes = [this](std::string_view name) {
+      ended_.emplace_back(name);
+      return 0;
+    };
+    environment.open_file = [this](const std::filesystem::path& file) { opened_.push_back(file); };
+    UpdateRun(view_, environment).Run(version);
+  }
+
+  std::size_t PackageRequests() const {
+    return static_cast<std::size_t>(std::count_if(server_.Requests().begin(), server_.Requests().end(),
+                                                  [](const auto& r) { return r.path.ends_with(".zip"); }));
+  }
+
+  platform::ScriptedPrompter prompter_;
+  testing::RecordingServer server_;
+  demo::Ed25519Signer signer_{demo::DemoSigningSeed()};
+  TempDir data_;
+  TempDir folder_;
+  store::Database db_;
+  RecordingView view_;
+  std::vector<std::string> ended_;
+  std::vector<std::filesystem::path> opened_;
+};
+
+TEST_F(UpdateRunTest, UpToDateClosesByItself) {
+  Publish({{"mainver", "1.0.0.0"}, {"game", {{"ext", ".dat"}, {"md5", Md5Of("old game")}}}});
+  Run();
+  EXPECT_EQ(view_.statuses.back(), "您现在已经是最新版本了！");
+  EXPECT_TRUE(view_.closed);
+  EXPECT_TRUE(prompter_.Requests().empty());
+  EXPECT_TRUE(ended_.empty());
+  EXPECT_EQ(PackageRequests(), 0u);
+}
+
+TEST_F(UpdateRunTest, ASameVersionWithOneChangedFileReplacesOnlyThatFile) {
+  Publish({{"mainver", "1.0.0.0"},
+           {"game", {{"ext", ".dat"}, {"md5", Md5Of("new game")}, {"run", true}}},
+           {"readme", {{"ext", ".txt"}, {"md5", Md5Of("same")}}}});
+  testing::WriteFile(folder_ / "readme.txt", "same");
+  PublishFile("game.dat", "new game");
+  Run();
+  EXPECT_TRUE(prompter_.Requests().empty()) << "no new version, no message";
+  EXPECT_EQ(ended_, (std::vector<std::string>{"game.dat"}));
+  EXPECT_EQ(testing::ReadFile(folder_ / "game.dat"), "new game");
+  EXPECT_EQ(view_.statuses.back(), "更新下载完成，请重新运行Velkor游戏盒！");
+  EXPECT_FALSE(view_.closed);
+  EXPECT_TRUE(view_.cancel_enabled);
+  EXPECT_EQ(opened_, (std::vector<std::filesystem::path>{folder_ / "game.dat"}));
+  EXPECT_GT(view_.progress_done, 0);
+  const std::vector<std::string> expected = {"获取升级信息...",
+                                             "检查是否存在更新...",
+                                             "准备下载文件：game.dat",
+                                             "正在下载文件：game.dat",
+                                             "释放文件：game.dat",
+                                             "校验文件：game.dat",
+                                             "更新下载完成，请重新运行Velkor游戏盒！"};
+  EXPECT_EQ(view_.statuses, expected);
+}
+
+TEST_F(UpdateRunTest, ANewVersionWithEveryFileCurrentAsksEndsTheProgramAndDownloadsNothing) {
+  Publish({{"mainver", "1.1.0.0"}, {"game", {{"ext", ".dat"}, {"md5", Md5Of("old game")}}}});
+  Run("1.0.0.0");
+  ASSERT_EQ(prompter_.Requests().size(), 1u);
+  EXPECT_EQ(prompter_.Requests()[0].text,
+            "发现新版本的程序，点击“确定”开始升级！\r\nVelkor游戏盒将关闭，请先结束游戏！");
+  EXPECT_EQ(prompter_.Requests()[0].caption, "提示");
+  EXPECT_EQ(ended_, (std::vector<std::string>{"playdock"}));
+  EXPECT_EQ(PackageRequests(), 0u);
+  EXPECT_EQ(view_.statuses.back(), "更新下载完成，请重新运行Velkor游戏盒！");
+}
+
+TEST_F(UpdateRunTest, AnUnreachableOrUnsignedManifestChangesNothing) {
+  Publish({{"mainver", "1.1.0.0"}, {"game", {{"ext", ".dat"}, {"md5", Md5Of("evil")}}}},
+          /*sign_correctly=*/false);
+  PublishFile("game.dat", "evil");
+  for (const std::string& base : {std::string("http://127.0.0.1:9"), std::string()}) {
+    view_ = RecordingView();
+    Run("1.0.0.0", base);
+    EXPECT_EQ(view_.statuses.back(), "获取升级信息失败...请点击“升级”按钮重试") << base;
+    EXPECT_TRUE(view_.upgrade_enabled);
+    EXPECT_TRUE(view_.cancel_enabled);
+  }
+  EXPECT_TRUE(prompter_.Requests().empty());
+  EXPECT_TRUE(ended_.empty());
+  EXPECT_EQ(PackageRequests(), 0u);
+  EXPECT_EQ(testing::ReadFile(folder_ / "game.dat"), "old game");
+}
+
+TEST_F(UpdateRunTest, BadDownloadsAndHostileNamesFailWithoutTouchingAnything) {
+  struct Case {
+    const char* what;
+    std::string member;
+    nlohmann::ordered_json entry;
+    std::string package;  // served for member + ".zip"
+    std::string failed_name;
+  };
+  const std::string good = demo::UpdateService::MakePackage("new game");
+  const Case cases[] = {
+      {"bad package", "game", {{"ext", ".dat"}, {"md5", Md5Of("new game")}}, "garbage", "game.dat"},
+      {"wrong digest", "game", {{"ext", ".dat"}, {"md5", Md5Of("other")}}, good, "game.dat"},
+      {"no md5", "game", {{"ext", ".dat"}}, good, "game.dat"},
+      {"parent folder", "..", {{"ext", "/x"}, {"md5", Md5Of("new game")}}, good, "../x"},
+      {"absolute", "/tmp/x", {{"md5", Md5Of("new game")}}, good, "/tmp/x"},
+      {"sub folder", "a/b", {{"md5", Md5Of("new game")}}, good, "a/b"},
+  };
+  for (const auto& c : cases) {
+    view_ = RecordingView();
+    Publish({{"mainver", "1.0.0.0"}, {c.member, c.entry}});
+    server_.Serve("/explorer/upgrade/" + c.failed_name + ".zip", c.package);
+    Run();
+    EXPECT_EQ(view_.statuses.back(), "下载文件失败：" + c.failed_name + "...请点击“升级”按钮重试") << c.what;
+    EXPECT_TRUE(view_.upgrade_enabled) << c.what;
+    EXPECT_EQ(testing::ReadFile(folder_ / "game.dat"), "old game") << c.what;
+  }
+  EXPECT_TRUE(ended_.empty());
+  EXPECT_FALSE(std::filesystem::exists(folder_.Path().parent_path() / "x"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "a"));
+}
+
+class CatalogueSyncTest : public ::testing::Test {
+ protected:
+  void SetUp() override { db_.Open(testing::MakeDeliveredDatabase(dir_.Path())); }
+  void Sync(const std::string& document) {
+    SyncCatalogue(db_, [&] { return document; });
+  }
+  std::size_t Count(const char* table) {
+    auto statement = db_.Prepare(std::string("select count(*) from ") + table);
+    statement.Step();
+    return std::stoul(statement.ColumnText(0));
+  }
+  TempDir dir_;
+  store::Database db_;
+};
+
+TEST_F(CatalogueSyncTest, RowsReplaceTheirNamesakesAndAddressesFollowTheirOwnGameId) {
+  const std::string web_game = "{2329D334-BF9D-495A-84EA-194732B8C411}";  // delivered, renamed by the user
+  store::RenameGame(db_, web_game, "my own name");
+  Sync(R"({
+    "a": {"ID": ")" +
+       web_game + R"(", "GAMENAME": "星辰战纪", "GAMEHINT": "h", "GAMETYPE": 1, "FILENAME": "f",
+          "x": {"ID": "{U1}", "URLNAME": "三区", "URLHINT": "", "URLVALUE": "http://s3/", "GAMEID": "{G2}"}},
+    "b": {"ID": "{G2}", "GAMENAME": "社区", "GAMETYPE": "2"},
+    "note": "plain values are ignored", "n": 5})");
+  const auto web = store::SelectGamesOfCategory(db_, store::kCategoryWebGame);
+  const auto renamed = std::find_if(web.begin(), web.end(), [&](const auto& g) { return g.id == web_game; });
+  ASSERT_NE(renamed, web.end());
+  EXPECT_EQ(renamed->name, "星辰战纪") << "the server's row replaces the user's edit";
+  EXPECT_EQ(renamed->file_name, "f");
+  const auto community = store::SelectGamesOfCategory(db_, store::kCategoryCommunity);
+  EXPECT_TRUE(std::any_of(community.begin(), community.end(), [](const auto& g) { return g.id == "{G2}"; }))
+      << "a category written as text shows as community";
+  const auto nested = store::SelectAddressesOfGame(db_, "{G2}");
+  ASSERT_EQ(nested.size(), 1u);
+  EXPECT_EQ(nested[0].value, "http://s3/");
+  EXPECT_EQ(store::SelectAddressesOfGame(db_, web_game).size(), 2u) << "local addresses stay";
+}
+
+TEST_F(CatalogueSyncTest, NothingChangesForPlainRootsBrokenDocumentsOrAnUnreachableServer) {
+  const std::size_t games = Count("t_gamelist");
+  const std::size_t addresses = Count("t_gameurllist");
+  for (const std::string& document : {std::string(R"({"a": 1, "b": "x", "c": [1, 2]})"),
+                                      std::string("[1, 2]"), std::string("not json"), std::string("")}) {
+    Sync(document);
+  }
+  SyncCatalogue(db_, []() -> std::string { throw FetchError("no connection"); });
+  EXPECT_EQ(Count("t_gamelist"), games);
+  EXPECT_EQ(Count("t_gameurllist"), addresses);
+}
+
+}  // namespace
+}  // namespace playdock::updater

@@ -1,0 +1,98 @@
+#include "updater/http_fetch.h"
+
+#include <libsoup/soup.h>
+
+#include <memory>
+
+namespace playdock::updater {
+namespace {
+
+void Serve(const bool& done) {
+  GMainContext* context = g_main_context_get_thread_default();
+  if (context == nullptr) {
+    context = g_main_context_default();
+  }
+  while (!done) {
+    g_main_context_iteration(context, TRUE);
+  }
+}
+
+template <typename T>
+struct Unref {
+  void operator()(T* object) const { g_object_unref(object); }
+};
+template <typename T>
+using GPtr = std::unique_ptr<T, Unref<T>>;
+
+}  // namespace
+
+std::string HttpGet(const std::string& url, unsigned read_timeout_seconds, const FetchProgress& progress) {
+  GPtr<SoupSession> session(soup_session_new_with_options(
+      "user-agent", "Mozilla/3.0 (compatible; Indy Library)", "timeout", read_timeout_seconds, nullptr));
+  GPtr<SoupMessage> message(soup_message_new("GET", url.c_str()));
+  if (!message) {
+    throw FetchError("bad address " + url);
+  }
+  soup_message_headers_replace(soup_message_get_request_headers(message.get()), "Accept", "text/html, */*");
+
+  struct Pending {
+    bool done = false;
+    GInputStream* stream = nullptr;
+    GBytes* bytes = nullptr;
+    GError* error = nullptr;
+  } pending;
+  soup_session_send_async(
+      session.get(), message.get(), G_PRIORITY_DEFAULT, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        auto* p = static_cast<Pending*>(data);
+        p->stream = soup_session_send_finish(SOUP_SESSION(source), result, &p->error);
+        p->done = true;
+      },
+      &pending);
+  Serve(pending.done);
+  if (pending.stream == nullptr) {
+    const std::string text = pending.error != nullptr ? pending.error->message : "no answer";
+    g_clear_error(&pending.error);
+    throw FetchError(text);
+  }
+  GPtr<GInputStream> stream(pending.stream);
+  const guint status = soup_message_get_status(message.get());
+  if (status < 200 || status >= 300) {
+    throw FetchError("HTTP " + std::to_string(status) + " " + url);
+  }
+  if (progress.begin) {
+    progress.begin(soup_message_headers_get_content_length(soup_message_get_response_headers(message.get())));
+  }
+  std::string body;
+  for (;;) {
+    pending.done = false;
+    g_input_stream_read_bytes_async(
+        stream.get(), 1 << 16, G_PRIORITY_DEFAULT, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          auto* p = static_cast<Pending*>(data);
+          p->bytes = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &p->error);
+          p->done = true;
+        },
+        &pending);
+    Serve(pending.done);
+    if (pending.bytes == nullptr) {
+      const std::string text = pending.error != nullptr ? pending.error->message : "read failed";
+      g_clear_error(&pending.error);
+      throw FetchError(text);
+    }
+    gsize size = 0;
+    const auto* data = static_cast<const char*>(g_bytes_get_data(pending.bytes, &size));
+    body.append(data != nullptr ? data : "", size);
+    g_bytes_unref(pending.bytes);
+    pending.bytes = nullptr;
+    if (size == 0) {
+      break;
+    }
+    if (progress.work) {
+      progress.work(static_cast<std::int64_t>(body.size()));
+    }
+  }
+  return body;
+}
+
+}  // namespace playdock::updater

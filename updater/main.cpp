@@ -1,0 +1,58 @@
+// The updater:  uplift [INSTALLED_VERSION]
+// Refreshes the catalogue, then installs what the signed update manifest says has changed. Started by
+// the shell with its version at every start; without a version it waits for "升级".
+#include <gio/gio.h>
+#include <gtk/gtk.h>
+#include <gtkmm/main.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+#include "platform/paths.h"
+#include "platform/prompts.h"
+#include "platform/settings.h"
+#include "startup/gtk_prompter.h"
+#include "startup/stale_processes.h"
+#include "store/database.h"
+#include "updater/frm_uplift.h"
+
+int main(int argc, char** argv) {
+  using namespace playdock;
+  gdk_set_allowed_backends("x11");
+  if (gtk_init_check(&argc, &argv) == FALSE) {
+    std::cerr << "uplift: cannot open the display\n";
+    return 1;
+  }
+  Gtk::Main::init_gtkmm_internals();
+  platform::SetApplicationTitle("客户端升级");
+  std::unique_ptr<platform::Prompter> prompter;
+  if (const char* log = std::getenv("PLAYDOCK_PROMPT_LOG"); log != nullptr && *log != '\0') {
+    prompter = std::make_unique<platform::LoggingPrompter>(log);
+  } else {
+    prompter = std::make_unique<startup::GtkPrompter>();
+  }
+  platform::SetPrompter(prompter.get());
+
+  store::Database FDataBase;
+  updater::UpliftEnvironment environment;
+  environment.folder = platform::ProgramFolder();
+  environment.base = platform::SettingValue(platform::Setting::kUpdate);
+  environment.public_key_hex = platform::SettingValue(platform::Setting::kUpdateKey);
+  environment.db = &FDataBase;
+  environment.end_processes = [](std::string_view name) { return startup::EndStaleProcesses(name); };
+  environment.open_file = [](const std::filesystem::path& file) {
+    GFile* target = g_file_new_for_path(file.c_str());
+    char* uri = g_file_get_uri(target);
+    g_app_info_launch_default_for_uri(uri, nullptr, nullptr);
+    g_free(uri);
+    g_object_unref(target);
+  };
+
+  updater::TFrmUplift form(environment, argc > 1 ? argv[1] : "");
+  form.signal_hide().connect([] { gtk_main_quit(); });
+  form.show();
+  gtk_main();
+  platform::SetPrompter(nullptr);
+  return 0;
+}

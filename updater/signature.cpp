@@ -1,0 +1,54 @@
+#include "updater/signature.h"
+
+#include <openssl/evp.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/text.h"
+
+namespace playdock::updater {
+namespace {
+
+std::optional<std::vector<unsigned char>> Unhex(std::string_view text) {
+  if (text.size() % 2 != 0) {
+    return std::nullopt;
+  }
+  std::vector<unsigned char> bytes;
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const int high = platform::HexDigitValue(text[i]);
+    const int low = platform::HexDigitValue(text[i + 1]);
+    if (high < 0 || low < 0) {
+      return std::nullopt;
+    }
+    bytes.push_back(static_cast<unsigned char>(high * 16 + low));
+  }
+  return bytes;
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+}  // namespace
+
+bool VerifySignature(std::string_view public_key_hex, std::string_view signature_hex,
+                     std::string_view message) {
+  const auto key = Unhex(Trimmed(public_key_hex));
+  const auto signature = Unhex(Trimmed(signature_hex));
+  if (!key || !signature || key->size() != 32 || signature->size() != 64) {
+    return false;
+  }
+  std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> pkey(
+      EVP_PKEY_new_raw_public_key(EVP_PKEY_ED25519, nullptr, key->data(), key->size()), EVP_PKEY_free);
+  std::unique_ptr<EVP_MD_CTX, void (*)(EVP_MD_CTX*)> context(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+  return pkey && context && EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, pkey.get()) == 1 &&
+         EVP_DigestVerify(context.get(), signature->data(), signature->size(),
+                          reinterpret_cast<const unsigned char*>(message.data()), message.size()) == 1;
+}
+
+}  // namespace playdock::updater

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "store/database.h"
+#include "updater/http_fetch.h"
+
+namespace playdock::updater {
+
+// What a run shows and asks of its window.
+class UpliftView {
+ public:
+  virtual ~UpliftView() = default;
+  virtual void Status(const std::string& text) = 0;
+  virtual void ProgressBegin(std::int64_t expected) = 0;
+  virtual void ProgressWork(std::int64_t received) = 0;
+  virtual void EnableUpgrade(bool enabled) = 0;
+  virtual void EnableCancel(bool enabled) = 0;
+  // The automatic click on "关闭" of a run that found nothing to do.
+  virtual void CloseNow() = 0;
+};
+
+// What a run needs of the world; the program fills it with the real things, tests with loopback servers.
+struct UpliftEnvironment {
+  std::filesystem::path folder;  // the updater's own folder: where files are installed
+  std::string base;              // the update server's base address
+  std::string public_key_hex;    // the key the manifest must be signed with
+  store::Database* db = nullptr;
+  std::function<std::string(const std::string& url, unsigned read_timeout, const FetchProgress&)> get =
+      HttpGet;
+  std::function<int(std::string_view file_name)> end_processes;
+  std::function<void(const std::filesystem::path&)> open_file;
+};
+
+// A file name from the manifest that names a file directly in the updater's folder: not empty, no folder
+// separator, no drive, not "." or "..".
+bool IsPlainFileName(std::string_view name);
+
+// One update run: catalogue sync, manifest (signed), version check, then every file entry: compare,
+// download, unpack, check, install, verify. Status texts go to the view as the run goes; the run stops
+// at the first failing file.
+class UpdateRun {
+ public:
+  UpdateRun(UpliftView& view, UpliftEnvironment environment) : view_(view), env_(std::move(environment)) {}
+
+  void Run(const std::string& installed_version);
+
+ private:
+  // False when the run must end (the status says why).
+  bool InstallEntry(const std::string& file_name, const std::string& md5, bool run);
+  void Fail(const std::string& status);
+
+  UpliftView& view_;
+  UpliftEnvironment env_;
+};
+
+}  // namespace playdock::updater
