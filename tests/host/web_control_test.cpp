@@ -245,7 +245,8 @@ TEST_F(HostLifeTest, AHostThatDiesDuringACallGivesTheCallerAnErrorNotAHang) {
     client->LoginWeb("user", "x", tab);
     ADD_FAILURE() << "the call returned although its host died";
   } catch (const host::WebControlError& error) {
-    EXPECT_TRUE(HasEnded(pid)) << error.what();
+    // The connection closes as the process goes; its last moments may still be under way.
+    EXPECT_TRUE(WaitFor([&] { return HasEnded(pid); }, std::chrono::seconds(5))) << error.what();
   }
 
   EXPECT_THROW(client->WebCount(), host::WebControlError) << "a dead host answers nothing any more";
