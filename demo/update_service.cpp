@@ -118,6 +118,9 @@ std::optional<Response> UpdateService::Handle(const Request& request) {
   if (resource == "upgradedata.html") {
     return Response::Html(CatalogueDocument(request.base));
   }
+  if (resource == "upgradedata.html.sig") {
+    return Response::Bytes("text/plain; charset=us-ascii", signer_.SignHex(CatalogueDocument(request.base)));
+  }
   if (resource.size() > 4 && resource.ends_with(".zip")) {
     // Only names of offered files are served; anything else, "../" included, is simply not there.
     const auto files = OfferedFiles();

@@ -11,7 +11,7 @@
 namespace playdock::demo {
 
 // The update server: a manifest of the files of a program folder (so a fresh build counts as up to
-// date), its signature, one package per file, and the catalogue document.
+// date), its signature, one package per file, and the catalogue document with its signature.
 class UpdateService {
  public:
   UpdateService(std::filesystem::path app_folder, std::string version, std::string signing_seed_hex);

@@ -39,6 +39,31 @@ std::string SelfSubmittingForm(const std::string& url, const std::string& post_d
 
 }  // namespace
 
+std::shared_ptr<Browser> Browser::Create(std::int32_t tab_handle, WebKitWebView* related,
+                                        BrowserEvents events) {
+  return std::shared_ptr<Browser>(new Browser(tab_handle, related, std::move(events)),
+                                  [](Browser* browser) { browser->DestroyLater(); });
+}
+
+void Browser::DestroyLater() {
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  gtk_widget_hide(plug_);
+  webkit_web_view_stop_loading(view_);
+  // Whoever let go may be inside a signal of this very view, or waiting inside some other handler:
+  // destroy it only once the main loop is back at its top level.
+  g_timeout_add(
+      10,
+      [](gpointer data) -> gboolean {
+        if (g_main_depth() > 1) {
+          return G_SOURCE_CONTINUE;
+        }
+        delete static_cast<Browser*>(data);
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
 Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents events)
     : tab_handle_(tab_handle), events_(std::move(events)) {
   BrowserEngine& engine = BrowserEngine::ForProcess();
@@ -71,6 +96,7 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
   g_signal_connect(view_, "notify::estimated-load-progress",
                    G_CALLBACK(+[](GObject*, GParamSpec*, gpointer data) {
                      auto* self = static_cast<Browser*>(data);
+                     const auto keep = self->shared_from_this();
                      if (self->synthetic_loads_ == 0 && self->loading_ && self->events_.progress) {
                        const double done = webkit_web_view_get_estimated_load_progress(self->view_);
                        self->events_.progress(*self, static_cast<std::int32_t>(done * 10000.0), 10000);
@@ -80,6 +106,7 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
   g_signal_connect(view_, "mouse-target-changed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data) {
                      auto* self = static_cast<Browser*>(data);
+                     const auto keep = self->shared_from_this();
                      if (self->events_.status_text) {
                        const char* link = webkit_hit_test_result_context_is_link(hit)
                                               ? webkit_hit_test_result_get_link_uri(hit)
@@ -91,6 +118,7 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
   g_signal_connect(
       view_, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer data) -> GtkWidget* {
         auto* self = static_cast<Browser*>(data);
+        const auto keep = self->shared_from_this();
         WebKitWebView* view = self->events_.new_window ? self->events_.new_window(*self) : nullptr;
         return view != nullptr ? GTK_WIDGET(view) : nullptr;
       }),
@@ -100,6 +128,7 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
   g_signal_connect(own_content, signal.c_str(),
                    G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
                      auto* self = static_cast<Browser*>(data);
+                     const auto keep = self->shared_from_this();
                      JSCValue* value = webkit_javascript_result_get_js_value(result);
                      char* url = jsc_value_to_string(value);
                      if (self->events_.document_complete) {
@@ -111,8 +140,6 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
 }
 
 Browser::~Browser() {
-  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(view_), this);
-  g_signal_handlers_disconnect_by_data(view_, this);
   gtk_widget_destroy(plug_);
   g_object_unref(view_);
 }
@@ -138,6 +165,7 @@ void Browser::NavigatePost(const std::string& url, const std::string& post_data)
 }
 
 void Browser::OnLoadChanged(WebKitLoadEvent event) {
+  const auto keep = shared_from_this();  // each of the events below may free this browser
   if (event == WEBKIT_LOAD_STARTED) {
     loading_ = true;
   }
@@ -162,6 +190,7 @@ void Browser::OnLoadChanged(WebKitLoadEvent event) {
 }
 
 std::string Browser::CallScript(const char* body, GVariant* arguments) {
+  const auto keep = shared_from_this();  // the wait serves calls, FreeWeb among them
   struct Result {
     bool done = false;
     std::string json;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/x11_windows.h"
@@ -25,11 +26,15 @@ struct BrowserEvents {
 
 // One page view shown inside a shell tab window: a web view in an XEmbed plug for the tab's socket.
 // It stays parked (not shown) until it is attached to its tab.
-class Browser {
+//
+// Every event of a browser is a synchronous call into the shell, and the shell may free the browser
+// from inside it. So a browser is shared: each of its own handlers, and every caller that waits while
+// using it, holds it. When the last holder lets go, its events stop at once and it is destroyed from
+// the main loop once no handler is waiting any more.
+class Browser : public std::enable_shared_from_this<Browser> {
  public:
   // `related`: the opener's view for a page's new window (same engine, same cookies), else nullptr.
-  Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents events);
-  ~Browser();
+  static std::shared_ptr<Browser> Create(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents events);
   Browser(const Browser&) = delete;
   Browser& operator=(const Browser&) = delete;
 
@@ -51,6 +56,10 @@ class Browser {
   std::string CallScript(const char* body, GVariant* arguments);
 
  private:
+  Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents events);
+  ~Browser();
+  // Called when the last holder lets go: no further events, nothing shown, destruction scheduled.
+  void DestroyLater();
   void OnLoadChanged(WebKitLoadEvent event);
 
   std::int32_t tab_handle_;

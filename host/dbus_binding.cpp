@@ -4,6 +4,7 @@
 
 #include "host/main_loop_wait.h"
 #include "host/web_control_contract.h"
+#include "platform/text.h"
 
 namespace playdock::host {
 namespace {
@@ -37,9 +38,12 @@ std::string ErrorText(GError* error) {
   return error->message;
 }
 
+// Texts on the wire must be UTF-8; one that is not keeps every byte as the character of that number
+// instead of becoming GLib's "[Invalid UTF-8]".
+std::string Wire(const std::string& text) { return platform::ToValidUtf8(text); }
+
 void ReturnError(GDBusMethodInvocation* invocation, const char* text) {
-  g_dbus_method_invocation_return_dbus_error(invocation, kErrorName,
-                                             g_utf8_validate(text, -1, nullptr) ? text : "?");
+  g_dbus_method_invocation_return_dbus_error(invocation, kErrorName, Wire(text).c_str());
 }
 
 void DispatchWebControl(IWebControl& object, std::string_view method, GVariant* parameters,
@@ -73,10 +77,10 @@ void DispatchWebControl(IWebControl& object, std::string_view method, GVariant* 
     object.WebBack(tab);
   } else if (method == "WebUrl") {
     g_variant_get(parameters, "(i)", &tab);
-    result = g_variant_new("(s)", object.WebUrl(tab).c_str());
+    result = g_variant_new("(s)", Wire(object.WebUrl(tab)).c_str());
   } else if (method == "WebTitle") {
     g_variant_get(parameters, "(i)", &tab);
-    result = g_variant_new("(s)", object.WebTitle(tab).c_str());
+    result = g_variant_new("(s)", Wire(object.WebTitle(tab)).c_str());
   } else if (method == "Serverhandle") {
     g_variant_get(parameters, "(i)", &tab);
     object.Serverhandle(tab);
@@ -102,7 +106,7 @@ void DispatchWebControl(IWebControl& object, std::string_view method, GVariant* 
     GVariantBuilder builder;
     g_variant_builder_init(&builder, G_VARIANT_TYPE("a(sss)"));
     for (const auto& input : object.WebInputs(tab)) {
-      g_variant_builder_add(&builder, "(sss)", input.type.c_str(), input.name.c_str(), input.value.c_str());
+      g_variant_builder_add(&builder, "(sss)", Wire(input.type).c_str(), Wire(input.name).c_str(), Wire(input.value).c_str());
     }
     result = g_variant_new("(a(sss))", &builder);
   } else {
@@ -235,14 +239,14 @@ void EventsProxy::ProgressChange(std::int32_t Progress, std::int32_t ProgressMax
 }
 
 void EventsProxy::StatusTextChange(const std::string& Text, std::int32_t TabHandle) {
-  CallEvent(connection_, "StatusTextChange", g_variant_new("(si)", Text.c_str(), TabHandle));
+  CallEvent(connection_, "StatusTextChange", g_variant_new("(si)", Wire(Text).c_str(), TabHandle));
 }
 
 void EventsProxy::Foreground() { CallEvent(connection_, "Foreground", nullptr); }
 
 void EventsProxy::DocumentComplete(bool IsApplication, const std::string& Url, std::int32_t TabHandle) {
   CallEvent(connection_, "DocumentComplete",
-            g_variant_new("(bsi)", IsApplication ? TRUE : FALSE, Url.c_str(), TabHandle));
+            g_variant_new("(bsi)", IsApplication ? TRUE : FALSE, Wire(Url).c_str(), TabHandle));
 }
 
 void EventsProxy::NewTab(std::int32_t& TabHandle, std::int32_t WebHandle) {
@@ -282,7 +286,7 @@ std::string TextOf(GVariant* reply) {
 }  // namespace
 
 void WebControlProxy::Navigate(std::int32_t TabHandle, const std::string& Url, const std::string& PostData) {
-  CallVoid("Navigate", g_variant_new("(iss)", TabHandle, Url.c_str(), PostData.c_str()));
+  CallVoid("Navigate", g_variant_new("(iss)", TabHandle, Wire(Url).c_str(), Wire(PostData).c_str()));
 }
 
 std::int32_t WebControlProxy::CreateWeb(std::int32_t TabHandle) {
@@ -290,7 +294,7 @@ std::int32_t WebControlProxy::CreateWeb(std::int32_t TabHandle) {
 }
 
 void WebControlProxy::LoginWeb(const std::string& Name, const std::string& Value, std::int32_t TabHandle) {
-  CallVoid("LoginWeb", g_variant_new("(ssi)", Name.c_str(), Value.c_str(), TabHandle));
+  CallVoid("LoginWeb", g_variant_new("(ssi)", Wire(Name).c_str(), Wire(Value).c_str(), TabHandle));
 }
 
 std::int32_t WebControlProxy::WebHandle(std::int32_t TabHandle) {

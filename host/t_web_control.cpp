@@ -20,7 +20,7 @@ TWebControl::TWebControl(IWebControlEvents* events, std::function<void(const std
 
 TWebControl::~TWebControl() = default;
 
-std::unique_ptr<Browser> TWebControl::CreateBrowser(std::int32_t TabHandle, WebKitWebView* related) {
+std::shared_ptr<Browser> TWebControl::CreateBrowser(std::int32_t TabHandle, WebKitWebView* related) {
   BrowserEvents events;
   events.progress = [this](Browser& browser, std::int32_t progress, std::int32_t progress_max) {
     Guarded([&] { BrowserProgressChange(browser, progress, progress_max); });
@@ -36,28 +36,28 @@ std::unique_ptr<Browser> TWebControl::CreateBrowser(std::int32_t TabHandle, WebK
     Guarded([&] { view = BrowserNewWindow3(browser); });
     return view;
   };
-  return std::make_unique<Browser>(TabHandle, related, std::move(events));
+  return Browser::Create(TabHandle, related, std::move(events));
 }
 
-Browser* TWebControl::FindBrowser(std::int32_t TabHandle) const {
+std::shared_ptr<Browser> TWebControl::FindBrowser(std::int32_t TabHandle) const {
   if (!FWebList) {
     return nullptr;
   }
   const std::string key = std::to_string(TabHandle);
   for (const auto& [text, browser] : *FWebList) {
     if (text == key) {
-      return browser.get();
+      return browser;
     }
   }
   return nullptr;
 }
 
-Browser& TWebControl::RequireBrowser(std::int32_t TabHandle) const {
-  Browser* browser = FindBrowser(TabHandle);
+std::shared_ptr<Browser> TWebControl::RequireBrowser(std::int32_t TabHandle) const {
+  auto browser = FindBrowser(TabHandle);
   if (browser == nullptr) {
     throw WebControlError("没有找到标签页 " + std::to_string(TabHandle) + " 的浏览器");
   }
-  return *browser;
+  return browser;
 }
 
 std::int32_t TWebControl::TabHandleOf(const Browser& browser) const {
@@ -89,11 +89,11 @@ void TWebControl::Guarded(const std::function<void()>& handler) {
 }
 
 void TWebControl::Navigate(std::int32_t TabHandle, const std::string& Url, const std::string& PostData) {
-  Browser& browser = RequireBrowser(TabHandle);
+  const auto browser = RequireBrowser(TabHandle);
   if (PostData.empty()) {
-    browser.Navigate(Url);
+    browser->Navigate(Url);
   } else {
-    browser.NavigatePost(Url, PostData);
+    browser->NavigatePost(Url, PostData);
   }
 }
 
@@ -111,14 +111,14 @@ void TWebControl::LoginWeb(const std::string& Name, const std::string& Value, st
   if (Name.empty()) {
     return;
   }
-  Browser& browser = RequireBrowser(TabHandle);
+  const auto browser = RequireBrowser(TabHandle);
   // The names are handed to the page as arguments, never as script text. Login forms name their fields
   // rather than giving them ids, so an element with that name counts as well.
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert(&arguments, "name", "s", Name.c_str());
   g_variant_dict_insert(&arguments, "value", "s", Value.c_str());
-  const std::string found = browser.CallScript(
+  const std::string found = browser->CallScript(
       "let element = document.getElementById(name);"
       "if (!element) { const named = document.getElementsByName(name); element = named.length ? named[0] : "
       "null; }"
@@ -133,7 +133,7 @@ void TWebControl::LoginWeb(const std::string& Name, const std::string& Value, st
 
 std::int32_t TWebControl::WebHandle(std::int32_t TabHandle) {
   try {
-    Browser* browser = FindBrowser(TabHandle);
+    const auto browser = FindBrowser(TabHandle);
     return browser != nullptr ? static_cast<std::int32_t>(browser->WindowHandle()) : 0;
   } catch (...) {
     return 0;
@@ -141,32 +141,32 @@ std::int32_t TWebControl::WebHandle(std::int32_t TabHandle) {
 }
 
 void TWebControl::WebRefresh(std::int32_t TabHandle) {
-  if (Browser* browser = FindBrowser(TabHandle)) {
+  if (const auto browser = FindBrowser(TabHandle)) {
     webkit_web_view_reload(browser->View());
   }
 }
 
 void TWebControl::WebForward(std::int32_t TabHandle) {
-  if (Browser* browser = FindBrowser(TabHandle);
+  if (const auto browser = FindBrowser(TabHandle);
       browser != nullptr && webkit_web_view_can_go_forward(browser->View())) {
     webkit_web_view_go_forward(browser->View());
   }
 }
 
 void TWebControl::WebBack(std::int32_t TabHandle) {
-  if (Browser* browser = FindBrowser(TabHandle);
+  if (const auto browser = FindBrowser(TabHandle);
       browser != nullptr && webkit_web_view_can_go_back(browser->View())) {
     webkit_web_view_go_back(browser->View());
   }
 }
 
 std::string TWebControl::WebUrl(std::int32_t TabHandle) {
-  const char* uri = webkit_web_view_get_uri(RequireBrowser(TabHandle).View());
+  const char* uri = webkit_web_view_get_uri(RequireBrowser(TabHandle)->View());
   return uri != nullptr ? uri : "";
 }
 
 std::string TWebControl::WebTitle(std::int32_t TabHandle) {
-  WebKitWebView* view = RequireBrowser(TabHandle).View();
+  WebKitWebView* view = RequireBrowser(TabHandle)->View();
   if (webkit_web_view_get_uri(view) == nullptr) {
     throw WebControlError("浏览器中没有文档");
   }
@@ -183,10 +183,9 @@ void TWebControl::FreeWeb(std::int32_t TabHandle) {
   const std::string key = std::to_string(TabHandle);
   for (auto it = FWebList->begin(); it != FWebList->end(); ++it) {
     if (it->first == key) {
-      // Taken out of the list first: destroying the browser may run events that look it up.
+      // Out of the list at once; the browser itself goes once nothing that is running still uses it.
       auto browser = std::move(it->second);
       FWebList->erase(it);
-      browser.reset();
       return;
     }
   }
@@ -200,27 +199,27 @@ std::int32_t TWebControl::WebCount() {
 }
 
 void TWebControl::SetFoucseWeb(std::int32_t TabHandle) {
-  if (Browser* browser = FindBrowser(TabHandle)) {
+  if (const auto browser = FindBrowser(TabHandle)) {
     gtk_widget_grab_focus(GTK_WIDGET(browser->View()));
   }
 }
 
 void TWebControl::SetParent(std::int32_t TabHandle) {
-  if (Browser* browser = FindBrowser(TabHandle)) {
+  if (const auto browser = FindBrowser(TabHandle)) {
     browser->AttachToTab();
   }
 }
 
 void TWebControl::SaveWebPicture(std::int32_t TabHandle, const char* folder, bool limited) {
-  Browser& browser = RequireBrowser(TabHandle);
+  const auto browser = RequireBrowser(TabHandle);  // held across the snapshot's waits and the box
   const std::filesystem::path path =
       std::filesystem::path(platform::ProgramFolder()) / folder / std::to_string(TabHandle);
   try {
-    DrawPageToFile(path, browser, limited);
+    DrawPageToFile(path, *browser, limited);
   } catch (const std::exception& error) {
     platform::ShowMessage(error.what(), "", platform::MessageIcon::kNone);
   }
-  browser.AttachToTab();
+  browser->AttachToTab();
 }
 
 void TWebControl::SaveWebToPic(std::int32_t TabHandle) { SaveWebPicture(TabHandle, "Temp", false); }
@@ -228,7 +227,7 @@ void TWebControl::SaveWebToPic(std::int32_t TabHandle) { SaveWebPicture(TabHandl
 void TWebControl::SaveWebToPicSmall(std::int32_t TabHandle) { SaveWebPicture(TabHandle, "WebImage", true); }
 
 std::vector<WebInput> TWebControl::WebInputs(std::int32_t TabHandle) {
-  const auto list = nlohmann::json::parse(RequireBrowser(TabHandle).CallScript(
+  const auto list = nlohmann::json::parse(RequireBrowser(TabHandle)->CallScript(
       "return Array.from(document.querySelectorAll('input'), e => [e.type, e.name, e.value]);", nullptr));
   std::vector<WebInput> inputs;
   for (const auto& entry : list) {
@@ -247,12 +246,13 @@ void TWebControl::BrowserStatusTextChange(Browser& browser, const std::string& T
 }
 
 WebKitWebView* TWebControl::BrowserNewWindow3(Browser& browser) {
-  std::int32_t H = TabHandleOf(browser);
-  Events().NewTab(H, 0);
-  auto popup = CreateBrowser(H, browser.View());
+  const auto opener = browser.shared_from_this();  // the NewTab event may free it
+  std::int32_t tab = TabHandleOf(browser);
+  Events().NewTab(tab, 0);
+  auto popup = CreateBrowser(tab, opener->View());
   popup->AttachToTab();
   WebKitWebView* view = popup->View();
-  FWebList->emplace_back(std::to_string(H), std::move(popup));
+  FWebList->emplace_back(std::to_string(tab), std::move(popup));
   return view;
 }
 

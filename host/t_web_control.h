@@ -44,11 +44,12 @@ class TWebControl : public IWebControl {
   std::vector<WebInput> WebInputs(std::int32_t TabHandle) override;
 
  private:
-  using WebList = std::vector<std::pair<std::string, std::unique_ptr<Browser>>>;
+  using WebList = std::vector<std::pair<std::string, std::shared_ptr<Browser>>>;
 
-  std::unique_ptr<Browser> CreateBrowser(std::int32_t TabHandle, WebKitWebView* related);
-  Browser* FindBrowser(std::int32_t TabHandle) const;
-  Browser& RequireBrowser(std::int32_t TabHandle) const;
+  std::shared_ptr<Browser> CreateBrowser(std::int32_t TabHandle, WebKitWebView* related);
+  // The browser of a tab, held by the caller for as long as it uses it (a wait inside may free it).
+  std::shared_ptr<Browser> FindBrowser(std::int32_t TabHandle) const;
+  std::shared_ptr<Browser> RequireBrowser(std::int32_t TabHandle) const;
   std::int32_t TabHandleOf(const Browser& browser) const;
   void SaveWebPicture(std::int32_t TabHandle, const char* folder, bool limited);
   IWebControlEvents& Events() const;

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <system_error>
 
 extern char** environ;
@@ -62,6 +64,14 @@ struct SpawnActions {
   SpawnActions& operator=(const SpawnActions&) = delete;
 };
 
+struct SpawnAttributes {
+  posix_spawnattr_t attributes{};
+  SpawnAttributes() { posix_spawnattr_init(&attributes); }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+};
+
 }  // namespace
 
 std::vector<ProcessEntry> SnapshotProcesses() {
@@ -85,11 +95,64 @@ std::vector<ProcessEntry> SnapshotProcesses() {
 
 bool TerminateProcess(pid_t pid) { return pid > 0 && kill(pid, SIGKILL) == 0; }
 
+std::vector<pid_t> Descendants(pid_t root) {
+  struct Entry {
+    pid_t pid;
+    pid_t parent;
+    bool ended;
+  };
+  std::vector<Entry> entries;
+  std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
+  if (!proc) {
+    return {};
+  }
+  while (const dirent* entry = readdir(proc.get())) {
+    if (!IsNumber(entry->d_name)) {
+      continue;
+    }
+    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) {
+      continue;
+    }
+    // The command name in parentheses may itself hold spaces and parentheses: read after the last one.
+    const auto close = text.rfind(')');
+    if (close == std::string::npos || close + 2 >= text.size()) {
+      continue;
+    }
+    std::istringstream rest(text.substr(close + 2));
+    char state = 0;
+    pid_t parent = 0;
+    if (rest >> state >> parent) {
+      entries.push_back({static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10)), parent,
+                         state == 'Z' || state == 'X'});
+    }
+  }
+  std::vector<pid_t> found = {root};
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    for (const auto& entry : entries) {
+      if (entry.parent == found[i]) {
+        found.push_back(entry.pid);
+      }
+    }
+  }
+  found.erase(found.begin());
+  std::erase_if(found, [&](pid_t pid) {
+    return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.pid == pid && e.ended; });
+  });
+  return found;
+}
+
 ChildProcess ChildProcess::Spawn(const SpawnOptions& options) {
   if (options.argv.empty()) {
     throw std::system_error(EINVAL, std::generic_category(), "no program to start");
   }
   SpawnActions actions;
+  SpawnAttributes attributes;
+  if (options.new_process_group) {
+    posix_spawnattr_setflags(&attributes.attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes.attributes, 0);
+  }
   int first_unused = 3;
   for (const auto& [from, to] : options.descriptors) {
     posix_spawn_file_actions_adddup2(&actions.actions, from, to);
@@ -114,7 +177,7 @@ ChildProcess ChildProcess::Spawn(const SpawnOptions& options) {
   }
   pid_t pid = 0;
   const std::string program = options.program.empty() ? options.argv.front() : options.program.string();
-  const int error = posix_spawn(&pid, program.c_str(), &actions.actions, nullptr, argv.data(),
+  const int error = posix_spawn(&pid, program.c_str(), &actions.actions, &attributes.attributes, argv.data(),
                                 options.environment ? environment.data() : environ);
   if (error != 0) {
     throw std::system_error(error, std::generic_category(), program);

@@ -21,6 +21,10 @@ std::vector<ProcessEntry> SnapshotProcesses();
 // Ends a process at once. False when it cannot be ended (gone, or not ours to end).
 bool TerminateProcess(pid_t pid);
 
+// Every process below `root` (children, their children, ...), found through /proc; processes that have
+// ended but are not reaped yet are left out.
+std::vector<pid_t> Descendants(pid_t root);
+
 struct SpawnOptions {
   std::vector<std::string> argv;
   std::filesystem::path program;            // the file to run; empty: argv[0]
@@ -30,6 +34,9 @@ struct SpawnOptions {
   std::vector<std::pair<int, int>> descriptors;
   // "NAME=value" entries; nothing: the caller's environment.
   std::optional<std::vector<std::string>> environment;
+  // The child leads a new process group (its id = the child's pid), so that it can be ended together
+  // with everything it starts.
+  bool new_process_group = false;
 };
 
 // A started child process. Destroying the object neither waits for nor ends the child.

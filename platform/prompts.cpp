@@ -19,7 +19,7 @@ class StderrPrompter : public Prompter {
   MessageAnswer ShowMessage(const MessageRequest& request) override {
     std::cerr << (request.caption.empty() ? ApplicationTitle() : request.caption) << ": " << request.text
               << '\n';
-    return DefaultAnswer(request.buttons);
+    return DefaultAnswer(request);
   }
 };
 
@@ -32,20 +32,29 @@ Prompter& CurrentPrompter() { return current_prompter != nullptr ? *current_prom
 
 void SetPrompter(Prompter* prompter) { current_prompter = prompter; }
 
-MessageAnswer ShowMessage(std::string text, std::string caption, MessageIcon icon, MessageButtons buttons) {
-  return CurrentPrompter().ShowMessage({std::move(text), std::move(caption), icon, buttons});
+MessageAnswer ShowMessage(std::string text, std::string caption, MessageIcon icon, MessageButtons buttons,
+                          int default_button) {
+  return CurrentPrompter().ShowMessage({std::move(text), std::move(caption), icon, buttons, default_button});
 }
 
-MessageAnswer DefaultAnswer(MessageButtons buttons) {
+std::vector<MessageAnswer> ButtonAnswers(MessageButtons buttons) {
   switch (buttons) {
     case MessageButtons::kOk:
+      return {MessageAnswer::kOk};
     case MessageButtons::kOkCancel:
-      return MessageAnswer::kOk;
+      return {MessageAnswer::kOk, MessageAnswer::kCancel};
     case MessageButtons::kYesNo:
+      return {MessageAnswer::kYes, MessageAnswer::kNo};
     case MessageButtons::kYesNoCancel:
-      return MessageAnswer::kYes;
+      return {MessageAnswer::kYes, MessageAnswer::kNo, MessageAnswer::kCancel};
   }
-  return MessageAnswer::kOk;
+  return {MessageAnswer::kOk};
+}
+
+MessageAnswer DefaultAnswer(const MessageRequest& request) {
+  const auto answers = ButtonAnswers(request.buttons);
+  const bool named = request.default_button >= 0 && static_cast<std::size_t>(request.default_button) < answers.size();
+  return answers[named ? static_cast<std::size_t>(request.default_button) : 0];
 }
 
 void SetApplicationTitle(std::string title) { TitleStorage() = std::move(title); }
@@ -55,7 +64,7 @@ const std::string& ApplicationTitle() { return TitleStorage(); }
 MessageAnswer ScriptedPrompter::ShowMessage(const MessageRequest& request) {
   requests_.push_back(request);
   if (answers_.empty()) {
-    return DefaultAnswer(request.buttons);
+    return DefaultAnswer(request);
   }
   const MessageAnswer answer = answers_.front();
   answers_.erase(answers_.begin());
@@ -66,7 +75,8 @@ MessageAnswer LoggingPrompter::ShowMessage(const MessageRequest& request) {
   const nlohmann::json line = {{"text", request.text},
                                {"caption", request.caption.empty() ? ApplicationTitle() : request.caption},
                                {"icon", IconName(request.icon)},
-                               {"buttons", ButtonsName(request.buttons)}};
+                               {"buttons", ButtonsName(request.buttons)},
+                               {"default", AnswerName(DefaultAnswer(request))}};
   const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
   // One write of one line with O_APPEND, so that several processes can share the file.
   const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
@@ -74,7 +84,7 @@ MessageAnswer LoggingPrompter::ShowMessage(const MessageRequest& request) {
     [[maybe_unused]] const auto written = ::write(fd, text.data(), text.size());
     ::close(fd);
   }
-  return DefaultAnswer(request.buttons);
+  return DefaultAnswer(request);
 }
 
 const char* IconName(MessageIcon icon) {
@@ -103,6 +113,20 @@ const char* ButtonsName(MessageButtons buttons) {
       return "yes-no";
     case MessageButtons::kYesNoCancel:
       return "yes-no-cancel";
+  }
+  return "ok";
+}
+
+const char* AnswerName(MessageAnswer answer) {
+  switch (answer) {
+    case MessageAnswer::kOk:
+      return "ok";
+    case MessageAnswer::kCancel:
+      return "cancel";
+    case MessageAnswer::kYes:
+      return "yes";
+    case MessageAnswer::kNo:
+      return "no";
   }
   return "ok";
 }

@@ -14,7 +14,13 @@ struct MessageRequest {
   std::string caption;  // empty: the application title
   MessageIcon icon = MessageIcon::kNone;
   MessageButtons buttons = MessageButtons::kOk;
+  // The button that Enter (or a prompter answering by itself) picks, counted from 0 in the order of
+  // `ButtonAnswers`. A question whose first answer destroys something names a safer one here.
+  int default_button = 0;
 };
+
+// The answers of a button set, in the order the buttons are shown.
+std::vector<MessageAnswer> ButtonAnswers(MessageButtons buttons);
 
 // Every modal question of the program goes through here, so that the program's whole command paths can
 // run in tests: the real program installs a dialog implementation, tests install one that answers.
@@ -32,10 +38,11 @@ void SetPrompter(Prompter* prompter);
 
 // Convenience for the common case.
 MessageAnswer ShowMessage(std::string text, std::string caption, MessageIcon icon,
-                          MessageButtons buttons = MessageButtons::kOk);
+                          MessageButtons buttons = MessageButtons::kOk, int default_button = 0);
 
-// The answer a dialog gives when it is simply confirmed.
-MessageAnswer DefaultAnswer(MessageButtons buttons);
+// The answer a dialog gives when it is simply confirmed: its default button's (the first button's when
+// the request names none that exists).
+MessageAnswer DefaultAnswer(const MessageRequest& request);
 
 // Application title, the caption of messages that name none.
 void SetApplicationTitle(std::string title);
@@ -54,8 +61,8 @@ class ScriptedPrompter : public Prompter {
   std::vector<MessageAnswer> answers_;
 };
 
-// For whole-process tests: appends each question as one JSON line to a file and answers with the
-// default button. Installed by the program when PLAYDOCK_PROMPT_LOG names such a file.
+// For whole-process tests: appends each question as one JSON line to a file (with the answer it gets as
+// "default") and answers with the default button. Installed by the program when PLAYDOCK_PROMPT_LOG names such a file.
 class LoggingPrompter : public Prompter {
  public:
   explicit LoggingPrompter(std::string file) : file_(std::move(file)) {}
@@ -67,5 +74,6 @@ class LoggingPrompter : public Prompter {
 
 const char* IconName(MessageIcon icon);
 const char* ButtonsName(MessageButtons buttons);
+const char* AnswerName(MessageAnswer answer);
 
 }  // namespace playdock::platform

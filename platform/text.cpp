@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <glib.h>
+
 namespace playdock::platform {
 
 std::string HtmlEscape(std::string_view text) {
@@ -57,6 +59,30 @@ std::string FormUrlDecode(std::string_view text) {
     }
   }
   return result;
+}
+
+std::string ToValidUtf8(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  const char* at = bytes.data();
+  const char* const end = at + bytes.size();
+  while (at < end) {
+    const gchar* stop = nullptr;
+    if (g_utf8_validate_len(at, static_cast<gsize>(end - at), &stop)) {
+      text.append(at, end);
+      break;
+    }
+    text.append(at, stop);
+    const auto byte = static_cast<unsigned char>(*stop);
+    if (byte == 0) {
+      text += "\xEF\xBF\xBD";
+    } else {
+      text.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+      text.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+    }
+    at = stop + 1;
+  }
+  return text;
 }
 
 }  // namespace playdock::platform

@@ -15,4 +15,9 @@ int HexDigitValue(char c);
 // start an escape stays as it is.
 std::string FormUrlDecode(std::string_view text);
 
+// The text as valid UTF-8: valid sequences stay as they are, and every byte that is not part of one
+// becomes the character of that number (U+0080 to U+00FF), so that no byte is lost or replaced. A NUL
+// byte, which no text on the wire can hold, becomes U+FFFD.
+std::string ToValidUtf8(std::string_view bytes);
+
 }  // namespace playdock::platform

@@ -2,12 +2,14 @@
 
 #include <gtk/gtk.h>
 
-#include <atkmm/object.h>
 #include <gtkmm/button.h>
+#include <gtkmm/main.h>
 #include <gtkmm/messagedialog.h>
 #include <iostream>
 #include <utility>
 #include <vector>
+
+#include "startup/accessible.h"
 
 namespace playdock::startup {
 namespace {
@@ -28,23 +30,23 @@ Gtk::MessageType TypeOf(platform::MessageIcon icon) {
   return Gtk::MESSAGE_OTHER;
 }
 
-std::vector<std::pair<const char*, platform::MessageAnswer>> ButtonsOf(platform::MessageButtons buttons) {
-  using platform::MessageAnswer;
-  switch (buttons) {
-    case platform::MessageButtons::kOk:
-      return {{"确定", MessageAnswer::kOk}};
-    case platform::MessageButtons::kOkCancel:
-      return {{"确定", MessageAnswer::kOk}, {"取消", MessageAnswer::kCancel}};
-    case platform::MessageButtons::kYesNo:
-      return {{"是(_Y)", MessageAnswer::kYes}, {"否(_N)", MessageAnswer::kNo}};
-    case platform::MessageButtons::kYesNoCancel:
-      return {
-          {"是(_Y)", MessageAnswer::kYes}, {"否(_N)", MessageAnswer::kNo}, {"取消", MessageAnswer::kCancel}};
+// Caption and accessible id of each answer's button.
+std::pair<const char*, const char*> ButtonOf(platform::MessageAnswer answer) {
+  switch (answer) {
+    case platform::MessageAnswer::kOk:
+      return {"确定", "btnOK"};
+    case platform::MessageAnswer::kCancel:
+      return {"取消", "btnCancel"};
+    case platform::MessageAnswer::kYes:
+      return {"是(_Y)", "btnYes"};
+    case platform::MessageAnswer::kNo:
+      return {"否(_N)", "btnNo"};
   }
-  return {{"确定", MessageAnswer::kOk}};
+  return {"确定", "btnOK"};
 }
 
-// Closing the box without a button counts as its way out: Cancel where there is one, else the default.
+// Closing the box without a button counts as its way out: Cancel where there is one, No where that is the
+// only other answer, else the only button.
 platform::MessageAnswer DismissAnswer(platform::MessageButtons buttons) {
   switch (buttons) {
     case platform::MessageButtons::kOkCancel:
@@ -62,25 +64,35 @@ platform::MessageAnswer DismissAnswer(platform::MessageButtons buttons) {
 
 platform::MessageAnswer GtkPrompter::ShowMessage(const platform::MessageRequest& request) {
   const std::string caption = request.caption.empty() ? platform::ApplicationTitle() : request.caption;
+  // A box may be the first thing a process shows (the refused second shell, a host's snapshot failure):
+  // the toolkit and its C++ wrappers are set up here when nobody did so before.
   gdk_set_allowed_backends("x11");
   if (gtk_init_check(nullptr, nullptr) == FALSE) {
     std::cerr << caption << ": " << request.text << '\n';
-    return platform::DefaultAnswer(request.buttons);
+    return platform::DefaultAnswer(request);
   }
+  Gtk::Main::init_gtkmm_internals();
   Gtk::MessageDialog dialog(request.text, false, TypeOf(request.icon), Gtk::BUTTONS_NONE, true);
   dialog.set_title(caption);
-  dialog.get_accessible()->set_name(caption);
-  const auto buttons = ButtonsOf(request.buttons);
-  for (std::size_t i = 0; i < buttons.size(); ++i) {
-    Gtk::Button* button = dialog.add_button(buttons[i].first, static_cast<int>(i));
+  SetAccessibleId(dialog, "MessageBox");
+  const auto answers = platform::ButtonAnswers(request.buttons);
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    const auto [label, id] = ButtonOf(answers[i]);
+    Gtk::Button* button = dialog.add_button(label, static_cast<int>(i));
     button->set_use_underline(true);
+    SetAccessibleId(*button, id);
   }
-  dialog.set_default_response(0);
+  const auto default_answer = platform::DefaultAnswer(request);
+  for (std::size_t i = 0; i < answers.size(); ++i) {
+    if (answers[i] == default_answer) {
+      dialog.set_default_response(static_cast<int>(i));
+    }
+  }
   dialog.set_keep_above(true);
   dialog.set_position(Gtk::WIN_POS_CENTER);
   const int response = dialog.run();
-  if (response >= 0 && static_cast<std::size_t>(response) < buttons.size()) {
-    return buttons[static_cast<std::size_t>(response)].second;
+  if (response >= 0 && static_cast<std::size_t>(response) < answers.size()) {
+    return answers[static_cast<std::size_t>(response)];
   }
   return DismissAnswer(request.buttons);
 }

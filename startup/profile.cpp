@@ -1,6 +1,7 @@
 #include "startup/profile.h"
 
 #include <filesystem>
+#include <iostream>
 #include <vector>
 
 #include "platform/paths.h"
@@ -77,21 +78,32 @@ void ProfileRedirection::RedirectProfile(std::string_view folder_name) {
   registry_.Write(kUserShellFolders, "Cache", value);
 }
 
-void ProfileRedirection::RestoreShellFolders() {
+bool ProfileRedirection::RestoreShellFolders() noexcept {
   if (!saved_) {
-    return;
+    return true;
   }
-  const auto restore = [this](const char* name, const std::optional<platform::RegistryValue>& saved) {
+  bool restored = true;
+  // Each value on its own: one that cannot be written must not keep the others pointing at a profile.
+  const auto attempt = [&restored](const char* name, auto&& write) {
+    try {
+      write();
+    } catch (const std::exception& error) {
+      restored = false;
+      std::cerr << "playdock: the setting \"" << name << "\" could not be restored: " << error.what() << '\n';
+    }
+  };
+  const auto restore = [&](const char* name, const std::optional<platform::RegistryValue>& saved) {
     if (saved) {
-      registry_.Write(kUserShellFolders, name, *saved);
-      registry_.Write(kShellFolders, name, {platform::RegistryValueType::kString, saved->data});
+      attempt(name, [&] { registry_.Write(kUserShellFolders, name, *saved); });
+      attempt(name, [&] { registry_.Write(kShellFolders, name, {platform::RegistryValueType::kString, saved->data}); });
     } else {
-      registry_.DeleteValue(kUserShellFolders, name);
-      registry_.DeleteValue(kShellFolders, name);
+      attempt(name, [&] { registry_.DeleteValue(kUserShellFolders, name); });
+      attempt(name, [&] { registry_.DeleteValue(kShellFolders, name); });
     }
   };
   restore("Cookies", saved_cookies_);
   restore("Cache", saved_cache_);
+  return restored;
 }
 
 }  // namespace playdock::startup

@@ -39,8 +39,10 @@ class ProfileRedirection {
   void RedirectProfile(std::string_view folder_name);
 
   // Writes back what the latest redirection saved, value types included; a value that did not exist
-  // before is removed again. Nothing happens when that redirection refused its name.
-  void RestoreShellFolders();
+  // before is removed again. Nothing happens when that redirection refused its name. Never throws: a
+  // value that cannot be written back is reported on standard error and the others are still restored.
+  // False when anything could not be restored.
+  bool RestoreShellFolders() noexcept;
 
   // The absolute profile folder of a stored folder text (checked as above).
   static std::string ProfileFolder(std::string_view folder_name);
@@ -52,7 +54,8 @@ class ProfileRedirection {
   std::optional<platform::RegistryValue> saved_cache_;
 };
 
-// Runs `open` with the settings redirected to `folder_name`, restoring them in every case.
+// Runs `open` with the settings redirected to `folder_name`, restoring them in every case. An error of the
+// redirection or of `open` reaches the caller after the restore; the restore itself never throws.
 template <typename Open>
 void WithProfile(ProfileRedirection& redirection, std::string_view folder_name, Open&& open) {
   struct Restore {

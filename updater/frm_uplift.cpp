@@ -1,14 +1,15 @@
 #include "updater/frm_uplift.h"
 
-#include <atkmm/object.h>
 #include <glibmm/main.h>
+
+#include "startup/accessible.h"
 
 namespace playdock::updater {
 
 TFrmUplift::TFrmUplift(UpliftEnvironment environment, std::string installed_version)
     : environment_(std::move(environment)), installed_version_(std::move(installed_version)) {
   set_title("客户端升级");
-  get_accessible()->set_name("客户端升级");
+  startup::SetAccessibleId(*this, "TFrmUplift");
   set_decorated(false);
   set_keep_above(true);
   set_default_size(398, 90);
@@ -17,8 +18,11 @@ TFrmUplift::TFrmUplift(UpliftEnvironment environment, std::string installed_vers
   set_border_width(8);
 
   lblAnimator.set_xalign(0);
-  lblAnimator.get_accessible()->set_name("lblAnimator");
-  RzProgressBar1.get_accessible()->set_name("RzProgressBar1");
+  startup::SetAccessibleId(lblAnimator, "lblAnimator");
+  startup::SetAccessibleId(RzProgressBar1, "RzProgressBar1");
+  startup::SetAccessibleId(RzAnimator1, "RzAnimator1");
+  startup::SetAccessibleId(btnUpgrade, "btnUpgrade");
+  startup::SetAccessibleId(btnCancel, "btnCancel");
   btnUpgrade.set_sensitive(false);
   btnCancel.set_sensitive(false);
   buttons_.pack_start(RzAnimator1, Gtk::PACK_SHRINK);
@@ -63,7 +67,6 @@ bool TFrmUplift::FormCloseQuery(GdkEventAny*) {
 
 void TFrmUplift::Status(const std::string& text) {
   lblAnimator.set_text(text);
-  lblAnimator.get_accessible()->set_description(text);
 }
 
 void TFrmUplift::ProgressBegin(std::int64_t expected) {

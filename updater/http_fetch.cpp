@@ -26,7 +26,26 @@ using GPtr = std::unique_ptr<T, Unref<T>>;
 
 }  // namespace
 
-std::string HttpGet(const std::string& url, unsigned read_timeout_seconds, const FetchProgress& progress) {
+std::string BodyText(const HttpResponse& response) {
+  if (response.charset.empty() || g_ascii_strcasecmp(response.charset.c_str(), "utf-8") == 0 ||
+      g_ascii_strcasecmp(response.charset.c_str(), "utf8") == 0) {
+    return response.body;
+  }
+  gsize written = 0;
+  GError* error = nullptr;
+  gchar* converted = g_convert(response.body.data(), static_cast<gssize>(response.body.size()), "UTF-8",
+                               response.charset.c_str(), nullptr, &written, &error);
+  if (converted == nullptr) {
+    const std::string text = error != nullptr ? error->message : "cannot convert";
+    g_clear_error(&error);
+    throw FetchError("the answer is not " + response.charset + " text: " + text);
+  }
+  std::string text(converted, written);
+  g_free(converted);
+  return text;
+}
+
+HttpResponse HttpGet(const std::string& url, unsigned read_timeout_seconds, const FetchProgress& progress) {
   GPtr<SoupSession> session(soup_session_new_with_options(
       "user-agent", "Mozilla/3.0 (compatible; Indy Library)", "timeout", read_timeout_seconds, nullptr));
   GPtr<SoupMessage> message(soup_message_new("GET", url.c_str()));
@@ -60,10 +79,21 @@ std::string HttpGet(const std::string& url, unsigned read_timeout_seconds, const
   if (status < 200 || status >= 300) {
     throw FetchError("HTTP " + std::to_string(status) + " " + url);
   }
+  SoupMessageHeaders* headers = soup_message_get_response_headers(message.get());
   if (progress.begin) {
-    progress.begin(soup_message_headers_get_content_length(soup_message_get_response_headers(message.get())));
+    progress.begin(soup_message_headers_get_content_length(headers));
   }
-  std::string body;
+  HttpResponse response;
+  GHashTable* parameters = nullptr;
+  if (soup_message_headers_get_content_type(headers, &parameters) != nullptr && parameters != nullptr) {
+    if (const auto* charset = static_cast<const char*>(g_hash_table_lookup(parameters, "charset"))) {
+      response.charset = charset;
+    }
+  }
+  if (parameters != nullptr) {
+    g_hash_table_destroy(parameters);
+  }
+  std::string& body = response.body;
   for (;;) {
     pending.done = false;
     g_input_stream_read_bytes_async(
@@ -92,7 +122,7 @@ std::string HttpGet(const std::string& url, unsigned read_timeout_seconds, const
       progress.work(static_cast<std::int64_t>(body.size()));
     }
   }
-  return body;
+  return response;
 }
 
 }  // namespace playdock::updater

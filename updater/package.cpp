@@ -85,8 +85,13 @@ class OutputFile {
       size -= static_cast<std::size_t>(n);
     }
   }
-  // Moves the finished file over `target`.
+  // Moves the finished file over `target`, with the mode the installed file had: an updated program
+  // must stay executable.
   void Replace(const std::filesystem::path& target) {
+    struct stat installed {};
+    if (::stat(target.c_str(), &installed) == 0 && ::fchmod(fd_, installed.st_mode & 07777) != 0) {
+      throw PackageError("cannot write " + path_.string());
+    }
     if (::close(std::exchange(fd_, -1)) != 0) {
       throw PackageError("cannot write " + path_.string());
     }

@@ -24,6 +24,24 @@ std::string DigestText(const std::filesystem::path& file) {
 
 }  // namespace
 
+std::optional<std::array<unsigned long, 4>> VersionNumbers(std::string_view text) {
+  std::array<unsigned long, 4> numbers{};
+  std::size_t count = 0;
+  while (true) {
+    const auto dot = text.find('.');
+    const std::string_view part = text.substr(0, dot);
+    if (count == numbers.size() || part.empty() || part.size() > 9 ||
+        part.find_first_not_of("0123456789") != std::string_view::npos) {
+      return std::nullopt;
+    }
+    numbers[count++] = std::stoul(std::string(part));
+    if (dot == std::string_view::npos) {
+      return numbers;
+    }
+    text.remove_prefix(dot + 1);
+  }
+}
+
 bool IsPlainFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." &&
          name.find_first_of("/\\:") == std::string_view::npos && name.find('\0') == std::string_view::npos;
@@ -34,26 +52,30 @@ void UpdateRun::Fail(const std::string& status) {
   view_.EnableUpgrade(true);
 }
 
+std::string UpdateRun::FetchSigned(const std::string& url) {
+  const HttpResponse document = env_.get(url, 10, {});
+  if (!VerifySignature(env_.public_key_hex, env_.get(url + ".sig", 10, {}).body, document.body)) {
+    throw FetchError(url + " is not signed by the maker");
+  }
+  return BodyText(document);
+}
+
 void UpdateRun::Run(const std::string& installed_version) {
-  SyncCatalogue(*env_.db,
-                [this] { return env_.get(env_.base + "/explorer/upgrade/upgradedata.html", 10, {}); });
+  // Nothing may start a second run or close the window while this one runs, the sync included.
   view_.EnableUpgrade(false);
   view_.EnableCancel(false);
   struct EnableCancel {
     UpliftView& view;
     ~EnableCancel() { view.EnableCancel(true); }
   } enable_cancel{view_};
+  // Saved logins are filled into the catalogue's addresses: only a signed document is applied.
+  SyncCatalogue(*env_.db, [this] { return FetchSigned(env_.base + "/explorer/upgrade/upgradedata.html"); });
 
   try {
     view_.Status("获取升级信息...");
     std::string text;
     try {
-      const std::string manifest_url = env_.base + "/explorer/upgrade/upgrade.html";
-      text = env_.get(manifest_url, 10, {});
-      // Nothing unsigned is installed: a manifest without a valid signature counts as not fetched.
-      if (!VerifySignature(env_.public_key_hex, env_.get(manifest_url + ".sig", 10, {}), text)) {
-        throw FetchError("the update manifest is not signed by the maker");
-      }
+      text = FetchSigned(env_.base + "/explorer/upgrade/upgrade.html");
     } catch (const FetchError&) {
       Fail(std::string("获取升级信息失败") + kRetry);
       return;
@@ -62,10 +84,18 @@ void UpdateRun::Run(const std::string& installed_version) {
     if (manifest.is_discarded() || !manifest.is_object()) {
       throw std::runtime_error("升级信息的格式不正确");
     }
-    view_.Status("检查是否存在更新...");
     const auto main_version = manifest.find("mainver");
-    const std::string version =
-        main_version != manifest.end() && main_version->is_string() ? main_version->get<std::string>() : "";
+    const std::string version = main_version == manifest.end() || main_version->is_null() ? ""
+                                : main_version->is_string() ? main_version->get<std::string>()
+                                                            : main_version->dump();
+    // A replayed older manifest is signed too: it must not take the installed files back.
+    const auto offered = VersionNumbers(version);
+    const auto installed = VersionNumbers(installed_version);
+    if (offered && installed && *offered < *installed) {
+      Fail(std::string("获取升级信息失败") + kRetry);
+      return;
+    }
+    view_.Status("检查是否存在更新...");
     bool changed = false;
     if (version != installed_version) {
       changed = true;
@@ -122,7 +152,8 @@ bool UpdateRun::InstallEntry(const std::string& file_name, const std::string& md
     FetchProgress progress;
     progress.begin = [this](std::int64_t expected) { view_.ProgressBegin(expected); };
     progress.work = [this](std::int64_t received) { view_.ProgressWork(received); };
-    const std::string body = env_.get(env_.base + "/explorer/upgrade/" + file_name + ".zip", 0, progress);
+    const std::string body =
+        env_.get(env_.base + "/explorer/upgrade/" + file_name + ".zip", 0, progress).body;
     std::filesystem::create_directories(temp);
     std::filesystem::remove(package);
     {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,8 +32,7 @@ struct UpliftEnvironment {
   std::string base;              // the update server's base address
   std::string public_key_hex;    // the key the manifest must be signed with
   store::Database* db = nullptr;
-  std::function<std::string(const std::string& url, unsigned read_timeout, const FetchProgress&)> get =
-      HttpGet;
+  std::function<HttpResponse(const std::string& url, unsigned read_timeout, const FetchProgress&)> get = HttpGet;
   std::function<int(std::string_view file_name)> end_processes;
   std::function<void(const std::filesystem::path&)> open_file;
 };
@@ -40,7 +41,11 @@ struct UpliftEnvironment {
 // separator, no drive, not "." or "..".
 bool IsPlainFileName(std::string_view name);
 
-// One update run: catalogue sync, manifest (signed), version check, then every file entry: compare,
+// The numbers of a version text of one to four dot-separated numbers ("1.2.0.10"); missing ones are 0.
+// Nothing when the text is not such a version.
+std::optional<std::array<unsigned long, 4>> VersionNumbers(std::string_view text);
+
+// One update run: catalogue sync (signed), manifest (signed), version check, then every file entry: compare,
 // download, unpack, check, install, verify. Status texts go to the view as the run goes; the run stops
 // at the first failing file.
 class UpdateRun {
@@ -53,6 +58,9 @@ class UpdateRun {
   // False when the run must end (the status says why).
   bool InstallEntry(const std::string& file_name, const std::string& md5, bool run);
   void Fail(const std::string& status);
+  // A document and its signature (at its address + ".sig"), as text. Throws FetchError when either cannot
+  // be fetched, the signature is not the maker's, or the text is not of its declared character set.
+  std::string FetchSigned(const std::string& url);
 
   UpliftView& view_;
   UpliftEnvironment env_;

@@ -4,6 +4,11 @@
 #include <glibmm/main.h>
 #include <gtk/gtk.h>
 
+#include <filesystem>
+
+#include "platform/paths.h"
+#include "startup/accessible.h"
+
 namespace playdock::shell {
 
 TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db)
@@ -17,20 +22,28 @@ TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db)
   gtk_window_set_wmclass(gobj(), kMainWindowClass, kMainWindowClass);
   G_GNUC_END_IGNORE_DEPRECATIONS
   set_default_size(1024, 700);
-  get_accessible()->set_name(kMainWindowCaption);
+  startup::SetAccessibleId(*this, kMainWindowClass);
   startup::ProfileRedirection::ClearProfileRoot();
+  // Hosts write each page's thumbnail and whole-page picture into these folders of the program folder;
+  // they do not make them.
+  for (const char* folder : {"Temp", "WebImage"}) {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(platform::ProgramFolder()) / folder, ignored);
+  }
 
   lblTitle.set_text(kMainWindowCaption);
   lblTitle.set_xalign(0);
   lblTitle.set_margin_start(8);
   pcMain.set_scrollable(true);
-  pcMain.get_accessible()->set_name("pcMain");
+  startup::SetAccessibleId(pcMain, "pcMain");
   psWeb.set_show_text(true);
   psWeb.set_size_request(120, -1);
-  psWeb.get_accessible()->set_name("psWeb");
+  startup::SetAccessibleId(psWeb, "psWeb");
   spText.set_xalign(0);
   spText.set_ellipsize(Pango::ELLIPSIZE_END);
-  spText.get_accessible()->set_name("spText");
+  startup::SetAccessibleId(spText, "spText");
+  startup::SetAccessibleId(lblTitle, "lblTitle");
+  startup::SetAccessibleId(sbWeb, "sbWeb");
   sbWeb.pack_start(psWeb, Gtk::PACK_SHRINK);
   sbWeb.pack_start(spText, Gtk::PACK_EXPAND_WIDGET);
   pnlMain.pack_start(lblTitle, Gtk::PACK_SHRINK);

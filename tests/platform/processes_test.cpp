@@ -69,3 +69,26 @@ TEST(ProcessSnapshot, FindsARunningProgramByItsFileName) {
 
 }  // namespace
 }  // namespace playdock::platform
+
+namespace playdock::platform {
+namespace {
+
+TEST(ChildProcess, AGroupLeaderAndWhatItStartsLaterAreEndedTogetherEvenAfterItsParentWentAway) {
+  // The shape that let a shell's updater outlive a test: the child starts a grandchild a moment after
+  // it was looked at, and the grandchild's parent is gone by the time the group is ended.
+  testing::ProgramUser user;
+  testing::TempDir folder;
+  auto child = testing::StartProgram(user, "/bin/sh", {"-c", "(sleep 0.3; exec sleep 60) & exec sleep 60"},
+                                     folder.Path());
+  EXPECT_EQ(getpgid(child.Pid()), child.Pid());
+  ASSERT_TRUE(testing::WaitUntil([&] { return Descendants(child.Pid()).size() == 1; }, std::chrono::seconds(5)));
+  const pid_t subshell = Descendants(child.Pid())[0];
+  EXPECT_EQ(getpgid(subshell), child.Pid());
+  testing::StopWithChildren(child);
+  EXPECT_EQ(child.TryWait(), 128 + 9);
+  EXPECT_NE(kill(-child.Pid(), 0), 0) << "something of the group is still there";
+  EXPECT_TRUE(Descendants(getpid()).empty());
+}
+
+}  // namespace
+}  // namespace playdock::platform

@@ -89,5 +89,16 @@ TEST_F(ProfileTest, AFailureInsideTheBlockStillRestores) {
   EXPECT_EQ(registry_.Read(kUserShellFolders, "Cookies"), cookies);
 }
 
+TEST_F(ProfileTest, ARegistryThatCannotBeWrittenFailsTheOpenButNeverEndsTheProgram) {
+  // The registry's folder is a plain file: every write fails, the one of the redirection and then
+  // those of the restore that runs while the first error is on its way out.
+  testing::WriteFile(dir_ / "not-a-folder", "");
+  ProfileRedirection redirection(platform::UserRegistry(dir_ / "not-a-folder" / "registry.json"));
+  bool opened = false;
+  EXPECT_THROW(WithProfile(redirection, "VelkorCache\\A", [&] { opened = true; }), std::exception);
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(redirection.RestoreShellFolders()) << "the failed restore is reported";
+}
+
 }  // namespace
 }  // namespace playdock::startup

@@ -3,8 +3,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <cerrno>
 #include <sstream>
 #include <thread>
 
@@ -67,6 +71,7 @@ platform::ChildProcess StartProgram(const ProgramUser& user, const std::filesyst
   }
   options.working_directory = cwd;
   options.environment = user.Environment();
+  options.new_process_group = true;
   return platform::ChildProcess::Spawn(options);
 }
 
@@ -108,48 +113,26 @@ CapturedRun RunAndCapture(const std::vector<std::string>& argv, std::chrono::mil
   return run;
 }
 
-namespace {
-
-std::vector<pid_t> Descendants(pid_t root) {
-  std::vector<std::pair<pid_t, pid_t>> parents;  // (pid, parent)
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string name = entry.path().filename();
-    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) {
-      continue;
-    }
-    std::istringstream stat(ReadFile(entry.path() / "stat"));
-    std::string text = stat.str();
-    const auto close = text.rfind(')');
-    if (close == std::string::npos) {
-      continue;
-    }
-    std::istringstream rest(text.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    parents.emplace_back(static_cast<pid_t>(std::stoi(name)), parent);
-  }
-  std::vector<pid_t> found = {root};
-  for (std::size_t i = 0; i < found.size(); ++i) {
-    for (const auto& [pid, parent] : parents) {
-      if (parent == found[i]) {
-        found.push_back(pid);
-      }
-    }
-  }
-  found.erase(found.begin());
-  return found;
-}
-
-}  // namespace
-
 void StopWithChildren(platform::ChildProcess& child) {
-  if (!child.TryWait()) {
-    for (const pid_t pid : Descendants(child.Pid())) {
-      kill(pid, SIGKILL);
-    }
+  const pid_t group = child.Pid();
+  // Everything the child started is in its group (or, once orphaned, adopted by this process, which
+  // is the subreaper of its descendants): end the group until nothing of it is left, and reap.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (const pid_t pid : platform::Descendants(group)) {
+    kill(pid, SIGKILL);
   }
-  Stop(child);
+  kill(-group, SIGKILL);
+  child.Wait();
+  while (std::chrono::steady_clock::now() < deadline) {
+    while (waitpid(-group, nullptr, WNOHANG) > 0) {
+    }
+    if (kill(-group, 0) != 0 && errno == ESRCH) {
+      return;
+    }
+    kill(-group, SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ADD_FAILURE() << "process group " << group << " could not be ended";
 }
 
 bool IsLockHeld(const std::filesystem::path& lock_file) {

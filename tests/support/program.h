@@ -37,6 +37,7 @@ class ProgramUser {
 
 std::filesystem::path BuiltProgram(const std::string& name);
 
+// Starts a program as that user, in the given folder, leading a process group of its own.
 platform::ChildProcess StartProgram(const ProgramUser& user, const std::filesystem::path& program,
                                     std::vector<std::string> arguments, const std::filesystem::path& cwd);
 
@@ -46,8 +47,9 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 // Ends a child (if still running) and reaps it.
 void Stop(platform::ChildProcess& child);
-// The same for a child and every process it started (a shell with its updater and hosts), so that none
-// of them outlives the test holding its output open.
+// Ends a child started by StartProgram together with every process it started (a shell with its
+// updater, hosts and their engine processes), so that none of them outlives the test holding its
+// output open, and reaps them. Fails the test when the group cannot be ended.
 void StopWithChildren(platform::ChildProcess& child);
 
 struct CapturedRun {

@@ -29,9 +29,10 @@ RecordingServer::RecordingServer() {
         }
         self->seen_.push_back(seen);
         if (const auto found = self->served_.find(seen.path); found != self->served_.end()) {
-          soup_server_message_set_status(message, static_cast<guint>(found->second.first), nullptr);
-          soup_server_message_set_response(message, "application/octet-stream", SOUP_MEMORY_COPY,
-                                           found->second.second.data(), found->second.second.size());
+          const Answer& answer = found->second;
+          soup_server_message_set_status(message, static_cast<guint>(answer.status), nullptr);
+          soup_server_message_set_response(message, answer.content_type.c_str(), SOUP_MEMORY_COPY,
+                                           answer.body.data(), answer.body.size());
           return;
         }
         const std::string page = "<!DOCTYPE html><html><head><title>" + seen.method + " " + seen.path +

@@ -25,9 +25,10 @@ class RecordingServer {
   RecordingServer(const RecordingServer&) = delete;
   RecordingServer& operator=(const RecordingServer&) = delete;
 
-  // Answers `path` with this body (and status) instead of the page named after the request.
-  void Serve(const std::string& path, std::string body, int status = 200) {
-    served_[path] = {status, std::move(body)};
+  // Answers `path` with this body (status and content type) instead of the page named after the request.
+  void Serve(const std::string& path, std::string body, int status = 200,
+             std::string content_type = "application/octet-stream") {
+    served_[path] = {status, std::move(body), std::move(content_type)};
   }
 
   std::string Url(const std::string& path) const {
@@ -39,7 +40,12 @@ class RecordingServer {
   SoupServer* server_ = nullptr;
   std::uint16_t port_ = 0;
   std::vector<Seen> seen_;
-  std::map<std::string, std::pair<int, std::string>> served_;
+  struct Answer {
+    int status;
+    std::string body;
+    std::string content_type;
+  };
+  std::map<std::string, Answer> served_;
 };
 
 }  // namespace playdock::testing

@@ -1,6 +1,7 @@
 #include "updater/update_run.h"
 
 #include <gtest/gtest.h>
+#include <glib.h>
 #include <stdlib.h>
 
 #include <nlohmann/json.hpp>
@@ -9,6 +10,7 @@
 #include "demo/update_service.h"
 #include "platform/prompts.h"
 #include "store/catalogue_queries.h"
+#include "tests/support/program.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
@@ -60,6 +62,16 @@ class UpdateRunTest : public ::testing::Test {
     server_.Serve("/explorer/upgrade/upgrade.html", text);
     server_.Serve("/explorer/upgrade/upgrade.html.sig", signer_.SignHex(sign_correctly ? text : text + " "));
   }
+  // The catalogue document, signed (or with a signature of other bytes), in the given character set.
+  void PublishCatalogue(const std::string& utf8_text, bool sign_correctly = true, const char* charset = "utf-8") {
+    gsize size = 0;
+    gchar* converted = g_convert(utf8_text.data(), static_cast<gssize>(utf8_text.size()), charset, "UTF-8",
+                                 nullptr, &size, nullptr);
+    const std::string bytes(converted, size);
+    g_free(converted);
+    server_.Serve("/explorer/upgrade/upgradedata.html", bytes, 200, std::string("text/html; charset=") + charset);
+    server_.Serve("/explorer/upgrade/upgradedata.html.sig", signer_.SignHex(sign_correctly ? bytes : bytes + " "));
+  }
   void PublishFile(const std::string& name, const std::string& content) {
     server_.Serve("/explorer/upgrade/" + name + ".zip", demo::UpdateService::MakePackage(content));
   }
@@ -75,6 +87,12 @@ class UpdateRunTest : public ::testing::Test {
       return 0;
     };
     environment.open_file = [this](const std::filesystem::path& file) { opened_.push_back(file); };
+    environment.get = [this](const std::string& url, unsigned timeout, const FetchProgress& progress) {
+      if (url.ends_with("upgradedata.html")) {
+        buttons_during_sync_ = {view_.upgrade_enabled, view_.cancel_enabled};
+      }
+      return HttpGet(url, timeout, progress);
+    };
     UpdateRun(view_, environment).Run(version);
   }
 
@@ -92,6 +110,7 @@ class UpdateRunTest : public ::testing::Test {
   RecordingView view_;
   std::vector<std::string> ended_;
   std::vector<std::filesystem::path> opened_;
+  std::pair<bool, bool> buttons_during_sync_{true, true};  // (升级, 关闭) as the sync began
 };
 
 TEST_F(UpdateRunTest, UpToDateClosesByItself) {
@@ -187,6 +206,129 @@ TEST_F(UpdateRunTest, BadDownloadsAndHostileNamesFailWithoutTouchingAnything) {
   EXPECT_TRUE(ended_.empty());
   EXPECT_FALSE(std::filesystem::exists(folder_.Path().parent_path() / "x"));
   EXPECT_FALSE(std::filesystem::exists(folder_ / "a"));
+}
+
+TEST_F(UpdateRunTest, AFileThatCannotBeReleasedOrDoesNotVerifyStopsTheRunWithItsStatus) {
+  // Release: the installed "file" is a folder, which the new file cannot replace.
+  std::filesystem::create_directory(folder_ / "tool");
+  Publish({{"mainver", "1.0.0.0"}, {"tool", {{"ext", ""}, {"md5", Md5Of("new tool")}}}});
+  PublishFile("tool", "new tool");
+  Run();
+  EXPECT_EQ(view_.statuses.back(), "文件释放失败：tool...请点击“升级”按钮重试");
+  EXPECT_TRUE(view_.upgrade_enabled);
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "tool"));
+
+  // Verify: the package on disk changes between the check and the release (here while the old program
+  // is being ended), so what is installed is not what was checked.
+  view_ = RecordingView();
+  Publish({{"mainver", "1.0.0.0"}, {"game", {{"ext", ".dat"}, {"md5", Md5Of("new game")}}}});
+  PublishFile("game.dat", "new game");
+  UpliftEnvironment environment;
+  environment.folder = folder_.Path();
+  environment.base = server_.Url("");
+  environment.public_key_hex = signer_.PublicKeyHex();
+  environment.db = &db_;
+  environment.end_processes = [this](std::string_view) {
+    testing::WriteFile(folder_ / "Temp" / "game.dat.zip", demo::UpdateService::MakePackage("swapped"));
+    return 0;
+  };
+  UpdateRun(view_, environment).Run("1.0.0.0");
+  EXPECT_EQ(view_.statuses.back(), "文件校验失败：game.dat...请点击“升级”按钮重试");
+  EXPECT_TRUE(view_.upgrade_enabled);
+}
+
+TEST_F(UpdateRunTest, AManifestThatIsNotAnObjectIsReportedAsAnError) {
+  for (const std::string& text : {std::string("[1, 2]"), std::string("not json"), std::string("\"text\"")}) {
+    server_.Serve("/explorer/upgrade/upgrade.html", text);
+    server_.Serve("/explorer/upgrade/upgrade.html.sig", signer_.SignHex(text));
+    const std::size_t before = prompter_.Requests().size();
+    Run();
+    ASSERT_EQ(prompter_.Requests().size(), before + 1) << text;
+    EXPECT_EQ(prompter_.Requests().back().caption, "客户端升级");
+    EXPECT_EQ(prompter_.Requests().back().icon, platform::MessageIcon::kError);
+  }
+  EXPECT_EQ(PackageRequests(), 0u);
+}
+
+TEST_F(UpdateRunTest, AnUpdatedProgramKeepsItsModeAndStillRuns) {
+  // The installed program is a copy of one tool; the update brings another one's bytes.
+  std::filesystem::copy_file("/bin/true", folder_ / "tool");
+  std::filesystem::permissions(folder_ / "tool", std::filesystem::perms(0750), std::filesystem::perm_options::replace);
+  const std::string echo = testing::ReadFile("/bin/echo");
+  Publish({{"mainver", "1.0.0.0"}, {"tool", {{"ext", ""}, {"md5", Md5Of(echo)}}}});
+  PublishFile("tool", echo);
+  Run();
+  ASSERT_EQ(view_.statuses.back(), "更新下载完成，请重新运行Velkor游戏盒！");
+  EXPECT_EQ(std::filesystem::status(folder_ / "tool").permissions(), std::filesystem::perms(0750));
+  const auto ran = testing::RunAndCapture({(folder_ / "tool").string(), "still", "runs"});
+  EXPECT_EQ(ran.exit_code, 0);
+  EXPECT_EQ(ran.output, "still runs\n");
+}
+
+TEST_F(UpdateRunTest, VersionsCompareAsTheirFourNumbersAndAnOlderManifestIsRefused) {
+  struct Case {
+    nlohmann::ordered_json mainver;
+    std::string installed;
+    std::string last_status;
+    bool asks;  // the new-version message
+  };
+  const std::string current = "您现在已经是最新版本了！";
+  const std::string refused = "获取升级信息失败...请点击“升级”按钮重试";
+  const std::string updated = "更新下载完成，请重新运行Velkor游戏盒！";
+  const Case cases[] = {
+      {2, "2", current, false},                // a number reads as its text
+      {"1.0.0.9", "1.0.0.10", refused, false},  // compared as numbers, not as text
+      {"0.9.9.9", "1.0.0.0", refused, false},  // a replayed older manifest
+      {"1.0.0.10", "1.0.0.9", updated, true},
+      {"1.0", "1.0.0.0", updated, true},  // the same numbers in another text still counts as new
+  };
+  for (const auto& c : cases) {
+    view_ = RecordingView();
+    const std::size_t before = prompter_.Requests().size();
+    Publish({{"mainver", c.mainver}, {"game", {{"ext", ".dat"}, {"md5", Md5Of("old game")}}}});
+    Run(c.installed);
+    EXPECT_EQ(view_.statuses.back(), c.last_status) << c.mainver.dump() << " against " << c.installed;
+    EXPECT_EQ(prompter_.Requests().size() - before, c.asks ? 1u : 0u) << c.mainver.dump();
+  }
+  EXPECT_EQ(PackageRequests(), 0u);
+}
+
+TEST_F(UpdateRunTest, TheCatalogueIsAppliedOnlyWhenSignedAndInItsDeclaredCharacterSet) {
+  const std::string game = "{2329D334-BF9D-495A-84EA-194732B8C411}";
+  auto name_of_game = [&] {
+    for (const auto& g : store::SelectGamesOfCategory(db_, store::kCategoryWebGame)) {
+      if (g.id == game) {
+        return g.name;
+      }
+    }
+    return std::string();
+  };
+  const std::string before = name_of_game();
+  auto document = [&](const std::string& name) {
+    return R"({"a": {"ID": ")" + game + R"(", "GAMENAME": ")" + name + R"(", "GAMETYPE": 1}})";
+  };
+  Publish({{"mainver", "1.0.0.0"}});
+  PublishCatalogue(document("篡改的游戏"), /*sign_correctly=*/false);
+  Run();
+  EXPECT_EQ(name_of_game(), before) << "a tampered document changes no row";
+  EXPECT_EQ(buttons_during_sync_, std::make_pair(false, false)) << "both buttons are off during the sync";
+
+  PublishCatalogue(document("龙之国度"), /*sign_correctly=*/true, "GBK");
+  Run();
+  EXPECT_EQ(name_of_game(), "龙之国度");
+
+  Publish({{"mainver", "1.0.0.0"}, {"game", {{"ext", ".dat"}, {"md5", Md5Of("old game")}}}});
+  const std::string manifest = R"({"mainver": "1.0.0.0", "说明": "版本", "game": {"ext": ".dat", "md5": ")" +
+                               Md5Of("old game") + R"("}})";
+  gsize size = 0;
+  gchar* gbk = g_convert(manifest.data(), static_cast<gssize>(manifest.size()), "GBK", "UTF-8", nullptr, &size, nullptr);
+  const std::string bytes(gbk, size);
+  g_free(gbk);
+  server_.Serve("/explorer/upgrade/upgrade.html", bytes, 200, "text/html; charset=GBK");
+  server_.Serve("/explorer/upgrade/upgrade.html.sig", signer_.SignHex(bytes));
+  view_ = RecordingView();
+  Run();
+  EXPECT_EQ(view_.statuses.back(), "您现在已经是最新版本了！") << "a GBK manifest reads as its text";
 }
 
 class CatalogueSyncTest : public ::testing::Test {

@@ -4,9 +4,11 @@
 #include <gtkmm/main.h>
 
 #include "platform/x11_windows.h"
+#include "tests/support/process_watch.h"
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  playdock::testing::InstallProcessWatch();
   gdk_set_allowed_backends("x11");
   if (gtk_init_check(&argc, &argv) == FALSE) {
     // Listing the tests needs no display; running them does, and each says so.

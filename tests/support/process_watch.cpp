@@ -1,0 +1,52 @@
+#include "tests/support/process_watch.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/processes.h"
+
+namespace playdock::testing {
+namespace {
+
+std::string CommandLine(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+  std::string text;
+  for (std::string argument; std::getline(in, argument, '\0');) {
+    text += (text.empty() ? "" : " ") + argument;
+  }
+  return text;
+}
+
+class LeftoverCheck : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    // Hosts end by themselves once their client is gone, and engine processes once their host is:
+    // give them a moment before anything counts as left behind.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto left = platform::Descendants(getpid());
+    while (!left.empty() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      left = platform::Descendants(getpid());
+    }
+    for (const pid_t pid : left) {
+      ADD_FAILURE() << "process " << pid << " (" << CommandLine(pid) << ") outlived the test";
+      kill(pid, SIGKILL);
+    }
+  }
+};
+
+}  // namespace
+
+void InstallProcessWatch() {
+  prctl(PR_SET_CHILD_SUBREAPER, 1);
+  ::testing::AddGlobalTestEnvironment(new LeftoverCheck);  // gtest owns it
+}
+
+}  // namespace playdock::testing
