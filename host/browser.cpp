@@ -40,7 +40,7 @@ std::string SelfSubmittingForm(const std::string& url, const std::string& post_d
 }  // namespace
 
 std::shared_ptr<Browser> Browser::Create(std::int32_t tab_handle, WebKitWebView* related,
-                                        BrowserEvents events) {
+                                         BrowserEvents events) {
   return std::shared_ptr<Browser>(new Browser(tab_handle, related, std::move(events)),
                                   [](Browser* browser) { browser->DestroyLater(); });
 }

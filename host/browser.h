@@ -34,7 +34,8 @@ struct BrowserEvents {
 class Browser : public std::enable_shared_from_this<Browser> {
  public:
   // `related`: the opener's view for a page's new window (same engine, same cookies), else nullptr.
-  static std::shared_ptr<Browser> Create(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents events);
+  static std::shared_ptr<Browser> Create(std::int32_t tab_handle, WebKitWebView* related,
+                                         BrowserEvents events);
   Browser(const Browser&) = delete;
   Browser& operator=(const Browser&) = delete;
 

@@ -106,7 +106,8 @@ void DispatchWebControl(IWebControl& object, std::string_view method, GVariant* 
     GVariantBuilder builder;
     g_variant_builder_init(&builder, G_VARIANT_TYPE("a(sss)"));
     for (const auto& input : object.WebInputs(tab)) {
-      g_variant_builder_add(&builder, "(sss)", Wire(input.type).c_str(), Wire(input.name).c_str(), Wire(input.value).c_str());
+      g_variant_builder_add(&builder, "(sss)", Wire(input.type).c_str(), Wire(input.name).c_str(),
+                            Wire(input.value).c_str());
     }
     result = g_variant_new("(a(sss))", &builder);
   } else {

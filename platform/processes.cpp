@@ -138,7 +138,8 @@ std::vector<pid_t> Descendants(pid_t root) {
   }
   found.erase(found.begin());
   std::erase_if(found, [&](pid_t pid) {
-    return std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.pid == pid && e.ended; });
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const Entry& e) { return e.pid == pid && e.ended; });
   });
   return found;
 }

@@ -53,7 +53,8 @@ std::vector<MessageAnswer> ButtonAnswers(MessageButtons buttons) {
 
 MessageAnswer DefaultAnswer(const MessageRequest& request) {
   const auto answers = ButtonAnswers(request.buttons);
-  const bool named = request.default_button >= 0 && static_cast<std::size_t>(request.default_button) < answers.size();
+  const bool named =
+      request.default_button >= 0 && static_cast<std::size_t>(request.default_button) < answers.size();
   return answers[named ? static_cast<std::size_t>(request.default_button) : 0];
 }
 

@@ -62,7 +62,8 @@ class ScriptedPrompter : public Prompter {
 };
 
 // For whole-process tests: appends each question as one JSON line to a file (with the answer it gets as
-// "default") and answers with the default button. Installed by the program when PLAYDOCK_PROMPT_LOG names such a file.
+// "default") and answers with the default button. Installed by the program when PLAYDOCK_PROMPT_LOG names
+// such a file.
 class LoggingPrompter : public Prompter {
  public:
   explicit LoggingPrompter(std::string file) : file_(std::move(file)) {}

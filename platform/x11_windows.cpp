@@ -67,31 +67,53 @@ bool Matches(Display* display, Window window, std::string_view window_class, std
   return same_class && Caption(display, window) == caption;
 }
 
-// Client windows are children of the root, or one level further down inside a window-manager frame.
-WindowId Search(Display* display, Window parent, int depth, std::string_view window_class,
-                std::string_view caption) {
-  Window root_return = 0;
-  Window parent_return = 0;
-  Window* children = nullptr;
-  unsigned int count = 0;
-  if (XQueryTree(display, parent, &root_return, &parent_return, &children, &count) == 0) {
-    return 0;
+// The window manager's list of the client windows it manages; empty without a window manager.
+std::vector<Window> ClientList(Display* display) {
+  const Atom client_list = XInternAtom(display, "_NET_CLIENT_LIST", False);
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long remaining = 0;
+  unsigned char* data = nullptr;
+  std::vector<Window> windows;
+  if (XGetWindowProperty(display, DefaultRootWindow(display), client_list, 0, 1 << 16, False, XA_WINDOW,
+                         &type, &format, &count, &remaining, &data) == Success &&
+      data != nullptr && type == XA_WINDOW && format == 32) {
+    // Format-32 properties come back as an array of longs, whatever the size of a long.
+    const auto* ids = reinterpret_cast<const unsigned long*>(data);
+    windows.assign(ids, ids + count);
   }
-  std::vector<Window> windows(children, children + count);
-  if (children != nullptr) {
-    XFree(children);
+  if (data != nullptr) {
+    XFree(data);
   }
-  for (const Window window : windows) {
-    if (Matches(display, window, window_class, caption)) {
-      return static_cast<WindowId>(window);
-    }
-  }
-  if (depth > 0) {
-    for (const Window window : windows) {
-      if (const WindowId found = Search(display, window, depth - 1, window_class, caption)) {
-        return found;
+  return windows;
+}
+
+// Every window below `top`, breadth first: a client window may sit any number of levels below the root
+// (window managers put frames, and some a wrapper inside the frame, around it).
+WindowId SearchTree(Display* display, Window top, std::string_view window_class, std::string_view caption) {
+  std::vector<Window> level = {top};
+  while (!level.empty()) {
+    std::vector<Window> next;
+    for (const Window parent : level) {
+      Window root_return = 0;
+      Window parent_return = 0;
+      Window* children = nullptr;
+      unsigned int count = 0;
+      if (XQueryTree(display, parent, &root_return, &parent_return, &children, &count) == 0) {
+        continue;
+      }
+      next.insert(next.end(), children, children + count);
+      if (children != nullptr) {
+        XFree(children);
       }
     }
+    for (const Window window : next) {
+      if (Matches(display, window, window_class, caption)) {
+        return static_cast<WindowId>(window);
+      }
+    }
+    level = std::move(next);
   }
   return 0;
 }
@@ -128,7 +150,12 @@ WindowId X11Windows::FindTopLevel(std::string_view window_class, std::string_vie
   }
   Display* display = AsDisplay(display_);
   ErrorTrap trap(display);
-  return Search(display, DefaultRootWindow(display), 1, window_class, caption);
+  for (const Window window : ClientList(display)) {
+    if (Matches(display, window, window_class, caption)) {
+      return static_cast<WindowId>(window);
+    }
+  }
+  return SearchTree(display, DefaultRootWindow(display), window_class, caption);
 }
 
 std::optional<WindowSize> X11Windows::Size(WindowId window) {

@@ -26,7 +26,8 @@ class X11Windows {
   bool Connected() const { return display_ != nullptr; }
 
   // The first top-level window (a client window, below any window-manager frame) whose class is
-  // `window_class` and whose caption is `caption`; 0 when there is none.
+  // `window_class` and whose caption is `caption`; 0 when there is none. The window manager's client
+  // list is looked at first, then the whole window tree (for windows no window manager lists).
   WindowId FindTopLevel(std::string_view window_class, std::string_view caption);
 
   // The size of a window; nothing when the window does not exist (any more).

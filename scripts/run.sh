@@ -7,6 +7,12 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh
 scripts/build.sh release
 
+# The interface speaks Chinese: without a font that has its characters every caption would be boxes.
+if ! fc-list :lang=zh family | grep -q .; then
+  echo "No font with Chinese characters is installed (scripts/setup.sh installs one)." >&2
+  exit 1
+fi
+
 if [[ -z "${DISPLAY:-}" ]]; then
   echo "playdock needs an X display (DISPLAY is not set)." >&2
   exit 1

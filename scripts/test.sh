@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the format check, the test suite of the normal build and
-# the same suite built with sanitizers. Tests that open windows run on a private Xvfb display.
+# the same suite built with sanitizers. Every test runs on a private desktop session: its own Xvfb display
+# with a window manager and its own session bus (scripts/desktop-session.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,8 +10,7 @@ scripts/check-format.sh
 
 run_suite() {
   local dir=$1
-  xvfb-run -a -s "-screen 0 1280x800x24" \
-    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300
+  scripts/desktop-session.sh ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300
 }
 
 scripts/build.sh release

@@ -95,7 +95,9 @@ bool ProfileRedirection::RestoreShellFolders() noexcept {
   const auto restore = [&](const char* name, const std::optional<platform::RegistryValue>& saved) {
     if (saved) {
       attempt(name, [&] { registry_.Write(kUserShellFolders, name, *saved); });
-      attempt(name, [&] { registry_.Write(kShellFolders, name, {platform::RegistryValueType::kString, saved->data}); });
+      attempt(name, [&] {
+        registry_.Write(kShellFolders, name, {platform::RegistryValueType::kString, saved->data});
+      });
     } else {
       attempt(name, [&] { registry_.DeleteValue(kUserShellFolders, name); });
       attempt(name, [&] { registry_.DeleteValue(kShellFolders, name); });

@@ -65,9 +65,7 @@ bool TFrmUplift::FormCloseQuery(GdkEventAny*) {
   return !allow_close_;  // true stops the close
 }
 
-void TFrmUplift::Status(const std::string& text) {
-  lblAnimator.set_text(text);
-}
+void TFrmUplift::Status(const std::string& text) { lblAnimator.set_text(text); }
 
 void TFrmUplift::ProgressBegin(std::int64_t expected) {
   expected_ = expected;

@@ -32,6 +32,7 @@ std::string BodyText(const HttpResponse& response);
 // GET of one resource, without cookies, as the updater's HTTP clients send it. The thread's main loop is
 // served while the transfer runs, so the window stays responsive. An error status, no connection or a
 // read time-out (when `read_timeout_seconds` is not 0) raise FetchError.
-HttpResponse HttpGet(const std::string& url, unsigned read_timeout_seconds, const FetchProgress& progress = {});
+HttpResponse HttpGet(const std::string& url, unsigned read_timeout_seconds,
+                     const FetchProgress& progress = {});
 
 }  // namespace playdock::updater

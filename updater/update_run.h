@@ -32,7 +32,8 @@ struct UpliftEnvironment {
   std::string base;              // the update server's base address
   std::string public_key_hex;    // the key the manifest must be signed with
   store::Database* db = nullptr;
-  std::function<HttpResponse(const std::string& url, unsigned read_timeout, const FetchProgress&)> get = HttpGet;
+  std::function<HttpResponse(const std::string& url, unsigned read_timeout, const FetchProgress&)> get =
+      HttpGet;
   std::function<int(std::string_view file_name)> end_processes;
   std::function<void(const std::filesystem::path&)> open_file;
 };

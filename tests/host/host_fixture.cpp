@@ -91,7 +91,9 @@ std::unique_ptr<host::WebControlClient> HostTest::Connect(HeardEvents& heard) {
   };
   client->Connect();
   hosts_.push_back(client->HostPid());
-  client->Serverhandle(static_cast<std::int32_t>(gdk_x11_window_get_xid(window_->get_window()->gobj())));
+  if (window_) {
+    client->Serverhandle(static_cast<std::int32_t>(gdk_x11_window_get_xid(window_->get_window()->gobj())));
+  }
   return client;
 }
 

@@ -41,7 +41,8 @@ class HostTest : public ::testing::Test {
 
   // A new tab window; returns its handle.
   std::int32_t AddTab(int width = 800, int height = 600);
-  // A connected client whose events are recorded and whose new-window requests get new tabs.
+  // A connected client whose events are recorded and whose new-window requests get new tabs. The
+  // stand-in window is announced as the shell's window while it exists.
   std::unique_ptr<host::WebControlClient> Connect(HeardEvents& heard);
 
   // Serves the main loop until `done` or the limit.

@@ -13,6 +13,11 @@
 #include "tests/support/demo_site_process.h"
 #include "tests/support/recording_server.h"
 
+// Xlib last: its macros clash with names in the C++ headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gdk/gdkx.h>
+
 namespace playdock::testing {
 namespace {
 
@@ -263,29 +268,34 @@ TEST_F(HostLifeTest, TwoTabsShowTheirHostsPagesOnTheScreen) {
   b->CreateWeb(tab_b);
   ASSERT_TRUE(Open(*a, heard_a, tab_a, Url("/games/stellar/")));
   ASSERT_TRUE(Open(*b, heard_b, tab_b, Url("/games/dragon/")));
-  WaitFor([] { return false; }, std::chrono::milliseconds(1000));  // let both plugs paint
 
+  // The screen as it is, at a socket's bottom right (page background, away from the text).
   GdkWindow* root = gdk_get_default_root_window();
-  GdkPixbuf* screen =
-      gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
-  ASSERT_NE(screen, nullptr);
-  gdk_pixbuf_save(screen, (std::filesystem::path(PLAYDOCK_APP_DIR).parent_path() / "host-tabs.png").c_str(),
-                  "png", nullptr, nullptr);
   auto pixel_in = [&](const Gtk::Socket& socket) {
     int x = 0;
     int y = 0;
     socket.get_window()->get_origin(x, y);
     const Gtk::Allocation area = socket.get_allocation();
-    // Bottom right of the tab: page background, away from the text.
-    const int px = x + area.get_width() - 20;
-    const int py = y + area.get_height() - 20;
-    const guchar* p = gdk_pixbuf_get_pixels(screen) + py * gdk_pixbuf_get_rowstride(screen) +
-                      px * gdk_pixbuf_get_n_channels(screen);
-    return std::array<int, 3>{p[0], p[1], p[2]};
+    GdkPixbuf* pixel =
+        gdk_pixbuf_get_from_window(root, x + area.get_width() - 20, y + area.get_height() - 20, 1, 1);
+    const guchar* p = gdk_pixbuf_get_pixels(pixel);
+    const std::array<int, 3> rgb{p[0], p[1], p[2]};
+    g_object_unref(pixel);
+    return rgb;
   };
-  EXPECT_EQ(pixel_in(*sockets_[0]), (std::array<int, 3>{0xdc, 0xe8, 0xf8})) << "the first game's page";
-  EXPECT_EQ(pixel_in(*sockets_[1]), (std::array<int, 3>{0xf8, 0xdc, 0xdc})) << "the second game's page";
+  const std::array<int, 3> first_page{0xdc, 0xe8, 0xf8};
+  const std::array<int, 3> second_page{0xf8, 0xdc, 0xdc};
+  // A loaded machine may take a while to paint both plugs.
+  WaitFor([&] { return pixel_in(*sockets_[0]) == first_page && pixel_in(*sockets_[1]) == second_page; },
+          std::chrono::seconds(10));
+  GdkPixbuf* screen =
+      gdk_pixbuf_get_from_window(root, 0, 0, gdk_window_get_width(root), gdk_window_get_height(root));
+  ASSERT_NE(screen, nullptr);
+  gdk_pixbuf_save(screen, (std::filesystem::path(PLAYDOCK_APP_DIR).parent_path() / "host-tabs.png").c_str(),
+                  "png", nullptr, nullptr);
   g_object_unref(screen);
+  EXPECT_EQ(pixel_in(*sockets_[0]), first_page) << "the first game's page";
+  EXPECT_EQ(pixel_in(*sockets_[1]), second_page) << "the second game's page";
 }
 
 TEST_F(HostLifeTest, KillingTheShellEndsEveryHostWithinAboutASecond) {
@@ -313,6 +323,36 @@ TEST_F(HostLifeTest, KillingTheShellEndsEveryHostWithinAboutASecond) {
   kill(shell.Pid(), SIGKILL);
   shell.Wait();
   EXPECT_TRUE(WaitFor([&] { return HasEnded(first) && HasEnded(second); }, std::chrono::milliseconds(3000)));
+}
+
+TEST_F(HostLifeTest, AHostLivesWhileTheShellsWindowThreeLevelsDownLivesAndHaltsSoonAfterItGoes) {
+  // The shell's window sits inside a frame and a wrapper, as some window managers place it. The test's
+  // own stand-in goes, so that the only window of that class and caption is the announced one.
+  window_.reset();
+  Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  const Window frame = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 40, 40, 0, 0, 0);
+  const Window wrapper = XCreateSimpleWindow(display, frame, 0, 0, 40, 40, 0, 0, 0);
+  const Window shell = XCreateSimpleWindow(display, wrapper, 0, 0, 40, 40, 0, 0, 0);
+  XClassHint hint{const_cast<char*>(host::kShellWindowClass), const_cast<char*>(host::kShellWindowClass)};
+  XSetClassHint(display, shell, &hint);
+  const std::string caption = host::kShellWindowCaption;
+  XChangeProperty(display, shell, XInternAtom(display, "_NET_WM_NAME", False),
+                  XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(caption.data()), static_cast<int>(caption.size()));
+  XSync(display, False);
+
+  HeardEvents heard;
+  auto client = Connect(heard);
+  const pid_t host = client->HostPid();
+  client->Serverhandle(static_cast<std::int32_t>(shell));
+  WaitFor([] { return false; }, std::chrono::milliseconds(3500));  // three watchdog ticks
+  EXPECT_FALSE(HasEnded(host)) << "the host halted although the shell's window is there";
+
+  XDestroyWindow(display, frame);
+  XSync(display, False);
+  // The connection stays open: only the watchdog can end the host now.
+  EXPECT_TRUE(WaitFor([&] { return HasEnded(host); }, std::chrono::milliseconds(2500)))
+      << "the host lived on after the shell's window went";
 }
 
 TEST(Watchdog, TheShellIsAliveOnlyWhenTheFoundWindowIsTheAnnouncedOne) {

@@ -81,7 +81,8 @@ TEST(ChildProcess, AGroupLeaderAndWhatItStartsLaterAreEndedTogetherEvenAfterItsP
   auto child = testing::StartProgram(user, "/bin/sh", {"-c", "(sleep 0.3; exec sleep 60) & exec sleep 60"},
                                      folder.Path());
   EXPECT_EQ(getpgid(child.Pid()), child.Pid());
-  ASSERT_TRUE(testing::WaitUntil([&] { return Descendants(child.Pid()).size() == 1; }, std::chrono::seconds(5)));
+  ASSERT_TRUE(
+      testing::WaitUntil([&] { return Descendants(child.Pid()).size() == 1; }, std::chrono::seconds(5)));
   const pid_t subshell = Descendants(child.Pid())[0];
   EXPECT_EQ(getpgid(subshell), child.Pid());
   testing::StopWithChildren(child);

@@ -1,7 +1,7 @@
 #include "updater/update_run.h"
 
-#include <gtest/gtest.h>
 #include <glib.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <nlohmann/json.hpp>
@@ -63,14 +63,17 @@ class UpdateRunTest : public ::testing::Test {
     server_.Serve("/explorer/upgrade/upgrade.html.sig", signer_.SignHex(sign_correctly ? text : text + " "));
   }
   // The catalogue document, signed (or with a signature of other bytes), in the given character set.
-  void PublishCatalogue(const std::string& utf8_text, bool sign_correctly = true, const char* charset = "utf-8") {
+  void PublishCatalogue(const std::string& utf8_text, bool sign_correctly = true,
+                        const char* charset = "utf-8") {
     gsize size = 0;
     gchar* converted = g_convert(utf8_text.data(), static_cast<gssize>(utf8_text.size()), charset, "UTF-8",
                                  nullptr, &size, nullptr);
     const std::string bytes(converted, size);
     g_free(converted);
-    server_.Serve("/explorer/upgrade/upgradedata.html", bytes, 200, std::string("text/html; charset=") + charset);
-    server_.Serve("/explorer/upgrade/upgradedata.html.sig", signer_.SignHex(sign_correctly ? bytes : bytes + " "));
+    server_.Serve("/explorer/upgrade/upgradedata.html", bytes, 200,
+                  std::string("text/html; charset=") + charset);
+    server_.Serve("/explorer/upgrade/upgradedata.html.sig",
+                  signer_.SignHex(sign_correctly ? bytes : bytes + " "));
   }
   void PublishFile(const std::string& name, const std::string& content) {
     server_.Serve("/explorer/upgrade/" + name + ".zip", demo::UpdateService::MakePackage(content));
@@ -253,7 +256,8 @@ TEST_F(UpdateRunTest, AManifestThatIsNotAnObjectIsReportedAsAnError) {
 TEST_F(UpdateRunTest, AnUpdatedProgramKeepsItsModeAndStillRuns) {
   // The installed program is a copy of one tool; the update brings another one's bytes.
   std::filesystem::copy_file("/bin/true", folder_ / "tool");
-  std::filesystem::permissions(folder_ / "tool", std::filesystem::perms(0750), std::filesystem::perm_options::replace);
+  std::filesystem::permissions(folder_ / "tool", std::filesystem::perms(0750),
+                               std::filesystem::perm_options::replace);
   const std::string echo = testing::ReadFile("/bin/echo");
   Publish({{"mainver", "1.0.0.0"}, {"tool", {{"ext", ""}, {"md5", Md5Of(echo)}}}});
   PublishFile("tool", echo);
@@ -276,9 +280,9 @@ TEST_F(UpdateRunTest, VersionsCompareAsTheirFourNumbersAndAnOlderManifestIsRefus
   const std::string refused = "获取升级信息失败...请点击“升级”按钮重试";
   const std::string updated = "更新下载完成，请重新运行Velkor游戏盒！";
   const Case cases[] = {
-      {2, "2", current, false},                // a number reads as its text
+      {2, "2", current, false},                 // a number reads as its text
       {"1.0.0.9", "1.0.0.10", refused, false},  // compared as numbers, not as text
-      {"0.9.9.9", "1.0.0.0", refused, false},  // a replayed older manifest
+      {"0.9.9.9", "1.0.0.0", refused, false},   // a replayed older manifest
       {"1.0.0.10", "1.0.0.9", updated, true},
       {"1.0", "1.0.0.0", updated, true},  // the same numbers in another text still counts as new
   };
@@ -321,7 +325,8 @@ TEST_F(UpdateRunTest, TheCatalogueIsAppliedOnlyWhenSignedAndInItsDeclaredCharact
   const std::string manifest = R"({"mainver": "1.0.0.0", "说明": "版本", "game": {"ext": ".dat", "md5": ")" +
                                Md5Of("old game") + R"("}})";
   gsize size = 0;
-  gchar* gbk = g_convert(manifest.data(), static_cast<gssize>(manifest.size()), "GBK", "UTF-8", nullptr, &size, nullptr);
+  gchar* gbk = g_convert(manifest.data(), static_cast<gssize>(manifest.size()), "GBK", "UTF-8", nullptr,
+                         &size, nullptr);
   const std::string bytes(gbk, size);
   g_free(gbk);
   server_.Serve("/explorer/upgrade/upgrade.html", bytes, 200, "text/html; charset=GBK");

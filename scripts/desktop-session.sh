@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Runs a command the way it runs on a user's desktop, but privately: on its own X display (Xvfb) with a
+# reparenting window manager (openbox) and its own session bus (so the accessibility bus can start).
+# Everything started here ends with the command, whose exit status this script returns.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+
+if [[ "${1:-}" == "--inside" ]]; then
+  shift
+  openbox >/dev/null 2>&1 &
+  wm=$!
+  trap 'kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true' EXIT
+  # The window manager announces itself on the root window once it manages windows.
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+  done
+  status=0
+  "$@" || status=$?
+  exit "$status"
+fi
+
+exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$here/desktop-session.sh" --inside "$@"
