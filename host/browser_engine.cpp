@@ -63,12 +63,15 @@ BrowserEngine::BrowserEngine() {
 
 WebKitUserContentManager* BrowserEngine::NewContentManager() const {
   WebKitUserContentManager* manager = webkit_user_content_manager_new();
-  WebKitUserScript* script =
-      webkit_user_script_new(kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
+  // Script and channel live in the host's own script world: the page's scripts can neither see the
+  // channel nor post forged frame completions into it.
+  WebKitUserScript* script = webkit_user_script_new_for_world(
+      kFrameScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
+      kScriptWorld, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
-  webkit_user_content_manager_register_script_message_handler(manager, kFrameLoadedChannel);
+  webkit_user_content_manager_register_script_message_handler_in_world(manager, kFrameLoadedChannel,
+                                                                       kScriptWorld);
   return manager;
 }
 

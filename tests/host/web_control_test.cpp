@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <glibmm/main.h>
 #include <array>
 #include <sstream>
 
@@ -115,6 +116,95 @@ TEST_F(WebControlTest, FramesCompleteAsNonApplicationDocumentsBeforeTheTopPage) 
   EXPECT_EQ(heard.documents.back().url, Url("/games/dragon/frames"));
   EXPECT_FALSE(heard.progress.empty());
   EXPECT_EQ(heard.progress.back().first, -1) << "the end of a load is reported as -1";
+}
+
+TEST_F(WebControlTest, APageCanNeitherSeeNorForgeTheFrameCompletionChannel) {
+  RecordingServer server;
+  server.Serve(
+      "/forge",
+      "<!DOCTYPE html><html><head><title>pending</title></head><body><script>"
+      "const handlers = window.webkit && window.webkit.messageHandlers;"
+      "const seen = !!(handlers && handlers.playdockFrameLoaded);"
+      "try { for (let i = 0; i < 50; ++i) handlers.playdockFrameLoaded.postMessage('forged'); } catch (e) {}"
+      "document.title = seen ? 'channel open' : 'channel closed';"
+      "</script></body></html>",
+      200, "text/html; charset=utf-8");
+  HeardEvents heard;
+  auto client = Connect(heard);
+  const auto tab = AddTab();
+  client->CreateWeb(tab);
+  ASSERT_TRUE(Open(*client, heard, tab, server.Url("/forge")));
+  WaitFor([] { return false; }, std::chrono::milliseconds(300));  // anything forged would have arrived
+  EXPECT_EQ(client->WebTitle(tab), "channel closed");
+  for (const auto& event : heard.documents) {
+    EXPECT_TRUE(event.is_application) << "a forged frame completion reached the shell: " << event.url;
+  }
+}
+
+TEST_F(WebControlTest, TheShellCanFreeABrowserFromInsideEachOfItsEvents) {
+  // Each case frees the tab's browser at one moment of a page load; the host must go on serving.
+  enum class When { kProgressEnd, kStatusDone, kDocumentComplete, kDuringThumbnail, kNewTab };
+  const std::pair<When, const char*> cases[] = {{When::kProgressEnd, "the end of the progress"},
+                                                {When::kStatusDone, "the status text of the end"},
+                                                {When::kDocumentComplete, "the document's completion"},
+                                                {When::kDuringThumbnail, "the thumbnail's snapshot"},
+                                                {When::kNewTab, "a new window's tab"}};
+  for (const auto& [when, what] : cases) {
+    HeardEvents heard;
+    auto client = Connect(heard);
+    const auto tab = AddTab();
+    client->CreateWeb(tab);
+    bool freed = false;
+    auto free_now = [&, client = client.get()] {
+      if (!freed) {
+        freed = true;
+        client->FreeWeb(tab);
+      }
+    };
+    switch (when) {
+      case When::kProgressEnd:
+        client->OnProgressChange = [&](std::int32_t progress, std::int32_t, std::int32_t) {
+          if (progress == -1) {
+            free_now();
+          }
+        };
+        break;
+      case When::kStatusDone:
+        client->OnStatusTextChange = [&](const std::string& text, std::int32_t) {
+          if (text == "完成") {
+            free_now();
+          }
+        };
+        break;
+      case When::kDocumentComplete:
+        client->OnDocumentComplete = [&](bool top, const std::string&, std::int32_t) {
+          if (top) {
+            free_now();
+          }
+        };
+        break;
+      case When::kDuringThumbnail:
+        // Sent once the end's status text has been answered: it reaches the host while the host waits
+        // for the thumbnail's snapshot.
+        client->OnStatusTextChange = [&](const std::string& text, std::int32_t) {
+          if (text == "完成") {
+            Glib::signal_idle().connect_once(free_now);
+          }
+        };
+        break;
+      case When::kNewTab:
+        client->OnNewTab = [&](std::int32_t& new_tab, std::int32_t) {
+          new_tab = AddTab();
+          free_now();  // the opener goes while its new window is being made
+        };
+        break;
+    }
+    client->Navigate(tab, Url(when == When::kNewTab ? "/games/stellar/popup?auto=1" : "/games/stellar/"), "");
+    ASSERT_TRUE(WaitFor([&] { return freed; })) << what;
+    WaitFor([] { return false; }, std::chrono::milliseconds(500));
+    EXPECT_NO_THROW(client->WebCount()) << "the host died after the browser was freed during " << what;
+    EXPECT_EQ(client->WebHandle(tab), 0) << what;
+  }
 }
 
 TEST_F(WebControlTest, APopupOpensInANewTabOfTheSameHostWithTheOpenersCookies) {
