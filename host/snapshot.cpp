@@ -21,15 +21,15 @@ void PutLittleEndian(std::vector<unsigned char>& out, std::uint32_t value, int b
   }
 }
 
-// The full document as the engine renders it; nullptr with `error` set when it cannot.
-cairo_surface_t* FullDocumentSnapshot(WebKitWebView* view, std::string& error) {
+// The full document or the visible area as the engine renders it; nullptr with `error` set when it cannot.
+cairo_surface_t* Snapshot(WebKitWebView* view, WebKitSnapshotRegion region, std::string& error) {
   struct Result {
     bool done = false;
     cairo_surface_t* surface = nullptr;
     std::string error;
   } result;
   webkit_web_view_get_snapshot(
-      view, WEBKIT_SNAPSHOT_REGION_FULL_DOCUMENT, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      view, region, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
       [](GObject* source, GAsyncResult* async, gpointer data) {
         auto* out = static_cast<Result*>(data);
         GError* failure = nullptr;
@@ -64,21 +64,34 @@ int ScrollBarWidth() {
 
 PictureSize PictureSizeFor(int scroll_width, int scroll_height, bool limited) {
   const int bar = ScrollBarWidth();
-  PictureSize size{scroll_width + bar + 3, scroll_height + bar + 3};
+  // In 64 bits: a page may claim any size.
+  long width = std::max(1L, static_cast<long>(scroll_width) + bar + 3);
+  long height = std::max(1L, static_cast<long>(scroll_height) + bar + 3);
   if (limited) {
-    size.height = std::min(size.height, 2 * size.width);
+    height = std::min(height, 2 * width);
   }
-  return size;
+  width = std::min<long>(width, kLargestPictureSide);
+  height = std::min<long>(height, kLargestPictureSide);
+  const long largest = limited ? kLargestThumbnailPixels : kLargestPicturePixels;
+  if (width * height > largest) {
+    height = std::max(1L, largest / width);
+  }
+  return {static_cast<int>(width), static_cast<int>(height)};
 }
 
 void DrawPageToFile(const std::filesystem::path& path, Browser& browser, bool limited) {
   PictureSize size;
+  bool document_too_large = false;
   try {
     const auto scroll = nlohmann::json::parse(
         browser.CallScript("if (!document.body) throw new Error('no document body');"
                            "return [document.body.scrollWidth, document.body.scrollHeight];",
                            nullptr));
+    const auto full = PictureSizeFor(scroll.at(0).get<int>(), scroll.at(1).get<int>(), false);
     size = PictureSizeFor(scroll.at(0).get<int>(), scroll.at(1).get<int>(), limited);
+    // Cut anywhere means the whole document is more than a picture may hold.
+    document_too_large = full.width - 3 - ScrollBarWidth() < scroll.at(0).get<int>() ||
+                         full.height - 3 - ScrollBarWidth() < scroll.at(1).get<int>();
   } catch (const std::exception&) {
     // Without the page's own measures the picture has the browser's current size.
     GtkWidget* widget = GTK_WIDGET(browser.View());
@@ -86,18 +99,35 @@ void DrawPageToFile(const std::filesystem::path& path, Browser& browser, bool li
             std::max(1, gtk_widget_get_allocated_height(widget))};
   }
   std::string error;
-  cairo_surface_t* page = FullDocumentSnapshot(browser.View(), error);
+  // The engine draws the whole document in one piece; a document larger than any picture may be (the
+  // page decides its size) is drawn as far as it shows instead, and where not even that can be drawn
+  // (a parked browser shows nothing) the picture stays blank rather than fail.
+  const bool drawable = !document_too_large;
+  cairo_surface_t* page =
+      drawable ? Snapshot(browser.View(), WEBKIT_SNAPSHOT_REGION_FULL_DOCUMENT, error) : nullptr;
   if (page == nullptr) {
+    page = Snapshot(browser.View(), WEBKIT_SNAPSHOT_REGION_VISIBLE, error);
+  }
+  if (page == nullptr && drawable) {
     throw std::runtime_error(error);
   }
   cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_RGB24, size.width, size.height);
+  if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(picture);
+    if (page != nullptr) {
+      cairo_surface_destroy(page);
+    }
+    throw std::runtime_error("the picture is too large");
+  }
   cairo_t* cr = cairo_create(picture);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
-  cairo_set_source_surface(cr, page, 0, 0);
-  cairo_paint(cr);
+  if (page != nullptr) {
+    cairo_set_source_surface(cr, page, 0, 0);
+    cairo_paint(cr);
+    cairo_surface_destroy(page);
+  }
   cairo_destroy(cr);
-  cairo_surface_destroy(page);
   try {
     WriteBmp24(path, picture);
   } catch (...) {

@@ -280,6 +280,52 @@ TEST_F(WebControlTest, PicturesOfALongPageHaveTheirSizesAndTheThumbnailComesBefo
   EXPECT_LT(height, 2 * width);
 }
 
+TEST(PictureSize, APageDecidesItsPicturesSizeOnlyWithinWhatCanBeDrawnAndKept) {
+  const int bar = host::ScrollBarWidth();
+  struct Case {
+    int scroll_width;
+    int scroll_height;
+    bool limited;
+    host::PictureSize size;
+  };
+  const Case cases[] = {
+      {1000, 5000, false, {1003 + bar, 5003 + bar}},
+      {1000, 5000, true, {1003 + bar, 2 * (1003 + bar)}},
+      {1000, 40000, false, {1003 + bar, host::kLargestPictureSide}},  // cut at the bottom
+      {60000, 100, false, {host::kLargestPictureSide, 103 + bar}},    // cut at the right
+      {30000, 30000, false, {30003 + bar, static_cast<int>(host::kLargestPicturePixels / (30003 + bar))}},
+      {30000, 30000, true, {30003 + bar, static_cast<int>(host::kLargestThumbnailPixels / (30003 + bar))}},
+      {2147483647, 2147483647, true, {host::kLargestPictureSide, 512}},  // no overflow on the way
+      {0, 0, false, {3 + bar, 3 + bar}},
+  };
+  for (const auto& c : cases) {
+    const auto size = host::PictureSizeFor(c.scroll_width, c.scroll_height, c.limited);
+    EXPECT_EQ(std::make_pair(size.width, size.height), std::make_pair(c.size.width, c.size.height))
+        << c.scroll_width << " x " << c.scroll_height << (c.limited ? " thumbnail" : "");
+  }
+}
+
+TEST_F(WebControlTest, APageTallerThanAPictureCanBeStillGetsItsPictures) {
+  RecordingServer server;
+  server.Serve("/tall",
+               "<!DOCTYPE html><html><head><title>tall</title></head>"
+               "<body style='margin:0'><div style='width:1000px;height:40000px;background:#dce8f8'></div>"
+               "</body></html>",
+               200, "text/html; charset=utf-8");
+  HeardEvents heard;
+  auto client = Connect(heard);
+  const auto tab = AddTab();
+  client->CreateWeb(tab);
+  ASSERT_TRUE(Open(*client, heard, tab, server.Url("/tall")));
+  const int bar = host::ScrollBarWidth();
+  EXPECT_EQ(BmpSize(ProgramFolder() / "WebImage" / std::to_string(tab)),
+            std::make_pair(1003 + bar, 2 * (1003 + bar)));
+  client->SaveWebToPic(tab);
+  EXPECT_EQ(BmpSize(ProgramFolder() / "Temp" / std::to_string(tab)),
+            std::make_pair(1003 + bar, host::kLargestPictureSide));
+  EXPECT_NO_THROW(client->WebCount()) << "the host is still there";
+}
+
 class HostLifeTest : public WebControlTest {};
 
 TEST_F(HostLifeTest, TwoHostsWithTwoProfileFoldersKeepTwoLoginsApart) {
