@@ -6,6 +6,7 @@
 
 #include "host/browser_engine.h"
 #include "host/main_loop_wait.h"
+#include "platform/callbacks.h"
 #include "platform/text.h"
 
 namespace playdock::host {
@@ -88,53 +89,64 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
   gtk_widget_show(GTK_WIDGET(view_));
   gtk_widget_realize(plug_);
 
-  g_signal_connect(view_, "load-changed",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-                     static_cast<Browser*>(self)->OnLoadChanged(event);
-                   }),
-                   this);
+  // Every handler below runs inside the engine's C frames: nothing may unwind out of it.
+  g_signal_connect(
+      view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+        platform::NoThrowCallback("load-changed", [&] { static_cast<Browser*>(self)->OnLoadChanged(event); });
+      }),
+      this);
   g_signal_connect(view_, "notify::estimated-load-progress",
                    G_CALLBACK(+[](GObject*, GParamSpec*, gpointer data) {
-                     auto* self = static_cast<Browser*>(data);
-                     const auto keep = self->shared_from_this();
-                     if (self->synthetic_loads_ == 0 && self->loading_ && self->events_.progress) {
-                       const double done = webkit_web_view_get_estimated_load_progress(self->view_);
-                       self->events_.progress(*self, static_cast<std::int32_t>(done * 10000.0), 10000);
-                     }
+                     platform::NoThrowCallback("load progress", [&] {
+                       auto* self = static_cast<Browser*>(data);
+                       const auto keep = self->shared_from_this();
+                       if (self->synthetic_loads_ == 0 && self->loading_ && self->events_.progress) {
+                         const double done = webkit_web_view_get_estimated_load_progress(self->view_);
+                         self->events_.progress(*self, static_cast<std::int32_t>(done * 10000.0), 10000);
+                       }
+                     });
                    }),
                    this);
   g_signal_connect(view_, "mouse-target-changed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data) {
-                     auto* self = static_cast<Browser*>(data);
-                     const auto keep = self->shared_from_this();
-                     if (self->events_.status_text) {
-                       const char* link = webkit_hit_test_result_context_is_link(hit)
-                                              ? webkit_hit_test_result_get_link_uri(hit)
-                                              : nullptr;
-                       self->events_.status_text(*self, link != nullptr ? link : "");
-                     }
+                     platform::NoThrowCallback("mouse-target-changed", [&] {
+                       auto* self = static_cast<Browser*>(data);
+                       const auto keep = self->shared_from_this();
+                       if (self->events_.status_text) {
+                         const char* link = webkit_hit_test_result_context_is_link(hit)
+                                                ? webkit_hit_test_result_get_link_uri(hit)
+                                                : nullptr;
+                         self->events_.status_text(*self, link != nullptr ? link : "");
+                       }
+                     });
                    }),
                    this);
-  g_signal_connect(
-      view_, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer data) -> GtkWidget* {
-        auto* self = static_cast<Browser*>(data);
-        const auto keep = self->shared_from_this();
-        WebKitWebView* view = self->events_.new_window ? self->events_.new_window(*self) : nullptr;
-        return view != nullptr ? GTK_WIDGET(view) : nullptr;
-      }),
-      this);
+  g_signal_connect(view_, "create",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer data) -> GtkWidget* {
+                     WebKitWebView* view = nullptr;
+                     platform::NoThrowCallback("create", [&] {
+                       auto* self = static_cast<Browser*>(data);
+                       const auto keep = self->shared_from_this();
+                       view = self->events_.new_window ? self->events_.new_window(*self) : nullptr;
+                     });
+                     return view != nullptr ? GTK_WIDGET(view) : nullptr;
+                   }),
+                   this);
   WebKitUserContentManager* own_content = webkit_web_view_get_user_content_manager(view_);
   const std::string signal = std::string("script-message-received::") + BrowserEngine::kFrameLoadedChannel;
   g_signal_connect(own_content, signal.c_str(),
                    G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-                     auto* self = static_cast<Browser*>(data);
-                     const auto keep = self->shared_from_this();
-                     JSCValue* value = webkit_javascript_result_get_js_value(result);
-                     char* url = jsc_value_to_string(value);
-                     if (self->events_.document_complete) {
-                       self->events_.document_complete(*self, false, url != nullptr ? url : "");
-                     }
-                     g_free(url);
+                     platform::NoThrowCallback("frame loaded", [&] {
+                       auto* self = static_cast<Browser*>(data);
+                       const auto keep = self->shared_from_this();
+                       JSCValue* value = webkit_javascript_result_get_js_value(result);
+                       char* url = jsc_value_to_string(value);
+                       const std::string text = url != nullptr ? url : "";
+                       g_free(url);
+                       if (self->events_.document_complete) {
+                         self->events_.document_complete(*self, false, text);
+                       }
+                     });
                    }),
                    this);
 }

@@ -156,6 +156,8 @@ void HandleCall(GDBusConnection*, const gchar*, const gchar*, const gchar*, cons
     Dispatch(*static_cast<Target*>(data), method, parameters, invocation);
   } catch (const std::exception& error) {
     ReturnError(invocation, error.what());
+  } catch (...) {
+    ReturnError(invocation, "an exception of an unknown kind");
   }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/x11_windows.h"
 #include "shell/window/app_upgrade.h"
 #include "shell/window/main_window.h"
+#include "startup/exception_handler.h"
 #include "startup/gtk_prompter.h"
 #include "startup/registration.h"
 #include "startup/roles.h"
@@ -108,6 +109,7 @@ int RunPlaydock(int argc, char** argv) {
 
   const auto prompter = MakePrompter();
   platform::SetPrompter(prompter.get());
+  InstallApplicationExceptionHandler();
 
   int exit_code = 1;
   try {

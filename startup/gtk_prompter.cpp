@@ -74,6 +74,8 @@ platform::MessageAnswer GtkPrompter::ShowMessage(const platform::MessageRequest&
   Gtk::Main::init_gtkmm_internals();
   Gtk::MessageDialog dialog(request.text, false, TypeOf(request.icon), Gtk::BUTTONS_NONE, true);
   dialog.set_title(caption);
+  // A box is named by its caption, as its title bar shows it (the toolkit would name it by its text).
+  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(dialog.gobj())), caption.c_str());
   SetAccessibleId(dialog, "MessageBox");
   const auto answers = platform::ButtonAnswers(request.buttons);
   for (std::size_t i = 0; i < answers.size(); ++i) {

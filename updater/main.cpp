@@ -12,6 +12,7 @@
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "startup/exception_handler.h"
 #include "startup/gtk_prompter.h"
 #include "startup/stale_processes.h"
 #include "store/database.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
     prompter = std::make_unique<startup::GtkPrompter>();
   }
   platform::SetPrompter(prompter.get());
+  startup::InstallApplicationExceptionHandler();
 
   store::Database FDataBase;
   updater::UpliftEnvironment environment;

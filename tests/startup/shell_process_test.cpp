@@ -7,6 +7,7 @@
 #include "platform/processes.h"
 #include "platform/user_registry.h"
 #include "store/catalogue_queries.h"
+#include "tests/support/accessibility.h"
 #include "tests/support/demo_site_process.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
@@ -84,6 +85,28 @@ TEST_F(ShellProcessTest, ASecondShellIsRefusedWhateverLookAlikeSwitchStartedTheF
     EXPECT_FALSE(first.TryWait()) << "the running shell must be untouched";
     testing::StopWithChildren(first);
   }
+}
+
+TEST_F(ShellProcessTest, TheSecondShellShowsARealMessageBoxWhoseButtonEndsIt) {
+  auto first = StartShell({}, folder_.Path());
+  user_.Set("PLAYDOCK_PROMPT_LOG", "");  // the second one shows its box on the screen
+  auto second = testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path());
+  testing::AccessibilityTree tree;
+  const auto text =
+      tree.Find(second.Pid(), "label", "程序已经有一个启动实例（程序已经运行或正在关闭）", false, 20s);
+  EXPECT_TRUE(text) << "the box's text is not in the accessibility tree";
+  const auto box = tree.Find(second.Pid(), "alert", "MessageBox", true, 5s);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->name, "错误") << "a box is named by its caption";
+  const auto button = tree.Find(second.Pid(), "push button", "确定", false, 5s);
+  ASSERT_TRUE(button) << "no button named 确定";
+  EXPECT_EQ(button->id, "btnOK");
+  EXPECT_FALSE(second.TryWait()) << "the second shell ended before its box was answered";
+  ASSERT_TRUE(tree.Press(second.Pid(), "push button", "确定", 5s));
+  EXPECT_EQ(testing::WaitForExit(second, 20s), 0);
+  EXPECT_FALSE(first.TryWait()) << "the running shell must be untouched";
+  testing::StopWithChildren(second);
+  testing::StopWithChildren(first);
 }
 
 TEST_F(ShellProcessTest, StartingAShellEndsHostsLeftByAnEarlierOne) {

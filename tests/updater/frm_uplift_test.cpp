@@ -42,5 +42,26 @@ TEST(FrmUplift, ClosesOnlyThroughItsButtonAndStartsByItselfOnlyWithAVersion) {
   platform::SetPrompter(nullptr);
 }
 
+TEST(FrmUplift, ControlsAreNamedByWhatTheyShowAndCarryTheirControlNamesAsIds) {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "this test needs a display; run it under Xvfb";
+  UpliftEnvironment environment;
+  TFrmUplift form(environment, "");
+  form.Status("检查是否存在更新...");
+  auto accessible = [](Gtk::Widget& widget) { return gtk_widget_get_accessible(widget.gobj()); };
+  struct Case {
+    Gtk::Widget& widget;
+    const char* name;
+    const char* id;
+  };
+  const Case cases[] = {{form, "客户端升级", "TFrmUplift"},
+                        {form.lblAnimator, "检查是否存在更新...", "lblAnimator"},
+                        {form.btnUpgrade, "升级", "btnUpgrade"},
+                        {form.btnCancel, "关闭", "btnCancel"}};
+  for (const auto& c : cases) {
+    EXPECT_STREQ(atk_object_get_name(accessible(c.widget)), c.name) << c.id;
+    EXPECT_STREQ(atk_object_get_accessible_id(accessible(c.widget)), c.id) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace playdock::updater

@@ -1,0 +1,114 @@
+#include "tests/support/accessibility.h"
+
+#include <atspi/atspi.h>
+
+#include <functional>
+#include <thread>
+
+namespace playdock::testing {
+namespace {
+
+std::string Take(gchar* text) {
+  std::string result = text != nullptr ? text : "";
+  g_free(text);
+  return result;
+}
+
+AccessibleControl Describe(AtspiAccessible* accessible) {
+  return {Take(atspi_accessible_get_role_name(accessible, nullptr)),
+          Take(atspi_accessible_get_name(accessible, nullptr)),
+          Take(atspi_accessible_get_accessible_id(accessible, nullptr))};
+}
+
+// Depth first below `node`; calls `found` with the first match (still owned by the tree walk).
+bool Walk(AtspiAccessible* node, const std::function<bool(AtspiAccessible*)>& match,
+          const std::function<void(AtspiAccessible*)>& found, int depth = 0) {
+  if (match(node)) {
+    found(node);
+    return true;
+  }
+  if (depth > 40) {
+    return false;
+  }
+  const gint count = atspi_accessible_get_child_count(node, nullptr);
+  for (gint i = 0; i < count; ++i) {
+    AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
+    if (child == nullptr) {
+      continue;
+    }
+    const bool done = Walk(child, match, found, depth + 1);
+    g_object_unref(child);
+    if (done) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Looks through the applications of process `pid` until a control matches or the time is up.
+bool Search(pid_t pid, const std::function<bool(AtspiAccessible*)>& match,
+            const std::function<void(AtspiAccessible*)>& found, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  do {
+    AtspiAccessible* desktop = atspi_get_desktop(0);
+    const gint count = desktop != nullptr ? atspi_accessible_get_child_count(desktop, nullptr) : 0;
+    bool done = false;
+    for (gint i = 0; i < count && !done; ++i) {
+      AtspiAccessible* application = atspi_accessible_get_child_at_index(desktop, i, nullptr);
+      if (application == nullptr) {
+        continue;
+      }
+      if (static_cast<pid_t>(atspi_accessible_get_process_id(application, nullptr)) == pid) {
+        done = Walk(application, match, found);
+      }
+      g_object_unref(application);
+    }
+    if (desktop != nullptr) {
+      g_object_unref(desktop);
+    }
+    if (done) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+std::function<bool(AtspiAccessible*)> Matcher(const std::string& role, const std::string& text, bool by_id) {
+  return [=](AtspiAccessible* accessible) {
+    const AccessibleControl control = Describe(accessible);
+    return control.role == role && (by_id ? control.id : control.name) == text;
+  };
+}
+
+}  // namespace
+
+AccessibilityTree::AccessibilityTree() { atspi_init(); }
+
+std::optional<AccessibleControl> AccessibilityTree::Find(pid_t pid, const std::string& role,
+                                                         const std::string& text, bool by_id,
+                                                         std::chrono::milliseconds timeout) {
+  std::optional<AccessibleControl> result;
+  Search(
+      pid, Matcher(role, text, by_id), [&](AtspiAccessible* accessible) { result = Describe(accessible); },
+      timeout);
+  return result;
+}
+
+bool AccessibilityTree::Press(pid_t pid, const std::string& role, const std::string& name,
+                              std::chrono::milliseconds timeout) {
+  bool pressed = false;
+  Search(
+      pid, Matcher(role, name, false),
+      [&](AtspiAccessible* accessible) {
+        AtspiAction* action = atspi_accessible_get_action_iface(accessible);
+        if (action != nullptr) {
+          pressed = atspi_action_do_action(action, 0, nullptr) != FALSE;
+          g_object_unref(action);
+        }
+      },
+      timeout);
+  return pressed;
+}
+
+}  // namespace playdock::testing
