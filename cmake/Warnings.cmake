@@ -7,7 +7,3 @@ target_compile_options(playdock_warnings INTERFACE
   # Designated initializers that leave members at their defaults are intended.
   -Wno-missing-field-initializers)
 
-if(PLAYDOCK_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
-endif()

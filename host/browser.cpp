@@ -85,6 +85,9 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
   webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(view_), TRUE);
 
   plug_ = gtk_plug_new(static_cast<Window>(static_cast<std::uint32_t>(tab_handle)));
+  // The toolkit destroys a plug by itself when its tab's window goes, which may happen before this
+  // browser is deleted: our own reference keeps the pointer valid until then.
+  g_object_ref(plug_);
   gtk_container_add(GTK_CONTAINER(plug_), GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));
   gtk_widget_realize(plug_);
@@ -152,7 +155,8 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
 }
 
 Browser::~Browser() {
-  gtk_widget_destroy(plug_);
+  gtk_widget_destroy(plug_);  // nothing when the toolkit has destroyed it already
+  g_object_unref(plug_);
   g_object_unref(view_);
 }
 

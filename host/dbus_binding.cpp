@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "host/host_traffic.h"
 #include "host/main_loop_wait.h"
 #include "host/web_control_contract.h"
 #include "platform/text.h"
@@ -261,6 +262,8 @@ void EventsProxy::NewTab(std::int32_t& TabHandle, std::int32_t WebHandle) {
 
 GVariant* WebControlProxy::Call(const char* method, GVariant* parameters, const char* reply_type,
                                 int timeout_ms) {
+  // The answer comes on the host-traffic context, and only that context is served while waiting.
+  const HostTrafficScope traffic;
   return CallAndWait(connection_, kWebControlPath, kWebControlInterface, method, parameters,
                      reply_type != nullptr ? G_VARIANT_TYPE(reply_type) : nullptr, timeout_ms);
 }

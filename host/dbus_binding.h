@@ -12,8 +12,9 @@ namespace playdock::host {
 GDBusInterfaceInfo* WebControlInterfaceInfo();
 GDBusInterfaceInfo* EventsInterfaceInfo();
 
-// A synchronous call over a peer connection: sent asynchronously, then the thread's main context is
-// served until the answer arrives, so calls into this process (events, nested members) run meanwhile.
+// A synchronous call over a peer connection: sent asynchronously, then the thread's default main context
+// (the host-traffic context for the shell's calls) is served until the answer arrives, so calls into this
+// process (events, nested members) run meanwhile.
 // Takes ownership of a floating `parameters`. Throws WebControlError with the peer's error text.
 GVariant* CallAndWait(GDBusConnection* connection, const char* path, const char* interface_name,
                       const char* method, GVariant* parameters, const GVariantType* reply_type,
@@ -59,7 +60,8 @@ class EventsProxy : public IWebControlEvents {
   GDBusConnection* connection_;
 };
 
-// The shell's side of calling a host's members.
+// The shell's side of calling a host's members. Calls are served on the host-traffic context: the
+// user's input and timers wait while a call waits.
 class WebControlProxy : public IWebControl {
  public:
   explicit WebControlProxy(GDBusConnection* connection) : connection_(connection) {}

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "host/host_role.h"
+#include "host/host_traffic.h"
 #include "host/web_control_class.h"
 #include "platform/class_registry.h"
 #include "platform/user_registry.h"
@@ -99,6 +100,8 @@ void WebControlClient::Connect() {
   ours.Release();
   GSocketConnection* stream = g_socket_connection_factory_create_connection(socket);
   g_object_unref(socket);
+  // Everything of this connection is served on the host-traffic context.
+  const HostTrafficScope traffic;
   // The events object must be in place before the host can raise anything.
   GDBusConnection* connection = g_dbus_connection_new_sync(
       G_IO_STREAM(stream), nullptr,

@@ -15,6 +15,14 @@ if [[ "${1:-}" == "--inside" ]]; then
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
   done
+  # On a desktop the accessibility registry is running before any program starts; started on demand
+  # instead, the first program to ask waits for it, and with it every call that program answers.
+  a11y=$(dbus-send --session --print-reply=literal --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
+           2>/dev/null | tr -d ' ' || true)
+  if [[ -n "$a11y" ]]; then
+    dbus-send --bus="$a11y" --print-reply --dest=org.a11y.atspi.Registry /org/a11y/atspi/registry \
+      org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || true
+  fi
   status=0
   "$@" || status=$?
   exit "$status"

@@ -6,6 +6,7 @@
 #include <glibmm/main.h>
 #include <array>
 #include <sstream>
+#include <thread>
 
 #include "host/frm_client.h"
 
@@ -207,6 +208,36 @@ TEST_F(WebControlTest, TheShellCanFreeABrowserFromInsideEachOfItsEvents) {
   }
 }
 
+TEST_F(WebControlTest, InputAndTimersQueuedDuringACallRunAfterIt) {
+  HeardEvents heard;
+  auto client = Connect(heard);
+  const auto tab = AddTab();
+  client->CreateWeb(tab);
+  ASSERT_TRUE(Open(*client, heard, tab, Url("/games/stellar/login")));
+  Gtk::Window other;
+  other.show();
+  ASSERT_TRUE(WaitFor([&] { return other.get_realized(); }, std::chrono::seconds(5)));
+  bool input_ran = false;
+  bool timer_ran = false;
+  other.signal_delete_event().connect([&](GdkEventAny*) {
+    input_ran = true;
+    return true;
+  });
+  Glib::signal_timeout().connect_once([&] { timer_ran = true; }, 0);
+  // Input from the window system, already queued when the calls begin.
+  GdkEvent* event = gdk_event_new(GDK_DELETE);
+  event->any.window = GDK_WINDOW(g_object_ref(other.get_window()->gobj()));
+  gdk_event_put(event);
+  gdk_event_free(event);
+
+  EXPECT_FALSE(client->WebInputs(tab).empty());
+  EXPECT_FALSE(client->WebTitle(tab).empty());
+  EXPECT_FALSE(input_ran) << "input was handled while a call waited for its host";
+  EXPECT_FALSE(timer_ran) << "a timer ran while a call waited for its host";
+  EXPECT_TRUE(WaitFor([&] { return input_ran && timer_ran; }, std::chrono::seconds(5)))
+      << "what waited must run once the calls are done";
+}
+
 TEST_F(WebControlTest, APopupOpensInANewTabOfTheSameHostWithTheOpenersCookies) {
   HeardEvents heard;
   auto client = Connect(heard);
@@ -374,13 +405,11 @@ TEST_F(HostLifeTest, AHostThatDiesDuringACallGivesTheCallerAnErrorNotAHang) {
                    "<script>onload=function(){setTimeout(function(){for(;;){}},3000)}</script>"));
   WaitFor([] { return false; }, std::chrono::milliseconds(4000));
   const pid_t pid = client->HostPid();
-  g_timeout_add(
-      500,
-      [](gpointer data) -> gboolean {
-        KillHost(static_cast<pid_t>(GPOINTER_TO_INT(data)));
-        return G_SOURCE_REMOVE;
-      },
-      GINT_TO_POINTER(pid));
+  // From outside the process: nothing of this one runs while its call waits but the host's traffic.
+  std::thread killer([pid] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    KillHost(pid);
+  });
 
   try {
     client->LoginWeb("user", "x", tab);
@@ -390,6 +419,7 @@ TEST_F(HostLifeTest, AHostThatDiesDuringACallGivesTheCallerAnErrorNotAHang) {
     EXPECT_TRUE(WaitFor([&] { return HasEnded(pid); }, std::chrono::seconds(5))) << error.what();
   }
 
+  killer.join();
   EXPECT_THROW(client->WebCount(), host::WebControlError) << "a dead host answers nothing any more";
 }
 

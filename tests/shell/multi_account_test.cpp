@@ -88,8 +88,20 @@ class MultiAccountTest : public HostTest {
     return WaitFor([&] { return tab.Hint() == hint; });
   }
 
+  // The host answers within a second; on a loaded machine a read may miss that, and is then asked again.
   static std::string FieldValue(N_TRzTabSheet& tab, const std::string& name) {
-    for (const auto& input : tab.WebControl().WebInputs(tab.TabHandle())) {
+    std::vector<host::WebInput> inputs;
+    for (int attempt = 0;; ++attempt) {
+      try {
+        inputs = tab.WebControl().WebInputs(tab.TabHandle());
+        break;
+      } catch (const host::WebControlError& error) {
+        if (attempt == 4 || std::string(error.what()) != "Timeout was reached") {
+          throw;
+        }
+      }
+    }
+    for (const auto& input : inputs) {
       if (input.name == name) {
         return input.value;
       }

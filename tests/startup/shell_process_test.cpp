@@ -183,6 +183,27 @@ TEST_F(ShellProcessTest, WithoutTheUpdaterTheShellAsksForAReinstallAndEnds) {
   EXPECT_EQ(prompts[0]["caption"], "提示");
 }
 
+TEST_F(ShellProcessTest, TheShellMakesThePictureFoldersOfItsProgramFolder) {
+  // Hosts write every page's thumbnail into "WebImage" and whole-page pictures into "Temp" beside the
+  // program, but do not make those folders.
+  // A copy of the whole program folder without them (so the updater finds it up to date).
+  testing::TempDir program;
+  for (const auto& entry : std::filesystem::directory_iterator(testing::BuiltProgram(""))) {
+    if (entry.is_regular_file()) {
+      std::filesystem::copy_file(entry.path(), program / entry.path().filename());
+    }
+  }
+  auto shell = testing::StartProgram(user_, program / "playdock", {}, folder_.Path());
+  EXPECT_TRUE(testing::WaitUntil(
+      [&] {
+        return std::filesystem::is_directory(program / "WebImage") &&
+               std::filesystem::is_directory(program / "Temp");
+      },
+      20s));
+  EXPECT_FALSE(shell.TryWait());
+  testing::StopWithChildren(shell);
+}
+
 TEST_F(ShellProcessTest, AnUpdaterStartedByHandWaitsForItsButton) {
   // Without a version nothing runs by itself; the window stays until "关闭".
   auto uplift = testing::StartProgram(user_, testing::BuiltProgram("uplift"), {}, folder_.Path());
