@@ -26,6 +26,7 @@
 #include "host/web_control_client.h"
 #include "platform/class_registry.h"
 #include "platform/processes.h"
+#include "platform/shell_folders.h"
 #include "platform/user_registry.h"
 
 namespace {
@@ -62,7 +63,7 @@ struct Sample {
 
 Sample OpenInHost(const std::string& url, const fs::path& profile) {
   auto registry = playdock::platform::UserRegistry::ForCurrentUser();
-  const char* key = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+  const char* key = playdock::platform::kUserShellFolders;
   registry.Write(key, "Cookies", {playdock::platform::RegistryValueType::kString, profile.string()});
   registry.Write(key, "Cache", {playdock::platform::RegistryValueType::kString, profile.string()});
 

@@ -1,18 +1,16 @@
 #include "host/browser_engine.h"
 
+#include "platform/shell_folders.h"
 #include "platform/user_registry.h"
 
 namespace playdock::host {
 namespace {
 
-constexpr const char* kUserShellFolders =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-
 // The redirected settings hold an absolute folder; anything else (the user's own unredirected
 // setting) leaves the engine with the user's default data.
 std::optional<std::filesystem::path> RedirectedFolder(const platform::UserRegistry& registry,
                                                       const char* name) {
-  const auto value = registry.Read(kUserShellFolders, name);
+  const auto value = registry.Read(platform::kUserShellFolders, name);
   if (!value || value->data.empty() || value->data.front() != '/') {
     return std::nullopt;
   }
@@ -36,8 +34,8 @@ BrowserEngine& BrowserEngine::ForProcess() {
 
 BrowserEngine::BrowserEngine() {
   const auto registry = platform::UserRegistry::ForCurrentUser();
-  const auto cookies = RedirectedFolder(registry, "Cookies");
-  const auto cache = RedirectedFolder(registry, "Cache");
+  const auto cookies = RedirectedFolder(registry, platform::kCookiesValue);
+  const auto cache = RedirectedFolder(registry, platform::kCacheValue);
   WebKitWebsiteDataManager* data_manager = nullptr;
   if (cookies) {
     profile_ = cookies;

@@ -7,13 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "host/shell_window.h"
 #include "platform/x11_windows.h"
 
 namespace playdock::host {
-
-// Caption and class by which a host finds the shell's main window.
-inline constexpr const char* kShellWindowClass = "TFrmMultOpenApp";
-inline constexpr const char* kShellWindowCaption = "Velkor网页游戏专用浏览器";
 
 // True when the shell counts as alive: the window found (unsigned) equals the announced handle
 // (signed), compared as 64-bit values, so a negative announcement never matches.

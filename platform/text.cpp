@@ -61,6 +61,18 @@ std::string FormUrlDecode(std::string_view text) {
   return result;
 }
 
+std::string AsciiLower(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) {
+    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return result;
+}
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && AsciiLower(a) == AsciiLower(b);
+}
+
 std::string ToValidUtf8(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());

@@ -8,6 +8,11 @@ namespace playdock::platform {
 // Text made safe to put into HTML, as content and inside quoted attribute values.
 std::string HtmlEscape(std::string_view text);
 
+// ASCII letters folded to lower case; every other byte (UTF-8 included) unchanged.
+std::string AsciiLower(std::string_view text);
+// Equal when compared with ASCII letters folded.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 // The value of one hexadecimal digit (either case); -1 for any other character.
 int HexDigitValue(char c);
 

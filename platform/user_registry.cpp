@@ -1,5 +1,7 @@
 #include "platform/user_registry.h"
 
+#include "platform/text.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -23,12 +25,7 @@ using Json = nlohmann::json;
 constexpr const char* kTypeString = "REG_SZ";
 constexpr const char* kTypeExpand = "REG_EXPAND_SZ";
 
-std::string Folded(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
-  return result;
-}
+std::string Folded(std::string_view text) { return AsciiLower(text); }
 
 std::string NormalKey(std::string_view key) {
   std::string text(key);

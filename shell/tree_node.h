@@ -5,8 +5,12 @@
 
 namespace playdock::shell {
 
-// The data of every node of the catalogue and history trees. The ids "-1", "0" and "-2" mark add entries,
-// history day groups and the clear-history entry.
+// Ids that mark nodes which stand for no stored row.
+inline constexpr const char* kAddNodeId = "-1";           // an "add ..." entry
+inline constexpr const char* kDayGroupNodeId = "0";       // a day group of the history
+inline constexpr const char* kClearHistoryNodeId = "-2";  // the clear-history entry
+
+// The data of every node of the catalogue and history trees.
 struct TreeNodeRecord {
   std::string id;
   std::string caption;
@@ -15,6 +19,11 @@ struct TreeNodeRecord {
   std::string game_id;
   std::uint16_t level = 0;
 };
+
+// True for the marked nodes above, which group or act but name no game, address or history entry.
+inline bool IsGroupNode(const TreeNodeRecord& node) {
+  return node.id == kAddNodeId || node.id == kDayGroupNodeId || node.id == kClearHistoryNodeId;
+}
 
 // The node of the last right-button press in a catalogue or history tree, on which the tree menus act.
 struct ContextNode {

@@ -68,14 +68,14 @@ std::string ProfileRedirection::ProfileFolder(std::string_view folder_name) {
 void ProfileRedirection::RedirectProfile(std::string_view folder_name) {
   saved_ = false;
   const std::string folder = ProfileFolder(folder_name);
-  saved_cookies_ = registry_.Read(kUserShellFolders, "Cookies");
-  saved_cache_ = registry_.Read(kUserShellFolders, "Cache");
+  saved_cookies_ = registry_.Read(kUserShellFolders, platform::kCookiesValue);
+  saved_cache_ = registry_.Read(kUserShellFolders, platform::kCacheValue);
   saved_ = true;
   std::error_code ignored;  // a folder that cannot be made is not reported; the engine will say so
   std::filesystem::create_directories(folder, ignored);
   const platform::RegistryValue value{platform::RegistryValueType::kString, folder};
-  registry_.Write(kUserShellFolders, "Cookies", value);
-  registry_.Write(kUserShellFolders, "Cache", value);
+  registry_.Write(kUserShellFolders, platform::kCookiesValue, value);
+  registry_.Write(kUserShellFolders, platform::kCacheValue, value);
 }
 
 bool ProfileRedirection::RestoreShellFolders() noexcept {
@@ -103,8 +103,8 @@ bool ProfileRedirection::RestoreShellFolders() noexcept {
       attempt(name, [&] { registry_.DeleteValue(kShellFolders, name); });
     }
   };
-  restore("Cookies", saved_cookies_);
-  restore("Cache", saved_cache_);
+  restore(platform::kCookiesValue, saved_cookies_);
+  restore(platform::kCacheValue, saved_cache_);
   return restored;
 }
 

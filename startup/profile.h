@@ -5,15 +5,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/shell_folders.h"
 #include "platform/user_registry.h"
 
 namespace playdock::startup {
 
-// Where the per-user cookie and cache settings live that a new browser host reads once when it starts.
-inline constexpr const char* kUserShellFolders =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-inline constexpr const char* kShellFolders =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+using platform::kShellFolders;
+using platform::kUserShellFolders;
 
 class ProfileNameError : public std::invalid_argument {
  public:

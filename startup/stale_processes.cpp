@@ -7,16 +7,10 @@
 #include <vector>
 
 #include "platform/processes.h"
+#include "platform/text.h"
 
 namespace playdock::startup {
 namespace {
-
-std::string Upper(std::string_view text) {
-  std::string result(text);
-  std::transform(result.begin(), result.end(), result.begin(),
-                 [](unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c); });
-  return result;
-}
 
 std::string_view FileNamePart(std::string_view path) {
   const auto slash = path.find_last_of('/');
@@ -26,10 +20,10 @@ std::string_view FileNamePart(std::string_view path) {
 }  // namespace
 
 int EndStaleProcesses(std::string_view file_name) {
-  const std::string wanted = Upper(FileNamePart(file_name));
+  const std::string_view wanted = FileNamePart(file_name);
   std::vector<pid_t> found;
   for (const auto& entry : platform::SnapshotProcesses()) {
-    if (Upper(entry.executable_name) == wanted) {
+    if (platform::EqualsIgnoringAsciiCase(entry.executable_name, wanted)) {
       found.push_back(entry.pid);
     }
   }

@@ -1,5 +1,7 @@
 #include "shell/accounts/login_data.h"
 
+#include "shell/accounts/login_info.h"
+
 #include "platform/settings.h"
 #include "shell/accounts/crypt_lib.h"
 #include "store/account_queries.h"
@@ -28,17 +30,11 @@ std::string DecryptValue(std::string_view value, std::string_view password) {
 
 std::string BuildLoginInfo(store::Database& db, std::string_view account_id) {
   const std::string password = LoginDataPassword();
-  std::string info;
+  std::vector<LoginField> fields;
   for (const auto& field : store::SelectAccountFields(db, account_id)) {
-    info += field.name;
-    info += '=';
-    info += DecryptValue(field.value, password);
-    info += '\r';
+    fields.emplace_back(field.name, DecryptValue(field.value, password));
   }
-  if (!info.empty()) {
-    info.pop_back();
-  }
-  return info;
+  return JoinLoginInfo(fields);
 }
 
 }  // namespace playdock::shell

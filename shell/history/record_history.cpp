@@ -7,7 +7,7 @@ namespace playdock::shell {
 
 void RecordHistory(store::Database& db, const TreeNodeRecord& node, const TreeNodeRecord* parent) {
   store::DeleteHistoryOfAddress(db, node.id);
-  const bool under_group = parent == nullptr || parent->id == "-1" || parent->id == "-2" || parent->id == "0";
+  const bool under_group = parent == nullptr || IsGroupNode(*parent);
   const std::string value = under_group ? node.caption : parent->caption + "-" + node.caption;
   store::InsertHistory(db, value, node.id, store::TodayDayNumber());
 }

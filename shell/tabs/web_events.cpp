@@ -2,61 +2,15 @@
 
 #include <cmath>
 
+#include "shell/accounts/login_info.h"
 #include "shell/tabs/game_tab.h"
 
 namespace playdock::shell {
-namespace {
-
-std::string Folded(std::string text) {
-  for (char& c : text) {
-    c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-  }
-  return text;
-}
-
-}  // namespace
-
 int ProgressPercent(std::int32_t progress, std::int32_t progress_max) {
   if (progress_max == 0) {
     return 100;
   }
   return static_cast<int>(std::nearbyint(static_cast<double>(progress) / progress_max * 100.0));
-}
-
-std::vector<std::pair<std::string, std::string>> LoginFields(const std::string& login_info) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (std::size_t i = 0; i < login_info.size(); ++i) {
-    const char c = login_info[i];
-    if (c == '\r' || c == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (c == '\r' && i + 1 < login_info.size() && login_info[i + 1] == '\n') {
-        ++i;
-      }
-    } else {
-      line.push_back(c);
-    }
-  }
-  if (!line.empty()) {
-    lines.push_back(line);
-  }
-  std::vector<std::pair<std::string, std::string>> fields;
-  if (lines.size() < 2) {
-    return fields;
-  }
-  auto name_of = [](const std::string& text) { return text.substr(0, text.find('=')); };
-  for (const auto& current : lines) {
-    const std::string name = name_of(current);
-    for (const auto& first : lines) {
-      if (Folded(name_of(first)) == Folded(name)) {
-        const auto equals = first.find('=');
-        fields.emplace_back(name, equals == std::string::npos ? std::string() : first.substr(equals + 1));
-        break;
-      }
-    }
-  }
-  return fields;
 }
 
 TWebEvents::TWebEvents(Gtk::Notebook& pcMain, Gtk::ProgressBar& psWeb, Gtk::Label& spText)

@@ -17,10 +17,6 @@ class N_TRzTabSheet;
 // maximum.
 int ProgressPercent(std::int32_t progress, std::int32_t progress_max);
 
-// The login fields of a login info text, in order: each line's name, with the value of the first line of
-// the same name (names compared without regard to case). Fewer than two lines give nothing.
-std::vector<std::pair<std::string, std::string>> LoginFields(const std::string& login_info);
-
 // The main window's handlers of every host's events. Tabs are told apart by their window handle.
 class TWebEvents {
  public:

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "host/shell_window.h"
 #include "shell/tabs/game_tab.h"
 #include "shell/tabs/open_game.h"
 #include "shell/tabs/web_events.h"
@@ -15,10 +16,9 @@
 
 namespace playdock::shell {
 
-// Caption and window class by which browser hosts find the shell's main window. The caption never
-// changes: page titles go to the title label instead.
-inline constexpr const char* kMainWindowCaption = "Velkor网页游戏专用浏览器";
-inline constexpr const char* kMainWindowClass = "TFrmMultOpenApp";
+// Caption and window class by which browser hosts find the shell's main window.
+inline constexpr const char* kMainWindowCaption = host::kShellWindowCaption;
+inline constexpr const char* kMainWindowClass = host::kShellWindowClass;
 
 // The shell's main window: the title label, the tab strip with the pages, and the status bar with the
 // page's progress and status text.

@@ -7,8 +7,10 @@
 #include <fstream>
 
 #include "host/main_loop_wait.h"
+#include "host/shell_window.h"
 #include "host/web_control_class.h"
 #include "platform/class_registry.h"
+#include "platform/shell_folders.h"
 #include "platform/user_registry.h"
 #include "tests/support/program.h"
 
@@ -37,9 +39,9 @@ void HostTest::SetUp() {
   platform::RegisterLocalServer(registry, host::WebControlClass(), program.string());
 
   window_ = std::make_unique<Gtk::Window>();
-  window_->set_title("Velkor网页游戏专用浏览器");
+  window_->set_title(host::kShellWindowCaption);
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  gtk_window_set_wmclass(window_->gobj(), "TFrmMultOpenApp", "TFrmMultOpenApp");
+  gtk_window_set_wmclass(window_->gobj(), host::kShellWindowClass, host::kShellWindowClass);
   G_GNUC_END_IGNORE_DEPRECATIONS
   box_ = Gtk::make_managed<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL);
   window_->add(*box_);
@@ -110,9 +112,9 @@ bool HostTest::Open(host::WebControlClient& client, HeardEvents& heard, std::int
 
 void HostTest::SetProfile(const std::filesystem::path& folder) {
   auto registry = platform::UserRegistry::ForCurrentUser();
-  const char* key = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-  registry.Write(key, "Cookies", {platform::RegistryValueType::kString, folder.string()});
-  registry.Write(key, "Cache", {platform::RegistryValueType::kString, folder.string()});
+  const platform::RegistryValue value{platform::RegistryValueType::kString, folder.string()};
+  registry.Write(platform::kUserShellFolders, platform::kCookiesValue, value);
+  registry.Write(platform::kUserShellFolders, platform::kCacheValue, value);
 }
 
 void HostTest::KillHost(pid_t pid) { kill(pid, SIGKILL); }

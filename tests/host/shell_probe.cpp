@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "host/shell_window.h"
 #include "host/web_control_client.h"
 
 int main(int argc, char** argv) {
@@ -14,9 +15,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  gtk_window_set_title(GTK_WINDOW(window), "Velkor网页游戏专用浏览器");
+  gtk_window_set_title(GTK_WINDOW(window), playdock::host::kShellWindowCaption);
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  gtk_window_set_wmclass(GTK_WINDOW(window), "TFrmMultOpenApp", "TFrmMultOpenApp");
+  gtk_window_set_wmclass(GTK_WINDOW(window), playdock::host::kShellWindowClass,
+                         playdock::host::kShellWindowClass);
   G_GNUC_END_IGNORE_DEPRECATIONS
   GtkWidget* box = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
   gtk_container_add(GTK_CONTAINER(window), box);

@@ -4,6 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/shell_folders.h"
+
 #include "tests/support/temp_dir.h"
 
 namespace playdock::platform {
@@ -11,18 +13,15 @@ namespace {
 
 using testing::TempDir;
 
-constexpr const char* kShellFolders =
-    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
-
 TEST(UserRegistry, ReadsNothingFromAMissingOrDamagedStore) {
   TempDir dir;
   UserRegistry registry(dir / "registry.json");
-  EXPECT_FALSE(registry.Read(kShellFolders, "Cookies"));
+  EXPECT_FALSE(registry.Read(kUserShellFolders, "Cookies"));
   testing::WriteFile(dir / "registry.json", "{ not json");
-  EXPECT_FALSE(registry.Read(kShellFolders, "Cookies"));
+  EXPECT_FALSE(registry.Read(kUserShellFolders, "Cookies"));
   // A damaged store is replaced by the next write rather than blocking it.
-  registry.Write(kShellFolders, "Cookies", {RegistryValueType::kString, "/x"});
-  EXPECT_EQ(registry.Read(kShellFolders, "Cookies")->data, "/x");
+  registry.Write(kUserShellFolders, "Cookies", {RegistryValueType::kString, "/x"});
+  EXPECT_EQ(registry.Read(kUserShellFolders, "Cookies")->data, "/x");
 }
 
 TEST(UserRegistry, KeepsValueTypesAndTextAndMatchesNamesWithoutCase) {
@@ -30,21 +29,22 @@ TEST(UserRegistry, KeepsValueTypesAndTextAndMatchesNamesWithoutCase) {
   UserRegistry registry(dir / "sub" / "registry.json");
   const RegistryValue expandable{RegistryValueType::kExpandString, "%USERPROFILE%\\Cookies"};
   const RegistryValue odd{RegistryValueType::kString, "引号\"'%\n\\ end"};
-  registry.Write(kShellFolders, "Cookies", expandable);
-  registry.Write(kShellFolders, "Cache", odd);
+  registry.Write(kUserShellFolders, "Cookies", expandable);
+  registry.Write(kUserShellFolders, "Cache", odd);
 
   UserRegistry other_process_view(dir / "sub" / "registry.json");
   EXPECT_EQ(other_process_view.Read(
                 "software\\MICROSOFT\\windows\\currentversion\\explorer\\user shell folders", "COOKIES"),
             expandable);
-  EXPECT_EQ(other_process_view.Read(kShellFolders, "cache"), odd);
+  EXPECT_EQ(other_process_view.Read(kUserShellFolders, "cache"), odd);
 
   // Rewriting a value under another spelling of its name replaces it instead of adding a second one.
-  registry.Write(kShellFolders, "COOKIES", {RegistryValueType::kString, "/profile"});
-  EXPECT_EQ(registry.Read(kShellFolders, "Cookies"), (RegistryValue{RegistryValueType::kString, "/profile"}));
-  registry.DeleteValue(kShellFolders, "cookies");
-  EXPECT_FALSE(registry.Read(kShellFolders, "Cookies"));
-  EXPECT_TRUE(registry.Read(kShellFolders, "Cache"));
+  registry.Write(kUserShellFolders, "COOKIES", {RegistryValueType::kString, "/profile"});
+  EXPECT_EQ(registry.Read(kUserShellFolders, "Cookies"),
+            (RegistryValue{RegistryValueType::kString, "/profile"}));
+  registry.DeleteValue(kUserShellFolders, "cookies");
+  EXPECT_FALSE(registry.Read(kUserShellFolders, "Cookies"));
+  EXPECT_TRUE(registry.Read(kUserShellFolders, "Cache"));
 }
 
 TEST(UserRegistry, DeleteTreeRemovesTheKeyAndItsSubKeysOnly) {

@@ -5,6 +5,7 @@
 
 #include "shell/accounts/crypt_lib.h"
 #include "shell/accounts/login_data.h"
+#include "shell/accounts/login_info.h"
 #include "shell/tabs/web_events.h"
 #include "store/account_queries.h"
 #include "tests/support/temp_dir.h"
