@@ -104,9 +104,10 @@ void DispatchWebControl(IWebControl& object, std::string_view method, GVariant* 
     object.SaveWebToPicSmall(tab);
   } else if (method == "WebInputs") {
     g_variant_get(parameters, "(i)", &tab);
+    const auto inputs = object.WebInputs(tab);  // may throw: before the builder holds anything
     GVariantBuilder builder;
     g_variant_builder_init(&builder, G_VARIANT_TYPE("a(sss)"));
-    for (const auto& input : object.WebInputs(tab)) {
+    for (const auto& input : inputs) {
       g_variant_builder_add(&builder, "(sss)", Wire(input.type).c_str(), Wire(input.name).c_str(),
                             Wire(input.value).c_str());
     }

@@ -12,6 +12,7 @@
 #include "host/dbus_binding.h"
 #include "host/frm_client.h"
 #include "host/t_web_control.h"
+#include "platform/glib_ptr.h"
 #include "platform/x11_windows.h"
 
 namespace playdock::host {
@@ -20,27 +21,23 @@ namespace {
 // The connection to the client that started this host, over the socket it handed down. Only a peer
 // of the same user is accepted.
 GDBusConnection* ConnectToClient() {
-  GError* error = nullptr;
-  GSocket* socket = g_socket_new_from_fd(kClientConnectionDescriptor, &error);
-  if (socket == nullptr) {
-    std::cerr << "playdock: " << (error != nullptr ? error->message : "no socket") << '\n';
-    g_clear_error(&error);
+  platform::ScopedError error;
+  const platform::GObjectPtr<GSocket> socket(g_socket_new_from_fd(kClientConnectionDescriptor, error.Out()));
+  if (!socket) {
+    std::cerr << "playdock: " << error.Text("no socket") << '\n';
     return nullptr;
   }
-  GSocketConnection* stream = g_socket_connection_factory_create_connection(socket);
-  g_object_unref(socket);
-  gchar* guid = g_dbus_generate_guid();
+  const platform::GObjectPtr<GSocketConnection> stream(
+      g_socket_connection_factory_create_connection(socket.get()));
+  const std::unique_ptr<gchar, decltype(&g_free)> guid(g_dbus_generate_guid(), g_free);
   GDBusConnection* connection = g_dbus_connection_new_sync(
-      G_IO_STREAM(stream), guid,
+      G_IO_STREAM(stream.get()), guid.get(),
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_SERVER |
                                         G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_REQUIRE_SAME_USER |
                                         G_DBUS_CONNECTION_FLAGS_DELAY_MESSAGE_PROCESSING),
-      nullptr, nullptr, &error);
-  g_free(guid);
-  g_object_unref(stream);
+      nullptr, nullptr, error.Out());
   if (connection == nullptr) {
-    std::cerr << "playdock: " << (error != nullptr ? error->message : "cannot connect") << '\n';
-    g_clear_error(&error);
+    std::cerr << "playdock: " << error.Text("cannot connect") << '\n';
   }
   return connection;
 }

@@ -10,30 +10,11 @@
 #include "host/host_traffic.h"
 #include "host/web_control_class.h"
 #include "platform/class_registry.h"
+#include "platform/glib_ptr.h"
+#include "platform/unique_fd.h"
 #include "platform/user_registry.h"
 
 namespace playdock::host {
-namespace {
-
-// Owns one end of a socket pair until it is handed on.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int Get() const { return fd_; }
-  int Release() { return std::exchange(fd_, -1); }
-
- private:
-  int fd_;
-};
-
-}  // namespace
 
 WebControlClient::WebControlClient() = default;
 
@@ -79,40 +60,34 @@ void WebControlClient::Connect() {
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
     throw WebControlError(std::system_category().message(errno));
   }
-  Descriptor ours(pair[0]);
-  Descriptor theirs(pair[1]);
+  platform::UniqueFd ours(pair[0]);
+  platform::UniqueFd theirs(pair[1]);
   try {
     host_.emplace(platform::ChildProcess::Spawn(
         {.argv = {*server, "-Embedding"}, .descriptors = {{theirs.Get(), kClientConnectionDescriptor}}}));
   } catch (const std::system_error& error) {
     throw WebControlError(error.code().message());
   }
-  theirs.Release();
-  ::close(pair[1]);
+  theirs.Reset();  // the host has its copy
 
-  GError* error = nullptr;
-  GSocket* socket = g_socket_new_from_fd(ours.Get(), &error);
-  if (socket == nullptr) {
-    const std::string text = error != nullptr ? error->message : "socket";
-    g_clear_error(&error);
-    throw WebControlError(text);
+  platform::ScopedError error;
+  const platform::GObjectPtr<GSocket> socket(g_socket_new_from_fd(ours.Get(), error.Out()));
+  if (!socket) {
+    throw WebControlError(error.Text("socket"));
   }
-  ours.Release();
-  GSocketConnection* stream = g_socket_connection_factory_create_connection(socket);
-  g_object_unref(socket);
+  ours.Release();  // the socket owns it now
+  const platform::GObjectPtr<GSocketConnection> stream(
+      g_socket_connection_factory_create_connection(socket.get()));
   // Everything of this connection is served on the host-traffic context.
   const HostTrafficScope traffic;
   // The events object must be in place before the host can raise anything.
   GDBusConnection* connection = g_dbus_connection_new_sync(
-      G_IO_STREAM(stream), nullptr,
+      G_IO_STREAM(stream.get()), nullptr,
       static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                         G_DBUS_CONNECTION_FLAGS_DELAY_MESSAGE_PROCESSING),
-      nullptr, nullptr, &error);
-  g_object_unref(stream);
+      nullptr, nullptr, error.Out());
   if (connection == nullptr) {
-    const std::string text = error != nullptr ? error->message : "cannot connect to the host";
-    g_clear_error(&error);
-    throw WebControlError(text);
+    throw WebControlError(error.Text("cannot connect to the host"));
   }
   g_dbus_connection_set_exit_on_close(connection, FALSE);
   connection_ = connection;

@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "platform/glib_ptr.h"
+
 namespace playdock::updater {
 namespace {
 
@@ -18,11 +20,7 @@ void Serve(const bool& done) {
 }
 
 template <typename T>
-struct Unref {
-  void operator()(T* object) const { g_object_unref(object); }
-};
-template <typename T>
-using GPtr = std::unique_ptr<T, Unref<T>>;
+using GPtr = platform::GObjectPtr<T>;
 
 }  // namespace
 

@@ -10,21 +10,22 @@
 #include <utility>
 #include <vector>
 
+#include "platform/unique_fd.h"
+
 namespace playdock::updater {
 namespace {
 
 // The package, mapped read-only: no copy of it is made.
 class MappedFile {
  public:
-  explicit MappedFile(const std::filesystem::path& file) {
-    fd_ = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  explicit MappedFile(const std::filesystem::path& file) : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)) {
     struct stat info {};
-    if (fd_ < 0 || fstat(fd_, &info) != 0) {
+    if (!fd_.Valid() || fstat(fd_.Get(), &info) != 0) {
       throw PackageError("cannot read the package " + file.string());
     }
     size_ = static_cast<std::size_t>(info.st_size);
     if (size_ > 0) {
-      data_ = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_, 0);
+      data_ = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd_.Get(), 0);
       if (data_ == MAP_FAILED) {
         data_ = nullptr;
         throw PackageError("cannot read the package " + file.string());
@@ -36,9 +37,6 @@ class MappedFile {
     if (data_ != nullptr) {
       munmap(data_, size_);
     }
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
   }
   MappedFile(const MappedFile&) = delete;
   MappedFile& operator=(const MappedFile&) = delete;
@@ -47,23 +45,21 @@ class MappedFile {
   std::size_t Size() const { return size_; }
 
  private:
-  int fd_ = -1;
+  platform::UniqueFd fd_;
   void* data_ = nullptr;
   std::size_t size_ = 0;
 };
 
 class OutputFile {
  public:
-  explicit OutputFile(std::filesystem::path path) : path_(std::move(path)) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd_ < 0) {
+  explicit OutputFile(std::filesystem::path path)
+      : path_(std::move(path)), fd_(::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)) {
+    if (!fd_.Valid()) {
       throw PackageError("cannot write " + path_.string());
     }
   }
   ~OutputFile() {
-    if (fd_ >= 0) {
-      ::close(fd_);
-    }
+    fd_.Reset();
     if (!kept_) {
       std::error_code ignored;
       std::filesystem::remove(path_, ignored);
@@ -74,7 +70,7 @@ class OutputFile {
 
   void Write(const unsigned char* data, std::size_t size) {
     while (size > 0) {
-      const ssize_t n = ::write(fd_, data, size);
+      const ssize_t n = ::write(fd_.Get(), data, size);
       if (n < 0 && errno == EINTR) {
         continue;
       }
@@ -89,10 +85,10 @@ class OutputFile {
   // must stay executable.
   void Replace(const std::filesystem::path& target) {
     struct stat installed {};
-    if (::stat(target.c_str(), &installed) == 0 && ::fchmod(fd_, installed.st_mode & 07777) != 0) {
+    if (::stat(target.c_str(), &installed) == 0 && ::fchmod(fd_.Get(), installed.st_mode & 07777) != 0) {
       throw PackageError("cannot write " + path_.string());
     }
-    if (::close(std::exchange(fd_, -1)) != 0) {
+    if (fd_.Reset() != 0) {
       throw PackageError("cannot write " + path_.string());
     }
     std::error_code error;
@@ -105,7 +101,7 @@ class OutputFile {
 
  private:
   std::filesystem::path path_;
-  int fd_ = -1;
+  platform::UniqueFd fd_;
   bool kept_ = false;
 };
 

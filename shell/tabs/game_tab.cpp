@@ -2,6 +2,7 @@
 
 #include <glibmm/main.h>
 
+#include "shell/tabs/tab_strip.h"
 #include "shell/tabs/web_events.h"
 
 namespace playdock::shell {
@@ -113,26 +114,13 @@ void N_TRzTabSheet::tmrTimer() {
 }
 
 void N_TRzTabSheet::FrameResize() {
-  if (FWebControl && context_.pcMain.get_nth_page(context_.pcMain.get_current_page()) == this) {
+  if (FWebControl && context_.strip.IsActive(*this)) {
     try {
       FWebControl->SetParent(TabHandle());
     } catch (const std::exception&) {
       // The host is gone; activating the tab deals with that.
     }
   }
-}
-
-N_TRzTabSheet& NewGameTab(TabContext context) {
-  Gtk::Notebook& pages = context.pcMain;
-  auto* tab = Gtk::make_managed<N_TRzTabSheet>(std::move(context));
-  tab->SetCaption(kLoadingCaption);
-  tab->SetHint(kLoadingCaption);
-  tab->show();
-  pages.append_page(*tab, tab->TabLabel());
-  pages.set_tab_reorderable(*tab, true);
-  tab->WebControl().CreateWeb(tab->TabHandle());
-  pages.set_current_page(pages.page_num(*tab));
-  return *tab;
 }
 
 int CaptionLimit(int tab_width) {

@@ -3,7 +3,6 @@
 #include <gtkmm/box.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
-#include <gtkmm/notebook.h>
 #include <gtkmm/socket.h>
 
 #include <cstdint>
@@ -16,11 +15,12 @@
 
 namespace playdock::shell {
 
+class TabStrip;
 class TWebEvents;
 
-// What every tab needs of the main window.
+// What every tab needs of its surroundings.
 struct TabContext {
-  Gtk::Notebook& pcMain;
+  TabStrip& strip;                            // the strip the tab is in
   TWebEvents& events;                         // the five handlers all tabs deliver to
   std::function<std::int32_t()> main_window;  // the main window's handle, announced to hosts
 };
@@ -79,10 +79,6 @@ class N_TRzTabSheet : public Gtk::Socket {
   sigc::connection tmrFresh;
   unsigned refresh_interval_ = 1000;
 };
-
-// Creates a tab at the end of the strip, titled "载入中", starts its host with a browser for it, and
-// makes it the active tab. Throws when the host cannot be had; the tab then stays in the strip.
-N_TRzTabSheet& NewGameTab(TabContext context);
 
 // Shortens the tab's hint (its full title) into its caption: the shortest prefix wider than the tab's
 // limit, followed by "..", or the whole title when it fits.

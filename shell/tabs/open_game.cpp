@@ -16,7 +16,7 @@ N_TRzTabSheet& GameOpener::OpenInProfile(const std::string& folder, const std::s
                                          const std::function<void(N_TRzTabSheet&)>& prepare) {
   N_TRzTabSheet* opened = nullptr;
   startup::WithProfile(redirection_, folder, [&] {
-    N_TRzTabSheet& tab = new_game_tab_();
+    N_TRzTabSheet& tab = tabs_.NewGameTab();
     tab.GameUrlID = game_url_id;
     tab.WebControl().Navigate(tab.TabHandle(), url, post_data);
     if (prepare) {
@@ -50,9 +50,7 @@ N_TRzTabSheet& GameOpener::OpenGame(const TreeNodeRecord& node, const TreeNodeRe
     tab = &OpenInProfile(AnonymousFolder({}), node.id, node.address, {}, {});
   }
   RecordHistory(db_, node, parent);
-  if (history_changed) {
-    history_changed();
-  }
+  history_changed_.emit();
   return *tab;
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <sigc++/signal.h>
+
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "shell/tabs/game_tab.h"
+#include "shell/tabs/tab_strip.h"
 #include "shell/tree_node.h"
 #include "startup/profile.h"
 #include "store/database.h"
@@ -16,12 +19,11 @@ namespace playdock::shell {
 // and cache settings point at the open's profile folder: the account's, or a fresh anonymous one.
 class GameOpener {
  public:
-  GameOpener(store::Database& db, std::function<N_TRzTabSheet&()> new_game_tab,
-             startup::ProfileRedirection& redirection)
-      : db_(db), new_game_tab_(std::move(new_game_tab)), redirection_(redirection) {}
+  GameOpener(store::Database& db, TabStrip& tabs, startup::ProfileRedirection& redirection)
+      : db_(db), tabs_(tabs), redirection_(redirection) {}
 
-  // Runs after a node open was recorded in the history (the history tree reloads).
-  std::function<void()> history_changed;
+  // After a node open was recorded in the history (the history tree reloads).
+  sigc::signal<void()>& signal_history_changed() { return history_changed_; }
 
   // Opens the address of a catalogue or history node, with the saved account `user_id` of that address
   // (logged in) or anonymously (empty, or an id the address does not have), and records the open.
@@ -44,8 +46,9 @@ class GameOpener {
                                const std::function<void(N_TRzTabSheet&)>& prepare);
 
   store::Database& db_;
-  std::function<N_TRzTabSheet&()> new_game_tab_;
+  TabStrip& tabs_;
   startup::ProfileRedirection& redirection_;
+  sigc::signal<void()> history_changed_;
 };
 
 }  // namespace playdock::shell

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <gtkmm/label.h>
-#include <gtkmm/notebook.h>
-#include <gtkmm/progressbar.h>
-
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -12,20 +8,18 @@
 namespace playdock::shell {
 
 class N_TRzTabSheet;
+class StatusBar;
+class TabStrip;
 
 // Rounds a progress value to a whole percentage, halves to the even neighbour; 100 when there is no
 // maximum.
 int ProgressPercent(std::int32_t progress, std::int32_t progress_max);
 
-// The main window's handlers of every host's events. Tabs are told apart by their window handle.
+// The handlers of every host's events: they find the tab by its window handle in the strip and show the
+// active tab's progress and status in the status bar.
 class TWebEvents {
  public:
-  TWebEvents(Gtk::Notebook& pcMain, Gtk::ProgressBar& psWeb, Gtk::Label& spText);
-
-  // Makes the tab of a page's new window (the main window knows how to build tabs).
-  std::function<N_TRzTabSheet&()> make_tab;
-  // Runs when the active tab's title changed (the tab-change handling of the strip).
-  std::function<void()> active_tab_changed;
+  TWebEvents(TabStrip& tabs, StatusBar& status) : tabs_(tabs), status_(status) {}
 
   void WebControl1DocumentComplete(bool IsApplication, const std::string& Url, std::int32_t TabHandle);
   void WebControl1NewTab(std::int32_t& TabHandle, std::int32_t WebHandle);
@@ -33,17 +27,12 @@ class TWebEvents {
   void WebControl1StatusTextChange(const std::string& Text, std::int32_t TabHandle);
   void WebControl1Foreground() {}
 
-  // The first tab whose window handle is `handle`; nullptr for none (and for any negative handle).
-  N_TRzTabSheet* FindTab(std::int32_t handle);
-  N_TRzTabSheet* ActiveTab();
-
   // Set when a tab was made for a new window; the next tab change clears it.
   bool new_tab_redraw = false;
 
  private:
-  Gtk::Notebook& pcMain_;
-  Gtk::ProgressBar& psWeb_;
-  Gtk::Label& spText_;
+  TabStrip& tabs_;
+  StatusBar& status_;
 };
 
 }  // namespace playdock::shell

@@ -2,15 +2,15 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
-#include <gtkmm/notebook.h>
-#include <gtkmm/progressbar.h>
 #include <gtkmm/window.h>
 
-#include <memory>
+#include <cstdint>
+#include <string>
 
 #include "host/shell_window.h"
-#include "shell/tabs/game_tab.h"
 #include "shell/tabs/open_game.h"
+#include "shell/tabs/status_bar.h"
+#include "shell/tabs/tab_strip.h"
 #include "shell/tabs/web_events.h"
 #include "startup/profile.h"
 
@@ -20,8 +20,8 @@ namespace playdock::shell {
 inline constexpr const char* kMainWindowCaption = host::kShellWindowCaption;
 inline constexpr const char* kMainWindowClass = host::kShellWindowClass;
 
-// The shell's main window: the title label, the tab strip with the pages, and the status bar with the
-// page's progress and status text.
+// The shell's main window: the title label, the tab strip with the pages, and the status bar. It builds
+// the frame, owns the parts and wires them together; the parts do the work.
 class TFrmMultOpenApp : public Gtk::Window {
  public:
   explicit TFrmMultOpenApp(store::Database& db);
@@ -30,27 +30,21 @@ class TFrmMultOpenApp : public Gtk::Window {
   // The window handle announced to hosts.
   std::int32_t WindowHandle();
 
-  N_TRzTabSheet& NewGameTab();
+  TabStrip& Tabs() { return tabs_; }
   GameOpener& Opener() { return opener_; }
-  TWebEvents& Events() { return events_; }
-
-  Gtk::Label lblTitle;
-  Gtk::Notebook pcMain;
-  Gtk::Box sbWeb{Gtk::ORIENTATION_HORIZONTAL, 6};
-  Gtk::ProgressBar psWeb;
-  Gtk::Label spText;
+  // What the title label shows: the active tab's full title, or the window's caption.
+  std::string TitleText() const { return lblTitle.get_text(); }
 
  private:
-  TabContext Context();
-  // The strip's tab change: the active tab's title goes to the title label and its browser fills the tab.
-  void pcMainChange();
-  // A tab for a page's new window: at the end of the strip, not activated.
-  N_TRzTabSheet& NewWindowTab();
+  void BuildLayout();
+  void Wire();
+  void ShowActiveTitle(N_TRzTabSheet* active);
 
   Gtk::Box pnlMain{Gtk::ORIENTATION_VERTICAL};
-  sigc::connection switch_page_;
-  sigc::connection pending_change_;
-  TWebEvents events_{pcMain, psWeb, spText};
+  Gtk::Label lblTitle;
+  StatusBar status_;
+  TabStrip tabs_;
+  TWebEvents events_{tabs_, status_};
   startup::ProfileRedirection redirection_;
   GameOpener opener_;
 };

@@ -192,7 +192,7 @@ TEST_F(MultiAccountTest, AnonymousOpensGetFoldersOfTheirOwnUnlessTheyNameOne) {
     EXPECT_EQ(folder.rfind("AppTemp", 0), 0u) << folder;
   }
   EXPECT_EQ(registry_.Read(kUserShellFolders, "Cookies"), cookies_);
-  EXPECT_EQ(main_->pcMain.get_n_pages(), 5);
+  EXPECT_EQ(main_->Tabs().Count(), 5);
 }
 
 TEST_F(MultiAccountTest, AccountNamesThatLeaveTheCacheFolderAreRefused) {
@@ -202,7 +202,7 @@ TEST_F(MultiAccountTest, AccountNamesThatLeaveTheCacheFolderAreRefused) {
     EXPECT_EQ(registry_.Read(kUserShellFolders, "Cookies"), cookies_) << name;
     EXPECT_EQ(registry_.Read(kUserShellFolders, "Cache"), cache_) << name;
   }
-  EXPECT_EQ(main_->pcMain.get_n_pages(), 0);
+  EXPECT_EQ(main_->Tabs().Count(), 0);
   EXPECT_FALSE(std::filesystem::exists(ProfileRoot() / "x"));
   EXPECT_FALSE(std::filesystem::exists(ProfileRoot() / "b"));
   EXPECT_FALSE(std::filesystem::exists(ProfileRoot() / "VelkorCache" / "etc"));
@@ -214,7 +214,7 @@ TEST_F(MultiAccountTest, AFailedOpenStillRestoresTheSettings) {
   EXPECT_THROW(main_->Opener().OpenGame(node_, &game_, account_a_), host::WebControlError);
   EXPECT_EQ(registry_.Read(kUserShellFolders, "Cookies"), cookies_);
   EXPECT_EQ(registry_.Read(kUserShellFolders, "Cache"), cache_);
-  EXPECT_EQ(main_->pcMain.get_n_pages(), 1) << "the tab that failed stays in the strip";
+  EXPECT_EQ(main_->Tabs().Count(), 1) << "the tab that failed stays in the strip";
 }
 
 TEST_F(MultiAccountTest, TitlesAreCutToTheTabAndPopupsOpenAsInactiveTabsOfTheSameHost) {
@@ -223,16 +223,16 @@ TEST_F(MultiAccountTest, TitlesAreCutToTheTabAndPopupsOpenAsInactiveTabsOfTheSam
   N_TRzTabSheet* popup = nullptr;
   std::string first_caption;
   ASSERT_TRUE(WaitFor([&] {
-    if (main_->pcMain.get_n_pages() < 2) {
+    if (main_->Tabs().Count() < 2) {
       return false;
     }
-    popup = dynamic_cast<N_TRzTabSheet*>(main_->pcMain.get_nth_page(1));
+    popup = main_->Tabs().At(1);
     first_caption = popup != nullptr ? popup->Caption() : "";
     return true;
   }));
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(first_caption, "载入中") << "until its page completes";
-  EXPECT_EQ(main_->pcMain.get_current_page(), 0) << "the pop-up's tab is not activated";
+  EXPECT_EQ(main_->Tabs().ActiveIndex(), 0) << "the pop-up's tab is not activated";
   EXPECT_EQ(popup->SharedWebControl(), tab.SharedWebControl()) << "no host of its own";
   EXPECT_TRUE(popup->GameUrlID.empty());
   ASSERT_TRUE(WaitForHint(*popup, "child window of anonymous"));
@@ -244,15 +244,14 @@ TEST_F(MultiAccountTest, TitlesAreCutToTheTabAndPopupsOpenAsInactiveTabsOfTheSam
   const std::string prefix = caption.substr(0, caption.size() - 2);
   EXPECT_GT(tab.TextWidth(prefix), shell::CaptionLimit(shell::kTabWidth));
   EXPECT_LE(tab.TextWidth(prefix.substr(0, prefix.size() - 1)), shell::CaptionLimit(shell::kTabWidth));
-  EXPECT_EQ(main_->lblTitle.get_text(), "popups of anonymous") << "the active tab's full title";
+  EXPECT_EQ(main_->TitleText(), "popups of anonymous") << "the active tab's full title";
 
   tab.SetHint("短");
   shell::FitTabCaption(tab, {});
   EXPECT_EQ(tab.Caption(), "短");
 
   // Closing the opener leaves the pop-up working in the same host.
-  tab.SharedWebControl()->FreeWeb(tab.TabHandle());
-  main_->pcMain.remove_page(0);
+  main_->Tabs().Close(tab);
   EXPECT_EQ(popup->WebControl().WebTitle(popup->TabHandle()), "child window of anonymous");
 }
 

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <glib-object.h>
+
+#include <memory>
+#include <string>
+
+namespace playdock::platform {
+
+// Owning pointers for GLib's handles, so that no path (an exception included) forgets a reference.
+struct GObjectUnref {
+  void operator()(gpointer object) const { g_object_unref(object); }
+};
+template <typename T>
+using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
+
+struct VariantUnref {
+  void operator()(GVariant* variant) const { g_variant_unref(variant); }
+};
+using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
+
+// A GError out-parameter that frees what it receives.
+class ScopedError {
+ public:
+  ScopedError() = default;
+  ~ScopedError() { g_clear_error(&error_); }
+  ScopedError(const ScopedError&) = delete;
+  ScopedError& operator=(const ScopedError&) = delete;
+
+  GError** Out() {
+    g_clear_error(&error_);
+    return &error_;
+  }
+  GError* Get() const { return error_; }
+  explicit operator bool() const { return error_ != nullptr; }
+  // The error's message, or `fallback` when there is none.
+  std::string Text(const char* fallback) const { return error_ != nullptr ? error_->message : fallback; }
+
+ private:
+  GError* error_ = nullptr;
+};
+
+// A main-loop source id that is removed when it goes (unless it has already run out).
+class SourceId {
+ public:
+  SourceId() = default;
+  explicit SourceId(guint id) : id_(id) {}
+  ~SourceId() { Reset(); }
+  SourceId(const SourceId&) = delete;
+  SourceId& operator=(const SourceId&) = delete;
+
+  void Reset(guint id = 0) {
+    if (id_ != 0) {
+      g_source_remove(id_);
+    }
+    id_ = id;
+  }
+  // For a source that removed itself: forget the id without removing anything.
+  void Forget() { id_ = 0; }
+
+ private:
+  guint id_ = 0;
+};
+
+}  // namespace playdock::platform

@@ -1,0 +1,27 @@
+#include "shell/tabs/status_bar.h"
+
+#include "startup/accessible.h"
+
+namespace playdock::shell {
+
+StatusBar::StatusBar() {
+  psWeb.set_show_text(true);
+  psWeb.set_size_request(120, -1);
+  spText.set_xalign(0);
+  spText.set_ellipsize(Pango::ELLIPSIZE_END);
+  startup::SetAccessibleId(sbWeb, "sbWeb");
+  startup::SetAccessibleId(psWeb, "psWeb");
+  startup::SetAccessibleId(spText, "spText");
+  sbWeb.pack_start(psWeb, Gtk::PACK_SHRINK);
+  sbWeb.pack_start(spText, Gtk::PACK_EXPAND_WIDGET);
+  sbWeb.show_all();
+}
+
+void StatusBar::ShowProgress(int percent) {
+  psWeb.set_fraction(percent / 100.0);
+  psWeb.set_text(std::to_string(percent) + "%");
+}
+
+void StatusBar::ShowText(const std::string& text) { spText.set_text(text); }
+
+}  // namespace playdock::shell
