@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: the format check, the test suite of the normal build and
+# Sets everything up and runs every test: the format and layering checks, the test suite of the normal build and
 # the same suite built with sanitizers. Every test runs on a private desktop session: its own Xvfb display
 # with a window manager and its own session bus (scripts/desktop-session.sh).
 set -euo pipefail
@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 scripts/check-format.sh
+scripts/check-layers.sh
 
 run_suite() {
   local dir=$1

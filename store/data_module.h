@@ -15,18 +15,14 @@ class TData {
  public:
   explicit TData(std::filesystem::path file = kDatabaseFileName) : file_name_(std::move(file)) {}
 
-  // Opens the database. A file that cannot be opened is reported to the user and start-up goes on with
-  // the connection closed: every later statement then fails, and each caller deals with that.
-  void DataModuleCreate();
+  // Opens the database. False when the file cannot be opened: the connection then stays closed, every
+  // later statement fails, and each caller deals with that. Telling the user is the program's business.
+  bool DataModuleCreate();
 
   Database FDatabase;
 
  private:
   std::filesystem::path file_name_;
 };
-
-// The shared data module of the running shell. Throws std::logic_error before one is installed.
-TData& Data();
-void InstallDataModule(TData* data);
 
 }  // namespace playdock::store

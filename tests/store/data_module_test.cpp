@@ -26,14 +26,10 @@ class DataModuleTest : public ::testing::Test {
   std::filesystem::path previous_;
 };
 
-TEST_F(DataModuleTest, AMissingFileIsReportedNotCreatedAndLeavesTheConnectionClosed) {
+TEST_F(DataModuleTest, AMissingFileFailsIsNotCreatedAndLeavesTheConnectionClosed) {
   TData data;
-  data.DataModuleCreate();
-  ASSERT_EQ(prompter_.Requests().size(), 1u);
-  const auto& message = prompter_.Requests().front();
-  EXPECT_EQ(message.text, "初始化本地数据失败！");
-  EXPECT_EQ(message.caption, "提示");
-  EXPECT_EQ(message.icon, platform::MessageIcon::kError);
+  EXPECT_FALSE(data.DataModuleCreate());
+  EXPECT_TRUE(prompter_.Requests().empty()) << "the data layer shows nothing";
   EXPECT_FALSE(std::filesystem::exists(dir_ / "MultOpenApp.dat"));
   EXPECT_FALSE(data.FDatabase.IsOpen());
   EXPECT_THROW(ReadCloseType(data.FDatabase), DatabaseError);
@@ -42,12 +38,9 @@ TEST_F(DataModuleTest, AMissingFileIsReportedNotCreatedAndLeavesTheConnectionClo
 TEST_F(DataModuleTest, TheDeliveredFileOpensFromTheCurrentDirectoryWithoutAMessage) {
   testing::MakeDeliveredDatabase(dir_.Path());
   TData data;
-  InstallDataModule(&data);
-  data.DataModuleCreate();
+  EXPECT_TRUE(data.DataModuleCreate());
   EXPECT_TRUE(prompter_.Requests().empty());
-  EXPECT_EQ(ReadCloseType(Data().FDatabase), "-1");
-  InstallDataModule(nullptr);
-  EXPECT_THROW(Data(), std::logic_error);
+  EXPECT_EQ(ReadCloseType(data.FDatabase), "-1");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "startup/entry.h"
+#include "app/entry.h"
 
 #include <gtk/gtk.h>
 
@@ -27,8 +27,10 @@
 #include "startup/stale_processes.h"
 #include "store/data_module.h"
 
-namespace playdock::startup {
+namespace playdock::app {
 namespace {
+
+using namespace startup;
 
 // Questions go to the screen, or to a file for whole-process tests that answer them.
 std::unique_ptr<platform::Prompter> MakePrompter() {
@@ -85,8 +87,10 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
   platform::ToleratePeerWindowErrors();
 
   store::TData data;
-  store::InstallDataModule(&data);
-  data.DataModuleCreate();
+  if (!data.DataModuleCreate()) {
+    // Start-up goes on: every later statement fails, and each caller deals with that.
+    platform::ShowMessage("初始化本地数据失败！", "提示", platform::MessageIcon::kError);
+  }
 
   // The updater runs at every start, before the window shows; the shell waits for it.
   if (!shell::actAppUpgradeExecute(platform::ProgramFolder(), PLAYDOCK_VERSION)) {
@@ -97,7 +101,6 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
   main_window.signal_hide().connect([] { gtk_main_quit(); });
   main_window.show();
   gtk_main();
-  store::InstallDataModule(nullptr);
   return 0;
 }
 
@@ -122,4 +125,4 @@ int RunPlaydock(int argc, char** argv) {
   return exit_code;
 }
 
-}  // namespace playdock::startup
+}  // namespace playdock::app
