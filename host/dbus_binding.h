@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "host/web_control.h"
+#include "host/web_control_binding.h"
 
 namespace playdock::host {
 
@@ -47,14 +48,12 @@ class EventsServer {
 };
 
 // The host's side of raising events: each call waits for the shell's handler to return.
-class EventsProxy : public IWebControlEvents {
+class EventsProxy : public EventsCaller {
  public:
   explicit EventsProxy(GDBusConnection* connection) : connection_(connection) {}
-  void ProgressChange(std::int32_t Progress, std::int32_t ProgressMax, std::int32_t TabHandle) override;
-  void StatusTextChange(const std::string& Text, std::int32_t TabHandle) override;
-  void Foreground() override;
-  void DocumentComplete(bool IsApplication, const std::string& Url, std::int32_t TabHandle) override;
-  void NewTab(std::int32_t& TabHandle, std::int32_t WebHandle) override;
+
+ protected:
+  GVariant* Call(const char* member, GVariant* parameters, const char* reply_type, int timeout_ms) override;
 
  private:
   GDBusConnection* connection_;
@@ -62,30 +61,14 @@ class EventsProxy : public IWebControlEvents {
 
 // The shell's side of calling a host's members. Calls are served on the host-traffic context: the
 // user's input and timers wait while a call waits.
-class WebControlProxy : public IWebControl {
+class WebControlProxy : public WebControlCaller {
  public:
   explicit WebControlProxy(GDBusConnection* connection) : connection_(connection) {}
-  void Navigate(std::int32_t TabHandle, const std::string& Url, const std::string& PostData) override;
-  std::int32_t CreateWeb(std::int32_t TabHandle) override;
-  void LoginWeb(const std::string& Name, const std::string& Value, std::int32_t TabHandle) override;
-  std::int32_t WebHandle(std::int32_t TabHandle) override;
-  void WebRefresh(std::int32_t TabHandle) override;
-  void WebForward(std::int32_t TabHandle) override;
-  void WebBack(std::int32_t TabHandle) override;
-  std::string WebUrl(std::int32_t TabHandle) override;
-  std::string WebTitle(std::int32_t TabHandle) override;
-  void Serverhandle(std::int32_t Value) override;
-  void FreeWeb(std::int32_t TabHandle) override;
-  std::int32_t WebCount() override;
-  void SetFoucseWeb(std::int32_t TabHandle) override;
-  void SetParent(std::int32_t TabHandle) override;
-  void SaveWebToPic(std::int32_t TabHandle) override;
-  void SaveWebToPicSmall(std::int32_t TabHandle) override;
-  std::vector<WebInput> WebInputs(std::int32_t TabHandle) override;
+
+ protected:
+  GVariant* Call(const char* member, GVariant* parameters, const char* reply_type, int timeout_ms) override;
 
  private:
-  GVariant* Call(const char* method, GVariant* parameters, const char* reply_type, int timeout_ms = G_MAXINT);
-  void CallVoid(const char* method, GVariant* parameters);
   GDBusConnection* connection_;
 };
 

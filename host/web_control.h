@@ -27,39 +27,7 @@ struct WebInput {
   bool operator==(const WebInput&) const = default;
 };
 
-// What a host serves, member for member as the contract lists them. Members throw WebControlError.
-class IWebControl {
- public:
-  virtual ~IWebControl() = default;
-  virtual void Navigate(std::int32_t TabHandle, const std::string& Url, const std::string& PostData) = 0;
-  virtual std::int32_t CreateWeb(std::int32_t TabHandle) = 0;
-  virtual void LoginWeb(const std::string& Name, const std::string& Value, std::int32_t TabHandle) = 0;
-  virtual std::int32_t WebHandle(std::int32_t TabHandle) = 0;
-  virtual void WebRefresh(std::int32_t TabHandle) = 0;
-  virtual void WebForward(std::int32_t TabHandle) = 0;
-  virtual void WebBack(std::int32_t TabHandle) = 0;
-  virtual std::string WebUrl(std::int32_t TabHandle) = 0;
-  virtual std::string WebTitle(std::int32_t TabHandle) = 0;
-  virtual void Serverhandle(std::int32_t Value) = 0;
-  virtual void FreeWeb(std::int32_t TabHandle) = 0;
-  virtual std::int32_t WebCount() = 0;
-  virtual void SetFoucseWeb(std::int32_t TabHandle) = 0;
-  virtual void SetParent(std::int32_t TabHandle) = 0;
-  virtual void SaveWebToPic(std::int32_t TabHandle) = 0;
-  virtual void SaveWebToPicSmall(std::int32_t TabHandle) = 0;
-  virtual std::vector<WebInput> WebInputs(std::int32_t TabHandle) = 0;
-};
-
-// What a host raises; the shell handles them.
-class IWebControlEvents {
- public:
-  virtual ~IWebControlEvents() = default;
-  virtual void ProgressChange(std::int32_t Progress, std::int32_t ProgressMax, std::int32_t TabHandle) = 0;
-  virtual void StatusTextChange(const std::string& Text, std::int32_t TabHandle) = 0;
-  virtual void Foreground() = 0;
-  virtual void DocumentComplete(bool IsApplication, const std::string& Url, std::int32_t TabHandle) = 0;
-  // TabHandle comes in as the asking tab and goes back as the new tab's handle.
-  virtual void NewTab(std::int32_t& TabHandle, std::int32_t WebHandle) = 0;
-};
-
 }  // namespace playdock::host
+
+// The interfaces themselves are made from the contract by the build.
+#include "host/web_control_contract.h"

@@ -109,30 +109,6 @@ IWebControl& WebControlClient::Server() {
   return *proxy_;
 }
 
-void WebControlClient::Navigate(std::int32_t TabHandle, const std::string& Url, const std::string& PostData) {
-  Server().Navigate(TabHandle, Url, PostData);
-}
-std::int32_t WebControlClient::CreateWeb(std::int32_t TabHandle) { return Server().CreateWeb(TabHandle); }
-void WebControlClient::LoginWeb(const std::string& Name, const std::string& Value, std::int32_t TabHandle) {
-  Server().LoginWeb(Name, Value, TabHandle);
-}
-std::int32_t WebControlClient::WebHandle(std::int32_t TabHandle) { return Server().WebHandle(TabHandle); }
-void WebControlClient::WebRefresh(std::int32_t TabHandle) { Server().WebRefresh(TabHandle); }
-void WebControlClient::WebForward(std::int32_t TabHandle) { Server().WebForward(TabHandle); }
-void WebControlClient::WebBack(std::int32_t TabHandle) { Server().WebBack(TabHandle); }
-std::string WebControlClient::WebUrl(std::int32_t TabHandle) { return Server().WebUrl(TabHandle); }
-std::string WebControlClient::WebTitle(std::int32_t TabHandle) { return Server().WebTitle(TabHandle); }
-void WebControlClient::Serverhandle(std::int32_t Value) { Server().Serverhandle(Value); }
-void WebControlClient::FreeWeb(std::int32_t TabHandle) { Server().FreeWeb(TabHandle); }
-std::int32_t WebControlClient::WebCount() { return Server().WebCount(); }
-void WebControlClient::SetFoucseWeb(std::int32_t TabHandle) { Server().SetFoucseWeb(TabHandle); }
-void WebControlClient::SetParent(std::int32_t TabHandle) { Server().SetParent(TabHandle); }
-void WebControlClient::SaveWebToPic(std::int32_t TabHandle) { Server().SaveWebToPic(TabHandle); }
-void WebControlClient::SaveWebToPicSmall(std::int32_t TabHandle) { Server().SaveWebToPicSmall(TabHandle); }
-std::vector<WebInput> WebControlClient::WebInputs(std::int32_t TabHandle) {
-  return Server().WebInputs(TabHandle);
-}
-
 void WebControlClient::ProgressChange(std::int32_t Progress, std::int32_t ProgressMax,
                                       std::int32_t TabHandle) {
   if (OnProgressChange) {

@@ -23,7 +23,7 @@ inline constexpr const char* kNotConnectedText =
 // (`playdock -Embedding`, found through the class registration) on a private socket; members are
 // synchronous calls; the host's events arrive at the handlers below (unset ones are ignored);
 // destroying the component closes the connection, which ends the host.
-class WebControlClient : public IWebControl, private IWebControlEvents {
+class WebControlClient : public WebControlForwarder, private IWebControlEvents {
  public:
   WebControlClient();
   ~WebControlClient() override;
@@ -46,27 +46,12 @@ class WebControlClient : public IWebControl, private IWebControlEvents {
   std::function<void(bool IsApplication, const std::string& Url, std::int32_t TabHandle)> OnDocumentComplete;
   std::function<void(std::int32_t& TabHandle, std::int32_t WebHandle)> OnNewTab;
 
-  // Members: a call before Connect connects first.
-  void Navigate(std::int32_t TabHandle, const std::string& Url, const std::string& PostData) override;
-  std::int32_t CreateWeb(std::int32_t TabHandle) override;
-  void LoginWeb(const std::string& Name, const std::string& Value, std::int32_t TabHandle) override;
-  std::int32_t WebHandle(std::int32_t TabHandle) override;
-  void WebRefresh(std::int32_t TabHandle) override;
-  void WebForward(std::int32_t TabHandle) override;
-  void WebBack(std::int32_t TabHandle) override;
-  std::string WebUrl(std::int32_t TabHandle) override;
-  std::string WebTitle(std::int32_t TabHandle) override;
-  void Serverhandle(std::int32_t Value) override;
-  void FreeWeb(std::int32_t TabHandle) override;
-  std::int32_t WebCount() override;
-  void SetFoucseWeb(std::int32_t TabHandle) override;
-  void SetParent(std::int32_t TabHandle) override;
-  void SaveWebToPic(std::int32_t TabHandle) override;
-  void SaveWebToPicSmall(std::int32_t TabHandle) override;
-  std::vector<WebInput> WebInputs(std::int32_t TabHandle) override;
+  // Members (from WebControlForwarder): a call before Connect connects first.
+
+ protected:
+  IWebControl& Server() override;
 
  private:
-  IWebControl& Server();
 
   void ProgressChange(std::int32_t Progress, std::int32_t ProgressMax, std::int32_t TabHandle) override;
   void StatusTextChange(const std::string& Text, std::int32_t TabHandle) override;
