@@ -127,12 +127,14 @@ EventsServer::EventsServer(GDBusConnection* connection, IWebControlEvents& handl
 
 EventsServer::~EventsServer() { g_dbus_connection_unregister_object(connection_, registration_); }
 
-GVariant* EventsProxy::Call(const char* member, GVariant* parameters, const char* reply_type, int timeout_ms) {
+GVariant* EventsProxy::Call(const char* member, GVariant* parameters, const char* reply_type,
+                            int timeout_ms) {
   return CallAndWait(connection_, kEventsPath, kEventsInterface, member, parameters,
                      reply_type != nullptr ? G_VARIANT_TYPE(reply_type) : nullptr, timeout_ms);
 }
 
-GVariant* WebControlProxy::Call(const char* member, GVariant* parameters, const char* reply_type, int timeout_ms) {
+GVariant* WebControlProxy::Call(const char* member, GVariant* parameters, const char* reply_type,
+                                int timeout_ms) {
   // The answer comes on the host-traffic context, and only that context is served while waiting.
   const HostTrafficScope traffic;
   return CallAndWait(connection_, kWebControlPath, kWebControlInterface, member, parameters,

@@ -52,7 +52,6 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   IWebControl& Server() override;
 
  private:
-
   void ProgressChange(std::int32_t Progress, std::int32_t ProgressMax, std::int32_t TabHandle) override;
   void StatusTextChange(const std::string& Text, std::int32_t TabHandle) override;
   void Foreground() override;

@@ -8,6 +8,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/file_lock.h"
 #include "platform/paths.h"
 
 namespace playdock::platform {
@@ -24,28 +25,15 @@ std::filesystem::path NamedMutex::LockFile(std::string_view name) {
 }
 
 std::unique_ptr<NamedMutex> NamedMutex::Create(std::string_view name, Outcome& outcome) {
-  const std::filesystem::path file = LockFile(name);
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    throw std::system_error(errno, std::generic_category(), "cannot create the mutex " + file.string());
-  }
-  int result;
-  do {
-    result = flock(fd, LOCK_EX | LOCK_NB);
-  } while (result != 0 && errno == EINTR);
-  if (result != 0) {
-    const int error = errno;
-    ::close(fd);
-    if (error == EWOULDBLOCK) {
-      outcome = Outcome::kAlreadyExists;
-      return nullptr;
-    }
-    throw std::system_error(error, std::generic_category(), "cannot lock the mutex " + file.string());
+  UniqueFd lock = LockFileExclusively(LockFile(name), /*wait=*/false);
+  if (!lock.Valid()) {
+    outcome = Outcome::kAlreadyExists;
+    return nullptr;
   }
   outcome = Outcome::kCreated;
-  return std::unique_ptr<NamedMutex>(new NamedMutex(fd));
+  return std::unique_ptr<NamedMutex>(new NamedMutex(std::move(lock)));
 }
 
-NamedMutex::~NamedMutex() { ::close(fd_); }
+NamedMutex::~NamedMutex() = default;
 
 }  // namespace playdock::platform

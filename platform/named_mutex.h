@@ -4,6 +4,8 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/unique_fd.h"
+
 namespace playdock::platform {
 
 // A mutex known by name to every process of the user: an exclusive lock on a file in the user's runtime
@@ -25,8 +27,8 @@ class NamedMutex {
   NamedMutex& operator=(const NamedMutex&) = delete;
 
  private:
-  explicit NamedMutex(int fd) : fd_(fd) {}
-  int fd_;
+  explicit NamedMutex(UniqueFd lock) : lock_(std::move(lock)) {}
+  UniqueFd lock_;
 };
 
 }  // namespace playdock::platform

@@ -1,7 +1,5 @@
 #include "platform/user_registry.h"
 
-#include "platform/text.h"
-
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -15,7 +13,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/file_lock.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace playdock::platform {
 namespace {
@@ -91,35 +91,12 @@ std::string* FindValueName(Json& values, std::string_view name, std::string& sto
   return nullptr;
 }
 
-class FileLock {
- public:
-  explicit FileLock(const std::filesystem::path& lock_file) {
-    fd_ = ::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) {
-      throw std::system_error(errno, std::generic_category(), "cannot lock " + lock_file.string());
-    }
-    while (flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        const int error = errno;
-        ::close(fd_);
-        throw std::system_error(error, std::generic_category(), "cannot lock " + lock_file.string());
-      }
-    }
-  }
-  ~FileLock() { ::close(fd_); }
-  FileLock(const FileLock&) = delete;
-  FileLock& operator=(const FileLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
-
 // Read-modify-write of the whole store under the writers' lock, replaced by rename so that readers
 // see either the old or the new file, never a half-written one.
 void Modify(const std::filesystem::path& file, const std::function<void(Json&)>& change) {
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
-  FileLock lock(file.string() + ".lock");
+  const UniqueFd lock = LockFileExclusively(file.string() + ".lock", /*wait=*/true);
   Json document = LoadDocument(file);
   if (!document.contains("keys")) {
     document["keys"] = Json::object();

@@ -277,6 +277,10 @@ TEST_F(WebControlTest, LoginWebFillsFieldsWithHostileTextAsDataAndRaisesForMissi
   EXPECT_EQ(inputs[2].type, "hidden");
   EXPECT_EQ(inputs[3].type, "submit");
 
+  // A value decrypted under another password is no UTF-8: every byte reaches the page as its character.
+  client->LoginWeb("pwd", "\xe9t\xe9\xff", tab);
+  EXPECT_EQ(client->WebInputs(tab)[1].value, "\u00e9t\u00e9\u00ff");
+
   EXPECT_THROW(client->LoginWeb("missing", "v", tab), host::WebControlError);
   EXPECT_THROW(client->LoginWeb("'); document.title='owned'; ('", "v", tab), host::WebControlError);
   EXPECT_EQ(client->WebTitle(tab), "星辰战纪 - 登录") << "no text reached the page as script";
