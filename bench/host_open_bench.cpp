@@ -21,10 +21,10 @@
 #include <sstream>
 #include <vector>
 
-#include "host/main_loop_wait.h"
 #include "host/web_control_class.h"
 #include "host/web_control_client.h"
 #include "platform/class_registry.h"
+#include "platform/main_loop.h"
 #include "platform/processes.h"
 #include "platform/shell_folders.h"
 #include "platform/user_registry.h"
@@ -85,13 +85,13 @@ Sample OpenInHost(const std::string& url, const fs::path& profile) {
   client->Connect();
   client->CreateWeb(tab);
   client->Navigate(tab, url, "");
-  playdock::host::IterateUntil(complete);
+  playdock::platform::IterateUntil(complete);
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  playdock::host::IterateUntil([] { return false; }, std::chrono::milliseconds(1500));  // settle
+  playdock::platform::IterateUntil([] { return false; }, std::chrono::milliseconds(1500));  // settle
   const long pss = PssKiB(client->HostPid());
   const pid_t pid = client->HostPid();
   client.reset();
-  playdock::host::IterateUntil([&] { return kill(pid, 0) != 0; }, std::chrono::seconds(5));
+  playdock::platform::IterateUntil([&] { return kill(pid, 0) != 0; }, std::chrono::seconds(5));
   gtk_widget_destroy(window);
   return {ms, pss};
 }
@@ -111,7 +111,7 @@ Sample OpenBare(const fs::path& bare, const std::string& url, const fs::path& pr
     line.push_back(c);
   }
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  playdock::host::IterateUntil([] { return false; }, std::chrono::milliseconds(1500));
+  playdock::platform::IterateUntil([] { return false; }, std::chrono::milliseconds(1500));
   const long pss = PssKiB(child.Pid());
   kill(child.Pid(), SIGTERM);
   child.Wait();

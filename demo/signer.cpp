@@ -11,30 +11,12 @@
 namespace playdock::demo {
 namespace {
 
-std::string Hex(const unsigned char* data, std::size_t size) {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string text;
-  for (std::size_t i = 0; i < size; ++i) {
-    text.push_back(kDigits[data[i] >> 4]);
-    text.push_back(kDigits[data[i] & 15]);
-  }
-  return text;
-}
-
 std::vector<unsigned char> Unhex(std::string_view text) {
-  std::vector<unsigned char> bytes;
-  if (text.size() % 2 != 0) {
-    throw std::invalid_argument("odd number of hexadecimal digits");
+  auto bytes = platform::ParseHex(text);
+  if (!bytes) {
+    throw std::invalid_argument("not a text of hexadecimal digit pairs");
   }
-  for (std::size_t i = 0; i < text.size(); i += 2) {
-    const int high = platform::HexDigitValue(text[i]);
-    const int low = platform::HexDigitValue(text[i + 1]);
-    if (high < 0 || low < 0) {
-      throw std::invalid_argument("not a hexadecimal text");
-    }
-    bytes.push_back(static_cast<unsigned char>(high * 16 + low));
-  }
-  return bytes;
+  return *bytes;
 }
 
 }  // namespace
@@ -66,7 +48,7 @@ std::string Ed25519Signer::SignHex(std::string_view message) const {
                      reinterpret_cast<const unsigned char*>(message.data()), message.size()) != 1) {
     throw std::runtime_error("signing failed");
   }
-  return Hex(signature, length);
+  return platform::HexText({signature, length}, /*upper_case=*/false);
 }
 
 std::string Ed25519Signer::PublicKeyHex() const {
@@ -75,7 +57,7 @@ std::string Ed25519Signer::PublicKeyHex() const {
   if (EVP_PKEY_get_raw_public_key(key_->pkey, public_key, &length) != 1) {
     throw std::runtime_error("no public key");
   }
-  return Hex(public_key, length);
+  return platform::HexText({public_key, length}, /*upper_case=*/false);
 }
 
 std::string DemoSigningSeed() {

@@ -5,8 +5,8 @@
 #include <stdexcept>
 
 #include "host/browser_engine.h"
-#include "host/main_loop_wait.h"
 #include "platform/callbacks.h"
+#include "platform/main_loop.h"
 #include "platform/text.h"
 
 namespace playdock::host {
@@ -231,7 +231,7 @@ std::string Browser::CallScript(const char* body, GVariant* arguments) {
         out->done = true;
       },
       &result);
-  IterateUntil(result.done);
+  platform::IterateUntil(result.done);
   if (!result.error.empty()) {
     throw std::runtime_error(result.error);
   }

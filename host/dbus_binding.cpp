@@ -3,8 +3,8 @@
 #include <string_view>
 
 #include "host/host_traffic.h"
-#include "host/main_loop_wait.h"
 #include "host/web_control_binding.h"
+#include "platform/main_loop.h"
 #include "platform/text.h"
 
 namespace playdock::host {
@@ -105,7 +105,7 @@ GVariant* CallAndWait(GDBusConnection* connection, const char* path, const char*
         call->done = true;
       },
       &pending);
-  IterateUntil(pending.done);
+  platform::IterateUntil(pending.done);
   if (pending.result == nullptr) {
     const std::string text = pending.error != nullptr ? ErrorText(pending.error) : "call failed";
     g_clear_error(&pending.error);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/browser.h"
-#include "host/main_loop_wait.h"
+#include "platform/main_loop.h"
 
 namespace playdock::host {
 namespace {
@@ -41,7 +41,7 @@ cairo_surface_t* Snapshot(WebKitWebView* view, WebKitSnapshotRegion region, std:
         out->done = true;
       },
       &result);
-  IterateUntil(result.done);
+  platform::IterateUntil(result.done);
   error = result.error;
   return result.surface;
 }

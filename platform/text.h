@@ -1,7 +1,10 @@
 #pragma once
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace playdock::platform {
 
@@ -15,6 +18,12 @@ bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
 
 // The value of one hexadecimal digit (either case); -1 for any other character.
 int HexDigitValue(char c);
+
+// Two hexadecimal digits a byte, in upper or lower case.
+std::string HexText(std::span<const unsigned char> bytes, bool upper_case);
+// The bytes of a text of hexadecimal digit pairs (either case); nothing for an odd count or any other
+// character.
+std::optional<std::vector<unsigned char>> ParseHex(std::string_view text);
 
 // Decodes application/x-www-form-urlencoded text: "+" is a space, "%XX" a byte; a "%" that does not
 // start an escape stays as it is.

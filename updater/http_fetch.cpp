@@ -5,19 +5,10 @@
 #include <memory>
 
 #include "platform/glib_ptr.h"
+#include "platform/main_loop.h"
 
 namespace playdock::updater {
 namespace {
-
-void Serve(const bool& done) {
-  GMainContext* context = g_main_context_get_thread_default();
-  if (context == nullptr) {
-    context = g_main_context_default();
-  }
-  while (!done) {
-    g_main_context_iteration(context, TRUE);
-  }
-}
 
 template <typename T>
 using GPtr = platform::GObjectPtr<T>;
@@ -66,7 +57,7 @@ HttpResponse HttpGet(const std::string& url, unsigned read_timeout_seconds, cons
         p->done = true;
       },
       &pending);
-  Serve(pending.done);
+  platform::IterateUntil(pending.done);
   if (pending.stream == nullptr) {
     const std::string text = pending.error != nullptr ? pending.error->message : "no answer";
     g_clear_error(&pending.error);
@@ -102,7 +93,7 @@ HttpResponse HttpGet(const std::string& url, unsigned read_timeout_seconds, cons
           p->done = true;
         },
         &pending);
-    Serve(pending.done);
+    platform::IterateUntil(pending.done);
     if (pending.bytes == nullptr) {
       const std::string text = pending.error != nullptr ? pending.error->message : "read failed";
       g_clear_error(&pending.error);

@@ -1,5 +1,7 @@
 #include "updater/md5_hash.h"
 
+#include "platform/text.h"
+
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <sys/mman.h>
@@ -214,16 +216,7 @@ bool MD5FileDigest(const std::filesystem::path& file_name, Digest& digest, int m
   return MD5StreamDigest(stream, kBufferedChunk, digest, progress);
 }
 
-std::string MD5DigestText(const Digest& digest) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  text.reserve(32);
-  for (const unsigned char byte : digest) {
-    text.push_back(kDigits[byte >> 4]);
-    text.push_back(kDigits[byte & 15]);
-  }
-  return text;
-}
+std::string MD5DigestText(const Digest& digest) { return platform::HexText(digest, /*upper_case=*/true); }
 
 void MD5FileText(const std::filesystem::path& file_name, int method, std::string& digest_text,
                  const DigestProgress& progress) {

@@ -11,22 +11,6 @@
 namespace playdock::updater {
 namespace {
 
-std::optional<std::vector<unsigned char>> Unhex(std::string_view text) {
-  if (text.size() % 2 != 0) {
-    return std::nullopt;
-  }
-  std::vector<unsigned char> bytes;
-  for (std::size_t i = 0; i < text.size(); i += 2) {
-    const int high = platform::HexDigitValue(text[i]);
-    const int low = platform::HexDigitValue(text[i + 1]);
-    if (high < 0 || low < 0) {
-      return std::nullopt;
-    }
-    bytes.push_back(static_cast<unsigned char>(high * 16 + low));
-  }
-  return bytes;
-}
-
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) {
     text.remove_suffix(1);
@@ -38,8 +22,8 @@ std::string_view Trimmed(std::string_view text) {
 
 bool VerifySignature(std::string_view public_key_hex, std::string_view signature_hex,
                      std::string_view message) {
-  const auto key = Unhex(Trimmed(public_key_hex));
-  const auto signature = Unhex(Trimmed(signature_hex));
+  const auto key = platform::ParseHex(Trimmed(public_key_hex));
+  const auto signature = platform::ParseHex(Trimmed(signature_hex));
   if (!key || !signature || key->size() != 32 || signature->size() != 64) {
     return false;
   }

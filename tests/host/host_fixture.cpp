@@ -6,10 +6,10 @@
 
 #include <fstream>
 
-#include "host/main_loop_wait.h"
 #include "host/shell_window.h"
 #include "host/web_control_class.h"
 #include "platform/class_registry.h"
+#include "platform/main_loop.h"
 #include "platform/shell_folders.h"
 #include "platform/user_registry.h"
 #include "tests/support/program.h"
@@ -100,7 +100,7 @@ std::unique_ptr<host::WebControlClient> HostTest::Connect(HeardEvents& heard) {
 }
 
 bool HostTest::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  return host::IterateUntil(done, limit);
+  return platform::IterateUntil(done, limit);
 }
 
 bool HostTest::Open(host::WebControlClient& client, HeardEvents& heard, std::int32_t tab,

@@ -27,3 +27,20 @@ TEST(ToValidUtf8, KeepsValidTextAndCarriesEveryOtherByteAsItsOwnCharacter) {
 
 }  // namespace
 }  // namespace playdock::platform
+
+namespace playdock::platform {
+namespace {
+
+TEST(Hex, BytesAndTextTurnIntoEachOtherAndMalformedTextIsRefused) {
+  const std::vector<unsigned char> bytes = {0x00, 0x9f, 0xa0, 0xff};
+  EXPECT_EQ(HexText(bytes, true), "009FA0FF");
+  EXPECT_EQ(HexText(bytes, false), "009fa0ff");
+  EXPECT_EQ(ParseHex("009Fa0fF"), bytes);
+  EXPECT_EQ(ParseHex(""), std::vector<unsigned char>());
+  for (const char* bad : {"0", "0g", "zz", "00 ", "-1"}) {
+    EXPECT_FALSE(ParseHex(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace playdock::platform

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/main_loop_wait.h"
+#include "platform/main_loop.h"
 #include "platform/prompts.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
@@ -24,21 +24,21 @@ TEST(FrmUplift, ClosesOnlyThroughItsButtonAndStartsByItselfOnlyWithAVersion) {
 
   TFrmUplift manual(environment, "");
   manual.show();
-  host::IterateUntil([&] { return manual.btnUpgrade.get_sensitive(); }, std::chrono::seconds(5));
+  platform::IterateUntil([&] { return manual.btnUpgrade.get_sensitive(); }, std::chrono::seconds(5));
   EXPECT_TRUE(manual.btnUpgrade.get_sensitive()) << "without a version the user starts the run";
   EXPECT_EQ(manual.lblAnimator.get_text(), "正在处理请稍后......");
   EXPECT_TRUE(std::filesystem::is_directory(folder / "Temp"));
   manual.close();
-  host::IterateUntil([] { return false; }, std::chrono::milliseconds(300));
+  platform::IterateUntil([] { return false; }, std::chrono::milliseconds(300));
   EXPECT_TRUE(manual.get_visible()) << "closing by any other way than its button is refused";
 
   TFrmUplift automatic(environment, "1.0.0.0");
   automatic.show();
-  host::IterateUntil([&] { return automatic.btnCancel.get_sensitive(); }, std::chrono::seconds(20));
+  platform::IterateUntil([&] { return automatic.btnCancel.get_sensitive(); }, std::chrono::seconds(20));
   EXPECT_EQ(automatic.lblAnimator.get_text(), "获取升级信息失败...请点击“升级”按钮重试");
   EXPECT_TRUE(automatic.btnUpgrade.get_sensitive());
   automatic.btnCancel.clicked();
-  EXPECT_TRUE(host::IterateUntil([&] { return !automatic.get_visible(); }, std::chrono::seconds(2)));
+  EXPECT_TRUE(platform::IterateUntil([&] { return !automatic.get_visible(); }, std::chrono::seconds(2)));
   platform::SetPrompter(nullptr);
 }
 

@@ -1,8 +1,8 @@
-#include "host/main_loop_wait.h"
+#include "platform/main_loop.h"
 
 #include <glib.h>
 
-namespace playdock::host {
+namespace playdock::platform {
 namespace {
 
 GMainContext* Context() {
@@ -38,4 +38,4 @@ bool IterateUntil(const std::function<bool()>& done, std::chrono::milliseconds l
   return done();
 }
 
-}  // namespace playdock::host
+}  // namespace playdock::platform

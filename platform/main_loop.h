@@ -3,7 +3,7 @@
 #include <chrono>
 #include <functional>
 
-namespace playdock::host {
+namespace playdock::platform {
 
 // Serves the thread's main context until `done` turns true. This is how calls across processes stay
 // synchronous for their caller while the process keeps answering calls and events meanwhile.
@@ -12,4 +12,4 @@ void IterateUntil(const bool& done);
 // The same with a limit; false when the time ran out first.
 bool IterateUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
-}  // namespace playdock::host
+}  // namespace playdock::platform
