@@ -38,6 +38,17 @@ std::string SelfSubmittingForm(const std::string& url, const std::string& post_d
   return html + "</form></body></html>";
 }
 
+// Runs a signal handler of the browser `data`: the browser is held while the handler runs (its events may
+// free it), and nothing unwinds into the engine's C frames.
+template <typename Body>
+void InHandler(gpointer data, const char* where, Body&& body) {
+  platform::NoThrowCallback(where, [&] {
+    auto& browser = *static_cast<Browser*>(data);
+    const auto keep = browser.shared_from_this();
+    body(browser);
+  });
+}
+
 }  // namespace
 
 std::shared_ptr<Browser> Browser::Create(std::int32_t tab_handle, WebKitWebView* related,
@@ -92,34 +103,29 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
   gtk_widget_show(GTK_WIDGET(view_));
   gtk_widget_realize(plug_);
 
-  // Every handler below runs inside the engine's C frames: nothing may unwind out of it.
-  g_signal_connect(
-      view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-        platform::NoThrowCallback("load-changed", [&] { static_cast<Browser*>(self)->OnLoadChanged(event); });
-      }),
-      this);
+  g_signal_connect(view_, "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+                     InHandler(data, "load-changed", [&](Browser& self) { self.OnLoadChanged(event); });
+                   }),
+                   this);
   g_signal_connect(view_, "notify::estimated-load-progress",
                    G_CALLBACK(+[](GObject*, GParamSpec*, gpointer data) {
-                     platform::NoThrowCallback("load progress", [&] {
-                       auto* self = static_cast<Browser*>(data);
-                       const auto keep = self->shared_from_this();
-                       if (self->synthetic_loads_ == 0 && self->loading_ && self->events_.progress) {
-                         const double done = webkit_web_view_get_estimated_load_progress(self->view_);
-                         self->events_.progress(*self, static_cast<std::int32_t>(done * 10000.0), 10000);
+                     InHandler(data, "load progress", [](Browser& self) {
+                       if (self.synthetic_loads_ == 0 && self.loading_ && self.events_.progress) {
+                         const double done = webkit_web_view_get_estimated_load_progress(self.view_);
+                         self.events_.progress(self, static_cast<std::int32_t>(done * 10000.0), 10000);
                        }
                      });
                    }),
                    this);
   g_signal_connect(view_, "mouse-target-changed",
                    G_CALLBACK(+[](WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer data) {
-                     platform::NoThrowCallback("mouse-target-changed", [&] {
-                       auto* self = static_cast<Browser*>(data);
-                       const auto keep = self->shared_from_this();
-                       if (self->events_.status_text) {
+                     InHandler(data, "mouse-target-changed", [&](Browser& self) {
+                       if (self.events_.status_text) {
                          const char* link = webkit_hit_test_result_context_is_link(hit)
                                                 ? webkit_hit_test_result_get_link_uri(hit)
                                                 : nullptr;
-                         self->events_.status_text(*self, link != nullptr ? link : "");
+                         self.events_.status_text(self, link != nullptr ? link : "");
                        }
                      });
                    }),
@@ -127,10 +133,8 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
   g_signal_connect(view_, "create",
                    G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer data) -> GtkWidget* {
                      WebKitWebView* view = nullptr;
-                     platform::NoThrowCallback("create", [&] {
-                       auto* self = static_cast<Browser*>(data);
-                       const auto keep = self->shared_from_this();
-                       view = self->events_.new_window ? self->events_.new_window(*self) : nullptr;
+                     InHandler(data, "create", [&](Browser& self) {
+                       view = self.events_.new_window ? self.events_.new_window(self) : nullptr;
                      });
                      return view != nullptr ? GTK_WIDGET(view) : nullptr;
                    }),
@@ -139,15 +143,12 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
   const std::string signal = std::string("script-message-received::") + BrowserEngine::kFrameLoadedChannel;
   g_signal_connect(own_content, signal.c_str(),
                    G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-                     platform::NoThrowCallback("frame loaded", [&] {
-                       auto* self = static_cast<Browser*>(data);
-                       const auto keep = self->shared_from_this();
-                       JSCValue* value = webkit_javascript_result_get_js_value(result);
-                       char* url = jsc_value_to_string(value);
+                     InHandler(data, "frame loaded", [&](Browser& self) {
+                       char* url = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
                        const std::string text = url != nullptr ? url : "";
                        g_free(url);
-                       if (self->events_.document_complete) {
-                         self->events_.document_complete(*self, false, text);
+                       if (self.events_.document_complete) {
+                         self.events_.document_complete(self, false, text);
                        }
                      });
                    }),
@@ -181,7 +182,6 @@ void Browser::NavigatePost(const std::string& url, const std::string& post_data)
 }
 
 void Browser::OnLoadChanged(WebKitLoadEvent event) {
-  const auto keep = shared_from_this();  // each of the events below may free this browser
   if (event == WEBKIT_LOAD_STARTED) {
     loading_ = true;
   }

@@ -41,10 +41,8 @@ std::string ErrorText(GError* error) {
 
 // Texts on the wire must be UTF-8; one that is not keeps every byte as the character of that number
 // instead of becoming GLib's "[Invalid UTF-8]".
-std::string Wire(const std::string& text) { return platform::ToValidUtf8(text); }
-
 void ReturnError(GDBusMethodInvocation* invocation, const char* text) {
-  g_dbus_method_invocation_return_dbus_error(invocation, kErrorName, Wire(text).c_str());
+  g_dbus_method_invocation_return_dbus_error(invocation, kErrorName, platform::ToValidUtf8(text).c_str());
 }
 
 template <typename Target, void (*Dispatch)(Target&, std::string_view, GVariant*, GDBusMethodInvocation*)>

@@ -8,16 +8,16 @@ bool ShellCountsAsAlive(platform::WindowId found, std::int32_t announced) {
 
 TFrmClient::TFrmClient(std::function<std::int32_t()> announced, std::function<void()> halt)
     : announced_(std::move(announced)), halt_(std::move(halt)) {
-  tmrFindServer = g_timeout_add(
+  tmrFindServer.Reset(g_timeout_add(
       1000,
       [](gpointer data) -> gboolean {
         static_cast<TFrmClient*>(data)->tmrFindServerTimer();
         return G_SOURCE_CONTINUE;
       },
-      this);
+      this));
 }
 
-TFrmClient::~TFrmClient() { g_source_remove(tmrFindServer); }
+TFrmClient::~TFrmClient() = default;
 
 void TFrmClient::tmrFindServerTimer() {
   try {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/shell_window.h"
+#include "platform/glib_ptr.h"
 #include "platform/x11_windows.h"
 
 namespace playdock::host {
@@ -39,7 +40,7 @@ class TFrmClient {
   std::function<void()> halt_;
   platform::X11Windows windows_;
   std::vector<std::string> mmoLog;
-  guint tmrFindServer = 0;
+  platform::SourceId tmrFindServer;
 };
 
 }  // namespace playdock::host

@@ -62,11 +62,13 @@ int ScrollBarWidth() {
   return natural;
 }
 
-PictureSize PictureSizeFor(int scroll_width, int scroll_height, bool limited) {
-  const int bar = ScrollBarWidth();
-  // In 64 bits: a page may claim any size.
-  long width = std::max(1L, static_cast<long>(scroll_width) + bar + 3);
-  long height = std::max(1L, static_cast<long>(scroll_height) + bar + 3);
+namespace {
+
+// The picture of a W x H document (scroll bar and border included), bounded. In 64 bits: a page may claim
+// any size.
+PictureSize BoundedSize(long width, long height, bool limited) {
+  width = std::max(1L, width);
+  height = std::max(1L, height);
   if (limited) {
     height = std::min(height, 2 * width);
   }
@@ -79,6 +81,14 @@ PictureSize PictureSizeFor(int scroll_width, int scroll_height, bool limited) {
   return {static_cast<int>(width), static_cast<int>(height)};
 }
 
+}  // namespace
+
+PictureSize PictureSizeFor(int scroll_width, int scroll_height, bool limited) {
+  const int bar = ScrollBarWidth();
+  return BoundedSize(static_cast<long>(scroll_width) + bar + 3, static_cast<long>(scroll_height) + bar + 3,
+                     limited);
+}
+
 void DrawPageToFile(const std::filesystem::path& path, Browser& browser, bool limited) {
   PictureSize size;
   bool document_too_large = false;
@@ -87,11 +97,13 @@ void DrawPageToFile(const std::filesystem::path& path, Browser& browser, bool li
         browser.CallScript("if (!document.body) throw new Error('no document body');"
                            "return [document.body.scrollWidth, document.body.scrollHeight];",
                            nullptr));
-    const auto full = PictureSizeFor(scroll.at(0).get<int>(), scroll.at(1).get<int>(), false);
-    size = PictureSizeFor(scroll.at(0).get<int>(), scroll.at(1).get<int>(), limited);
+    const int bar = ScrollBarWidth();
+    const long width = scroll.at(0).get<long>() + bar + 3;
+    const long height = scroll.at(1).get<long>() + bar + 3;
+    size = BoundedSize(width, height, limited);
     // Cut anywhere means the whole document is more than a picture may hold.
-    document_too_large = full.width - 3 - ScrollBarWidth() < scroll.at(0).get<int>() ||
-                         full.height - 3 - ScrollBarWidth() < scroll.at(1).get<int>();
+    const PictureSize whole = BoundedSize(width, height, false);
+    document_too_large = whole.width < width || whole.height < height;
   } catch (const std::exception&) {
     // Without the page's own measures the picture has the browser's current size.
     GtkWidget* widget = GTK_WIDGET(browser.View());

@@ -14,11 +14,6 @@ struct GObjectUnref {
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
-struct VariantUnref {
-  void operator()(GVariant* variant) const { g_variant_unref(variant); }
-};
-using VariantPtr = std::unique_ptr<GVariant, VariantUnref>;
-
 // A GError out-parameter that frees what it receives.
 class ScopedError {
  public:
@@ -55,8 +50,6 @@ class SourceId {
     }
     id_ = id;
   }
-  // For a source that removed itself: forget the id without removing anything.
-  void Forget() { id_ = 0; }
 
  private:
   guint id_ = 0;

@@ -51,11 +51,15 @@ std::vector<MessageAnswer> ButtonAnswers(MessageButtons buttons) {
   return {MessageAnswer::kOk};
 }
 
+std::size_t DefaultButtonIndex(const MessageRequest& request) {
+  const std::size_t count = ButtonAnswers(request.buttons).size();
+  return request.default_button >= 0 && static_cast<std::size_t>(request.default_button) < count
+             ? static_cast<std::size_t>(request.default_button)
+             : 0;
+}
+
 MessageAnswer DefaultAnswer(const MessageRequest& request) {
-  const auto answers = ButtonAnswers(request.buttons);
-  const bool named =
-      request.default_button >= 0 && static_cast<std::size_t>(request.default_button) < answers.size();
-  return answers[named ? static_cast<std::size_t>(request.default_button) : 0];
+  return ButtonAnswers(request.buttons)[DefaultButtonIndex(request)];
 }
 
 void SetApplicationTitle(std::string title) { TitleStorage() = std::move(title); }

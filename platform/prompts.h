@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ void SetPrompter(Prompter* prompter);
 // Convenience for the common case.
 MessageAnswer ShowMessage(std::string text, std::string caption, MessageIcon icon,
                           MessageButtons buttons = MessageButtons::kOk, int default_button = 0);
+
+// The position of the default button among ButtonAnswers: the request's, or the first when the request
+// names none that exists.
+std::size_t DefaultButtonIndex(const MessageRequest& request);
 
 // The answer a dialog gives when it is simply confirmed: its default button's (the first button's when
 // the request names none that exists).

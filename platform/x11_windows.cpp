@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,28 +31,41 @@ class ErrorTrap {
   int (*previous_)(Display*, XErrorEvent*);
 };
 
-std::string Caption(Display* display, Window window) {
-  const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
-  const Atom net_wm_name = XInternAtom(display, "_NET_WM_NAME", False);
-  Atom type = None;
-  int format = 0;
+// A window property of the wanted type as the server keeps it; no data when the window has none of that
+// type. Format-32 data comes as an array of longs, whatever the size of a long.
+struct Property {
+  std::unique_ptr<unsigned char, int (*)(void*)> data{nullptr, XFree};
   unsigned long count = 0;
+  int format = 0;
+};
+
+Property ReadProperty(Display* display, Window window, const char* name, Atom type, long longest) {
+  Property property;
+  Atom actual = None;
   unsigned long remaining = 0;
   unsigned char* data = nullptr;
-  std::string caption;
-  if (XGetWindowProperty(display, window, net_wm_name, 0, 4096, False, utf8, &type, &format, &count,
-                         &remaining, &data) == Success &&
-      data != nullptr && type == utf8) {
-    caption.assign(reinterpret_cast<const char*>(data), count);
-  } else {
-    char* name = nullptr;
-    if (XFetchName(display, window, &name) != 0 && name != nullptr) {
-      caption = name;
-      XFree(name);
+  if (XGetWindowProperty(display, window, XInternAtom(display, name, False), 0, longest, False, type, &actual,
+                         &property.format, &property.count, &remaining, &data) == Success) {
+    property.data.reset(data);
+    if (actual != type) {
+      property.data.reset();
+      property.count = 0;
     }
   }
-  if (data != nullptr) {
-    XFree(data);
+  return property;
+}
+
+std::string Caption(Display* display, Window window) {
+  const Property name =
+      ReadProperty(display, window, "_NET_WM_NAME", XInternAtom(display, "UTF8_STRING", False), 4096);
+  if (name.data) {
+    return std::string(reinterpret_cast<const char*>(name.data.get()), name.count);
+  }
+  std::string caption;
+  char* old_name = nullptr;
+  if (XFetchName(display, window, &old_name) != 0 && old_name != nullptr) {
+    caption = old_name;
+    XFree(old_name);
   }
   return caption;
 }
@@ -69,24 +83,13 @@ bool Matches(Display* display, Window window, std::string_view window_class, std
 
 // The window manager's list of the client windows it manages; empty without a window manager.
 std::vector<Window> ClientList(Display* display) {
-  const Atom client_list = XInternAtom(display, "_NET_CLIENT_LIST", False);
-  Atom type = None;
-  int format = 0;
-  unsigned long count = 0;
-  unsigned long remaining = 0;
-  unsigned char* data = nullptr;
-  std::vector<Window> windows;
-  if (XGetWindowProperty(display, DefaultRootWindow(display), client_list, 0, 1 << 16, False, XA_WINDOW,
-                         &type, &format, &count, &remaining, &data) == Success &&
-      data != nullptr && type == XA_WINDOW && format == 32) {
-    // Format-32 properties come back as an array of longs, whatever the size of a long.
-    const auto* ids = reinterpret_cast<const unsigned long*>(data);
-    windows.assign(ids, ids + count);
+  const Property list =
+      ReadProperty(display, DefaultRootWindow(display), "_NET_CLIENT_LIST", XA_WINDOW, 1 << 16);
+  if (!list.data || list.format != 32) {
+    return {};
   }
-  if (data != nullptr) {
-    XFree(data);
-  }
-  return windows;
+  const auto* ids = reinterpret_cast<const unsigned long*>(list.data.get());
+  return std::vector<Window>(ids, ids + list.count);
 }
 
 // Every window below `top`, breadth first: a client window may sit any number of levels below the root

@@ -84,12 +84,7 @@ platform::MessageAnswer GtkPrompter::ShowMessage(const platform::MessageRequest&
     button->set_use_underline(true);
     SetAccessibleId(*button, id);
   }
-  const auto default_answer = platform::DefaultAnswer(request);
-  for (std::size_t i = 0; i < answers.size(); ++i) {
-    if (answers[i] == default_answer) {
-      dialog.set_default_response(static_cast<int>(i));
-    }
-  }
+  dialog.set_default_response(static_cast<int>(platform::DefaultButtonIndex(request)));
   dialog.set_keep_above(true);
   dialog.set_position(Gtk::WIN_POS_CENTER);
   const int response = dialog.run();

@@ -8,12 +8,6 @@
 #include "platform/main_loop.h"
 
 namespace playdock::updater {
-namespace {
-
-template <typename T>
-using GPtr = platform::GObjectPtr<T>;
-
-}  // namespace
 
 std::string BodyText(const HttpResponse& response) {
   if (response.charset.empty() || g_ascii_strcasecmp(response.charset.c_str(), "utf-8") == 0 ||
@@ -21,13 +15,11 @@ std::string BodyText(const HttpResponse& response) {
     return response.body;
   }
   gsize written = 0;
-  GError* error = nullptr;
+  platform::ScopedError error;
   gchar* converted = g_convert(response.body.data(), static_cast<gssize>(response.body.size()), "UTF-8",
-                               response.charset.c_str(), nullptr, &written, &error);
+                               response.charset.c_str(), nullptr, &written, error.Out());
   if (converted == nullptr) {
-    const std::string text = error != nullptr ? error->message : "cannot convert";
-    g_clear_error(&error);
-    throw FetchError("the answer is not " + response.charset + " text: " + text);
+    throw FetchError("the answer is not " + response.charset + " text: " + error.Text("cannot convert"));
   }
   std::string text(converted, written);
   g_free(converted);
@@ -35,9 +27,9 @@ std::string BodyText(const HttpResponse& response) {
 }
 
 HttpResponse HttpGet(const std::string& url, unsigned read_timeout_seconds, const FetchProgress& progress) {
-  GPtr<SoupSession> session(soup_session_new_with_options(
+  platform::GObjectPtr<SoupSession> session(soup_session_new_with_options(
       "user-agent", "Mozilla/3.0 (compatible; Indy Library)", "timeout", read_timeout_seconds, nullptr));
-  GPtr<SoupMessage> message(soup_message_new("GET", url.c_str()));
+  platform::GObjectPtr<SoupMessage> message(soup_message_new("GET", url.c_str()));
   if (!message) {
     throw FetchError("bad address " + url);
   }
@@ -63,7 +55,7 @@ HttpResponse HttpGet(const std::string& url, unsigned read_timeout_seconds, cons
     g_clear_error(&pending.error);
     throw FetchError(text);
   }
-  GPtr<GInputStream> stream(pending.stream);
+  platform::GObjectPtr<GInputStream> stream(pending.stream);
   const guint status = soup_message_get_status(message.get());
   if (status < 200 || status >= 300) {
     throw FetchError("HTTP " + std::to_string(status) + " " + url);

@@ -30,27 +30,28 @@ TabStrip::~TabStrip() {
 
 TabContext TabStrip::Context() { return TabContext{*this, events_, main_window_}; }
 
-N_TRzTabSheet& TabStrip::NewGameTab() {
+N_TRzTabSheet& TabStrip::AppendTab(std::shared_ptr<host::WebControlClient> client) {
   auto* tab = Gtk::make_managed<N_TRzTabSheet>(Context());
   tab->SetCaption(kLoadingCaption);
   tab->SetHint(kLoadingCaption);
+  if (client) {
+    tab->ShareWebControl(std::move(client));
+  }
   tab->show();
   pcMain.append_page(*tab, tab->TabLabel());
   pcMain.set_tab_reorderable(*tab, true);
-  tab->WebControl().CreateWeb(tab->TabHandle());
-  pcMain.set_current_page(pcMain.page_num(*tab));
   return *tab;
 }
 
+N_TRzTabSheet& TabStrip::NewGameTab() {
+  N_TRzTabSheet& tab = AppendTab(nullptr);
+  tab.WebControl().CreateWeb(tab.TabHandle());
+  pcMain.set_current_page(pcMain.page_num(tab));
+  return tab;
+}
+
 N_TRzTabSheet& TabStrip::NewWindowTab(std::shared_ptr<host::WebControlClient> client) {
-  auto* tab = Gtk::make_managed<N_TRzTabSheet>(Context());
-  tab->SetCaption(kLoadingCaption);
-  tab->SetHint(kLoadingCaption);
-  tab->ShareWebControl(std::move(client));
-  tab->show();
-  pcMain.append_page(*tab, tab->TabLabel());
-  pcMain.set_tab_reorderable(*tab, true);
-  return *tab;
+  return AppendTab(std::move(client));
 }
 
 N_TRzTabSheet* TabStrip::Find(std::int32_t handle) {

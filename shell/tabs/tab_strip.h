@@ -50,6 +50,8 @@ class TabStrip {
 
  private:
   TabContext Context();
+  // A new tab titled "载入中" at the end of the strip, sharing `client` (nullptr: it gets its own later).
+  N_TRzTabSheet& AppendTab(std::shared_ptr<host::WebControlClient> client);
 
   TWebEvents& events_;
   std::function<std::int32_t()> main_window_;
