@@ -9,6 +9,10 @@
 namespace playdock::platform {
 namespace {
 
+std::string JsonLine(const nlohmann::json& line) {
+  return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
 std::string& TitleStorage() {
   static std::string title;
   return title;
@@ -35,6 +39,25 @@ void SetPrompter(Prompter* prompter) { current_prompter = prompter; }
 MessageAnswer ShowMessage(std::string text, std::string caption, MessageIcon icon, MessageButtons buttons,
                           int default_button) {
   return CurrentPrompter().ShowMessage({std::move(text), std::move(caption), icon, buttons, default_button});
+}
+
+bool ShowInputDialog(const std::string& caption, const std::string& prompt, std::string& value, bool password,
+                     int max_length) {
+  InputAnswer answer = CurrentPrompter().AskInput({caption, prompt, value, password, max_length});
+  value = std::move(answer.value);
+  return answer.ok;
+}
+
+bool ShowAddressDialog(std::string& game_id, std::string& description, std::string& address,
+                       const std::string& category) {
+  AddressAnswer answer = CurrentPrompter().AskAddress({game_id, description, address, category});
+  if (!answer.ok) {
+    return false;
+  }
+  game_id = std::move(answer.game_id);
+  description = std::move(answer.description);
+  address = std::move(answer.address);
+  return true;
 }
 
 std::vector<MessageAnswer> ButtonAnswers(MessageButtons buttons) {
@@ -76,20 +99,65 @@ MessageAnswer ScriptedPrompter::ShowMessage(const MessageRequest& request) {
   return answer;
 }
 
-MessageAnswer LoggingPrompter::ShowMessage(const MessageRequest& request) {
-  const nlohmann::json line = {{"text", request.text},
-                               {"caption", request.caption.empty() ? ApplicationTitle() : request.caption},
-                               {"icon", IconName(request.icon)},
-                               {"buttons", ButtonsName(request.buttons)},
-                               {"default", AnswerName(DefaultAnswer(request))}};
-  const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+InputAnswer ScriptedPrompter::AskInput(const InputRequest& request) {
+  input_requests_.push_back(request);
+  if (inputs_.empty()) {
+    return Prompter::AskInput(request);
+  }
+  InputAnswer answer = std::move(inputs_.front());
+  inputs_.erase(inputs_.begin());
+  return answer;
+}
+
+AddressAnswer ScriptedPrompter::AskAddress(const AddressRequest& request) {
+  address_requests_.push_back(request);
+  if (addresses_.empty()) {
+    return Prompter::AskAddress(request);
+  }
+  AddressAnswer answer = std::move(addresses_.front());
+  addresses_.erase(addresses_.begin());
+  return answer;
+}
+
+void LoggingPrompter::Append(const std::string& line) const {
   // One write of one line with O_APPEND, so that several processes can share the file.
   const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd >= 0) {
-    [[maybe_unused]] const auto written = ::write(fd, text.data(), text.size());
+    [[maybe_unused]] const auto written = ::write(fd, line.data(), line.size());
     ::close(fd);
   }
+}
+
+MessageAnswer LoggingPrompter::ShowMessage(const MessageRequest& request) {
+  Append(JsonLine({{"text", request.text},
+                   {"caption", request.caption.empty() ? ApplicationTitle() : request.caption},
+                   {"icon", IconName(request.icon)},
+                   {"buttons", ButtonsName(request.buttons)},
+                   {"default", AnswerName(DefaultAnswer(request))}}));
   return DefaultAnswer(request);
+}
+
+// A password starting value is a secret: the log says only that there was one.
+InputAnswer LoggingPrompter::AskInput(const InputRequest& request) {
+  Append(
+      JsonLine({{"kind", "input"},
+                {"caption", request.caption},
+                {"text", request.prompt},
+                {"value", request.password ? std::string(request.value.empty() ? "" : "*") : request.value},
+                {"password", request.password},
+                {"max_length", request.max_length},
+                {"default", "cancel"}}));
+  return Prompter::AskInput(request);
+}
+
+AddressAnswer LoggingPrompter::AskAddress(const AddressRequest& request) {
+  Append(JsonLine({{"kind", "address"},
+                   {"game_id", request.game_id},
+                   {"description", request.description},
+                   {"address", request.address},
+                   {"category", request.category},
+                   {"default", "cancel"}}));
+  return Prompter::AskAddress(request);
 }
 
 const char* IconName(MessageIcon icon) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace playdock::platform {
@@ -23,12 +24,49 @@ struct MessageRequest {
 // The answers of a button set, in the order the buttons are shown.
 std::vector<MessageAnswer> ButtonAnswers(MessageButtons buttons);
 
+// One line of text asked of the user.
+struct InputRequest {
+  std::string caption;
+  std::string prompt;
+  std::string value;  // what the box starts with
+  bool password = false;
+  // The most characters the user can type. A starting value that is already longer is shown and kept
+  // whole: the limit only stops typing.
+  int max_length = 0;
+};
+
+struct InputAnswer {
+  bool ok = false;    // closed with OK
+  std::string value;  // what the box held when it closed, on either path
+};
+
+// Where an address goes in the catalogue: the game it belongs to, its description and the address.
+struct AddressRequest {
+  std::string game_id;  // the game to preselect
+  std::string description;
+  std::string address;
+  std::string category;  // "1" web games, "2" communities
+};
+
+struct AddressAnswer {
+  bool ok = false;  // confirmed; only then do the fields hold the answers
+  std::string game_id;
+  std::string description;
+  std::string address;
+};
+
 // Every modal question of the program goes through here, so that the program's whole command paths can
 // run in tests: the real program installs a dialog implementation, tests install one that answers.
 class Prompter {
  public:
   virtual ~Prompter() = default;
   virtual MessageAnswer ShowMessage(const MessageRequest& request) = 0;
+  // A prompter that cannot show these dialogs (a host, a process without a display) answers as if the
+  // user cancelled them.
+  virtual InputAnswer AskInput(const InputRequest& request) { return {false, request.value}; }
+  virtual AddressAnswer AskAddress(const AddressRequest& request) {
+    return {false, request.game_id, request.description, request.address};
+  }
 };
 
 // The prompter in use. Until one is installed, questions are written to standard error and answered
@@ -40,6 +78,16 @@ void SetPrompter(Prompter* prompter);
 // Convenience for the common case.
 MessageAnswer ShowMessage(std::string text, std::string caption, MessageIcon icon,
                           MessageButtons buttons = MessageButtons::kOk, int default_button = 0);
+
+// Asks for one line of text. `value` holds what the box held when it closed, on either path; true when
+// it was closed with OK.
+bool ShowInputDialog(const std::string& caption, const std::string& prompt, std::string& value, bool password,
+                     int max_length);
+
+// Asks where an address goes in the catalogue. True when confirmed; then the three in/out values hold the
+// answers. On cancel they stay as they were.
+bool ShowAddressDialog(std::string& game_id, std::string& description, std::string& address,
+                       const std::string& category);
 
 // The position of the default button among ButtonAnswers: the request's, or the first when the request
 // names none that exists.
@@ -53,28 +101,44 @@ MessageAnswer DefaultAnswer(const MessageRequest& request);
 void SetApplicationTitle(std::string title);
 const std::string& ApplicationTitle();
 
-// Records every question and answers it from a queue, falling back to the default answer.
+// Records every question and answers it from a queue, falling back to the default answer (for the
+// input and address dialogs: cancel).
 class ScriptedPrompter : public Prompter {
  public:
   MessageAnswer ShowMessage(const MessageRequest& request) override;
+  InputAnswer AskInput(const InputRequest& request) override;
+  AddressAnswer AskAddress(const AddressRequest& request) override;
 
   void QueueAnswer(MessageAnswer answer) { answers_.push_back(answer); }
+  void QueueInput(InputAnswer answer) { inputs_.push_back(std::move(answer)); }
+  void QueueAddress(AddressAnswer answer) { addresses_.push_back(std::move(answer)); }
   const std::vector<MessageRequest>& Requests() const { return requests_; }
+  const std::vector<InputRequest>& InputRequests() const { return input_requests_; }
+  const std::vector<AddressRequest>& AddressRequests() const { return address_requests_; }
 
  private:
   std::vector<MessageRequest> requests_;
   std::vector<MessageAnswer> answers_;
+  std::vector<InputRequest> input_requests_;
+  std::vector<InputAnswer> inputs_;
+  std::vector<AddressRequest> address_requests_;
+  std::vector<AddressAnswer> addresses_;
 };
 
 // For whole-process tests: appends each question as one JSON line to a file (with the answer it gets as
-// "default") and answers with the default button. Installed by the program when PLAYDOCK_PROMPT_LOG names
-// such a file.
+// "default") and answers with the default button; the input and address dialogs are logged as "input"
+// and "address" questions and answered with cancel. Installed by the program when PLAYDOCK_PROMPT_LOG
+// names such a file.
 class LoggingPrompter : public Prompter {
  public:
   explicit LoggingPrompter(std::string file) : file_(std::move(file)) {}
   MessageAnswer ShowMessage(const MessageRequest& request) override;
+  InputAnswer AskInput(const InputRequest& request) override;
+  AddressAnswer AskAddress(const AddressRequest& request) override;
 
  private:
+  void Append(const std::string& line) const;
+
   std::string file_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <stdexcept>
+
 namespace playdock::platform {
 
 std::string HtmlEscape(std::string_view text) {
@@ -123,6 +125,55 @@ std::string ToValidUtf8(std::string_view bytes) {
     at = stop + 1;
   }
   return text;
+}
+
+std::string_view TrimBlanks(std::string_view text) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  while (!text.empty() && blank(text.front())) {
+    text.remove_prefix(1);
+  }
+  while (!text.empty() && blank(text.back())) {
+    text.remove_suffix(1);
+  }
+  return text;
+}
+
+std::string PercentEncodeBytes(std::string_view utf8, const char* encoding) {
+  std::string bytes;
+  if (g_ascii_strcasecmp(encoding, "UTF-8") == 0) {
+    bytes.assign(utf8);
+  } else {
+    gsize written = 0;
+    GError* error = nullptr;
+    gchar* converted = g_convert(utf8.data(), static_cast<gssize>(utf8.size()), encoding, "UTF-8", nullptr,
+                                 &written, &error);
+    if (converted == nullptr) {
+      std::string message = error != nullptr ? error->message : "cannot convert";
+      g_clear_error(&error);
+      throw std::runtime_error(message);
+    }
+    bytes.assign(converted, written);
+    g_free(converted);
+  }
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string encoded;
+  encoded.reserve(bytes.size() * 3);
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    encoded += '%';
+    encoded += kDigits[byte >> 4];
+    encoded += kDigits[byte & 0x0F];
+  }
+  return encoded;
+}
+
+bool IsWebAddress(std::string_view address) {
+  for (const std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+    if (address.size() > scheme.size() && EqualsIgnoringAsciiCase(address.substr(0, scheme.size()), scheme)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace playdock::platform

@@ -34,4 +34,16 @@ std::string FormUrlDecode(std::string_view text);
 // byte, which no text on the wire can hold, becomes U+FFFD.
 std::string ToValidUtf8(std::string_view bytes);
 
+// The text without the blanks and control characters (every byte up to the space) at either end.
+std::string_view TrimBlanks(std::string_view text);
+
+// "%" and two upper-case hexadecimal digits for every byte of the text in `encoding` (letters and digits
+// included), without a byte-order mark. `utf8` is UTF-8 text. Throws std::runtime_error when the text cannot
+// be written in that encoding.
+std::string PercentEncodeBytes(std::string_view utf8, const char* encoding = "UTF-8");
+
+// True for an address that a tab can open as a web page: one that starts with "http://" or "https://"
+// (either case) followed by something.
+bool IsWebAddress(std::string_view address);
+
 }  // namespace playdock::platform

@@ -1,5 +1,7 @@
 #include "store/catalogue_queries.h"
 
+#include <algorithm>
+
 #include "store/record_id.h"
 #include "store/statements.h"
 
@@ -79,6 +81,56 @@ void DeleteAddressesOfGame(Database& db, std::string_view game_id) {
 
 void DeleteGame(Database& db, std::string_view game_id) {
   db.Prepare(sql::kDeleteGame).Bind(1, game_id).Run();
+}
+
+namespace {
+
+std::vector<std::string> CachePaths(Database& db, const char* select, std::string_view id) {
+  auto statement = db.Prepare(select);
+  statement.Bind(1, id);
+  std::vector<std::string> paths;
+  while (statement.Step()) {
+    paths.push_back(statement.ColumnText(0));
+  }
+  std::sort(paths.begin(), paths.end());
+  paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+  return paths;
+}
+
+// Of the folders of deleted accounts, those that no account left behind still uses: two accounts with
+// the same name share one folder.
+std::vector<std::string> Unused(Database& db, std::vector<std::string> paths) {
+  std::erase_if(paths, [&](const std::string& path) {
+    auto count = db.Prepare(sql::kCountAccountsOfCachePath);
+    count.Bind(1, path);
+    return count.Step() && count.ColumnText(0) != "0";
+  });
+  return paths;
+}
+
+}  // namespace
+
+std::vector<std::string> DeleteAddressWithAccounts(Database& db, std::string_view address_id) {
+  TransactionScope transaction(db);
+  std::vector<std::string> paths = CachePaths(db, sql::kSelectCachePathsOfAddress, address_id);
+  db.Prepare(sql::kDeleteAddress).Bind(1, address_id).Run();
+  db.Prepare(sql::kDeleteAccountFieldsOfAddress).Bind(1, address_id).Run();
+  db.Prepare(sql::kDeleteAccountsOfAddress).Bind(1, address_id).Run();
+  paths = Unused(db, std::move(paths));
+  transaction.Commit();
+  return paths;
+}
+
+std::vector<std::string> DeleteGameWithAddresses(Database& db, std::string_view game_id) {
+  TransactionScope transaction(db);
+  std::vector<std::string> paths = CachePaths(db, sql::kSelectCachePathsOfGame, game_id);
+  db.Prepare(sql::kDeleteAccountFieldsOfGame).Bind(1, game_id).Run();
+  db.Prepare(sql::kDeleteAccountsOfGame).Bind(1, game_id).Run();
+  db.Prepare(sql::kDeleteAddressesOfGame).Bind(1, game_id).Run();
+  db.Prepare(sql::kDeleteGame).Bind(1, game_id).Run();
+  paths = Unused(db, std::move(paths));
+  transaction.Commit();
+  return paths;
 }
 
 void ReplaceServerGame(Database& db, const GameRow& row) {

@@ -56,6 +56,13 @@ void DeleteAccountsOfAddress(Database& db, std::string_view address_id);
 void DeleteAddressesOfGame(Database& db, std::string_view game_id);
 void DeleteGame(Database& db, std::string_view game_id);
 
+// Deletes an address with its saved accounts and their captured fields, all in one transaction. Returns
+// the profile folder texts of the deleted accounts that no remaining account uses (each once), for the
+// caller to delete after the commit. Throws, with nothing changed, when the database refuses.
+std::vector<std::string> DeleteAddressWithAccounts(Database& db, std::string_view address_id);
+// The same for a game: its addresses, their accounts and fields, and the game itself.
+std::vector<std::string> DeleteGameWithAddresses(Database& db, std::string_view game_id);
+
 // Rows of the maker's catalogue document: each row is deleted by its id and inserted again, the two
 // together, so a failed insert never loses the row that was there.
 void ReplaceServerGame(Database& db, const GameRow& row);

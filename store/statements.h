@@ -22,6 +22,21 @@ inline constexpr const char* kDeleteGame = "delete From t_gamelist where id=?";
 inline constexpr const char* kSelectGameNamesOfCategory =
     "Select GAMENAME,ID From t_gamelist where gametype=?";
 
+// What goes with a deleted address or game: its accounts and their captured fields, and the profile
+// folders no remaining account uses.
+inline constexpr const char* kSelectCachePathsOfAddress = "Select CACHEPATH From t_usermanage where urlid=?";
+inline constexpr const char* kSelectCachePathsOfGame =
+    "Select CACHEPATH From t_usermanage where urlid in (select ID from t_gameurllist where gameid=?)";
+inline constexpr const char* kDeleteAccountFieldsOfAddress =
+    "delete from t_userinfotable where gameurlid in (select ID from t_usermanage where urlid=?)";
+inline constexpr const char* kDeleteAccountFieldsOfGame =
+    "delete from t_userinfotable where gameurlid in (select ID from t_usermanage where urlid in "
+    "(select ID from t_gameurllist where gameid=?))";
+inline constexpr const char* kDeleteAccountsOfGame =
+    "delete from t_usermanage where urlid in (select ID from t_gameurllist where gameid=?)";
+inline constexpr const char* kCountAccountsOfCachePath =
+    "Select count(*) From t_usermanage where CACHEPATH=?";
+
 // Accounts and their captured login fields.
 inline constexpr const char* kSelectAccountsOfAddress =
     "Select ID,URLID,USERNAME,CACHEPATH,PASSWORD From MAIN.[t_usermanage] Where URLID=? Limit 1000";

@@ -44,3 +44,43 @@ TEST(Hex, BytesAndTextTurnIntoEachOtherAndMalformedTextIsRefused) {
 
 }  // namespace
 }  // namespace playdock::platform
+
+namespace playdock::platform {
+namespace {
+
+// Every byte is escaped, letters and digits too, so that the site search receives exactly the bytes typed.
+TEST(PercentEncodeBytes, EscapesEveryByteOfTheTextInItsEncoding) {
+  struct Case {
+    std::string text;
+    const char* encoding;
+    std::string encoded;
+  };
+  const Case cases[] = {
+      {"游戏", "UTF-8", "%E6%B8%B8%E6%88%8F"},
+      {"ab", "UTF-8", "%61%62"},
+      {"a b&c=d%", "UTF-8", "%61%20%62%26%63%3D%64%25"},
+      {"", "UTF-8", ""},
+      {"游戏", "GBK", "%D3%CE%CF%B7"},
+      {"a", "UTF-16LE", "%61%00"},  // no byte-order mark
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PercentEncodeBytes(c.text, c.encoding), c.encoded) << c.text << " " << c.encoding;
+  }
+  EXPECT_THROW(PercentEncodeBytes("游戏", "ISO-8859-1"), std::runtime_error);
+}
+
+TEST(TextChecks, BlanksAreTrimmedAndOnlyWebAddressesPass) {
+  EXPECT_EQ(TrimBlanks("  \t名字 \r\n"), "名字");
+  EXPECT_EQ(TrimBlanks("   "), "");
+  EXPECT_EQ(TrimBlanks(" a b "), "a b");
+  for (const char* good : {"http://127.0.0.1/", "HTTPS://game.example/s1?x=1"}) {
+    EXPECT_TRUE(IsWebAddress(good)) << good;
+  }
+  for (const char* bad : {"", "http://", "javascript:alert(1)", "file:///etc/passwd", "game.example/s1",
+                          " http://x/", "ftp://x/"}) {
+    EXPECT_FALSE(IsWebAddress(bad)) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace playdock::platform

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "store/account_queries.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
 
@@ -115,6 +116,49 @@ TEST_F(CatalogueTest, ServerRowsReplaceTheirNamesakesAndAFailedInsertKeepsTheOld
   EXPECT_EQ(db_.TransactionDepth(), 0);
   EXPECT_EQ(SelectGamesOfCategory(db_, kCategoryWebGame).at(0).name, "new");
   EXPECT_EQ(SelectAddressesOfGame(db_, "{G}").at(0).value, "http://new/");
+}
+
+// Deleting an address or a game takes its accounts and their captured fields along, and names the profile
+// folders that no remaining account uses; a refused delete changes nothing at all.
+TEST_F(CatalogueTest, DeletesTakeAccountsAndFieldsAlongAndNameOnlyUnsharedFolders) {
+  const std::string game = InsertGame(db_, "G", kCategoryWebGame);
+  const std::string other_game = InsertGame(db_, "H", kCategoryWebGame);
+  const std::string s1 = InsertAddress(db_, game, "s1", "http://s1/");
+  const std::string s2 = InsertAddress(db_, game, "s2", "http://s2/");
+  const std::string h1 = InsertAddress(db_, other_game, "h1", "http://h1/");
+  const auto account = [&](const std::string& address, const std::string& name) {
+    const std::string id = InsertAccount(db_, address, name, "VelkorCache\\" + name);
+    InsertAccountField(db_, id, "user", "secret-" + name);
+    return id;
+  };
+  const std::string a = account(s1, "A");
+  const std::string b = account(s1, "B");
+  const std::string b_elsewhere = account(h1, "B");  // same name: shares B's folder
+  const std::string c = account(s2, "C");
+
+  // A refusal in the middle (the captured fields cannot go) leaves everything as it was.
+  db_.ExecutePlain(
+      "CREATE TRIGGER refuse BEFORE DELETE ON t_userinfotable BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+  EXPECT_THROW(DeleteAddressWithAccounts(db_, s1), DatabaseError);
+  EXPECT_THROW(DeleteGameWithAddresses(db_, game), DatabaseError);
+  EXPECT_EQ(db_.TransactionDepth(), 0);
+  EXPECT_EQ(SelectAddressesOfGame(db_, game).size(), 2u);
+  EXPECT_EQ(SelectAccountsOfAddress(db_, s1).size(), 2u);
+  EXPECT_EQ(SelectAccountFields(db_, a).size(), 1u);
+  db_.ExecutePlain("DROP TRIGGER refuse");
+
+  EXPECT_EQ(DeleteAddressWithAccounts(db_, s1), std::vector<std::string>{"VelkorCache\\A"});
+  EXPECT_EQ(SelectAddressesOfGame(db_, game).size(), 1u);
+  EXPECT_TRUE(SelectAccountsOfAddress(db_, s1).empty());
+  EXPECT_TRUE(SelectAccountFields(db_, a).empty());
+  EXPECT_TRUE(SelectAccountFields(db_, b).empty());
+  EXPECT_EQ(SelectAccountFields(db_, b_elsewhere).size(), 1u) << "another game's account is untouched";
+
+  EXPECT_EQ(DeleteGameWithAddresses(db_, game), std::vector<std::string>{"VelkorCache\\C"});
+  EXPECT_TRUE(SelectAddressesOfGame(db_, game).empty());
+  EXPECT_TRUE(SelectAccountFields(db_, c).empty());
+  ASSERT_EQ(SelectGamesOfCategory(db_, kCategoryWebGame).size(), 1u);
+  EXPECT_EQ(SelectAccountsOfAddress(db_, h1).size(), 1u);
 }
 
 TEST_F(CatalogueTest, InsertsGetTwoDifferentRecordIds) {
