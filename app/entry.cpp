@@ -98,9 +98,15 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
   }
 
   shell::TFrmMultOpenApp main_window(data.FDatabase);
+  // From here on, questions appear over the main window (unless a test answers them from a log).
+  platform::Prompter& previous = platform::CurrentPrompter();
+  if (dynamic_cast<platform::LoggingPrompter*>(&previous) == nullptr) {
+    platform::SetPrompter(&main_window.Dialogs());
+  }
   main_window.signal_hide().connect([] { gtk_main_quit(); });
   main_window.show();
   gtk_main();
+  platform::SetPrompter(&previous);
   return 0;
 }
 

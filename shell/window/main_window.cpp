@@ -3,6 +3,8 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
+#include <glibmm/main.h>
+
 #include <filesystem>
 
 #include "platform/paths.h"
@@ -13,7 +15,11 @@ namespace playdock::shell {
 TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db)
     : tabs_(events_, [this] { return WindowHandle(); }),
       redirection_(platform::UserRegistry::ForCurrentUser()),
-      opener_(db, tabs_, redirection_) {
+      db_(db),
+      opener_(db, tabs_, redirection_),
+      catalogue_(db, opener_),
+      page_to_catalogue_(db, tabs_),
+      dialogs_(db, *this) {
   set_title(kMainWindowCaption);
   // The window class must be set before the window is realised; GTK keeps this call for exactly
   // that purpose even though it marks it deprecated.
@@ -31,26 +37,53 @@ TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db)
   }
   BuildLayout();
   Wire();
+  tmrAd = Glib::signal_timeout().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::tmrAdTimer), 1000);
 }
 
 // Each tab frees its browser before it goes, so its host can tell whether other tabs still need it.
-TFrmMultOpenApp::~TFrmMultOpenApp() { tabs_.CloseAll(); }
+TFrmMultOpenApp::~TFrmMultOpenApp() {
+  tmrAd.disconnect();
+  tabs_.CloseAll();
+}
+
+bool TFrmMultOpenApp::tmrAdTimer() {
+  catalogue_.actLoadWebGamePnl();
+  return false;
+}
 
 void TFrmMultOpenApp::BuildLayout() {
   lblTitle.set_text(kMainWindowCaption);
   lblTitle.set_xalign(0);
   lblTitle.set_margin_start(8);
   startup::SetAccessibleId(lblTitle, "lblTitle");
+  // Picture buttons: a screen reader says what they do, the tool tip shows it.
+  for (auto [button, id, icon, name] :
+       {std::tuple{&btnAddList, "btnAddList", "list-add", "添加到游戏列表"},
+        std::tuple{&btnSaveForm, "btnSaveForm", "document-save", "保存登录表单"}}) {
+    button->set_image_from_icon_name(icon, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+    button->set_relief(Gtk::RELIEF_NONE);
+    button->set_tooltip_text(name);
+    atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(button->gobj())), name);
+    startup::SetAccessibleId(*button, id);
+    pnlTools.pack_start(*button, Gtk::PACK_SHRINK);
+  }
   pnlMain.pack_start(lblTitle, Gtk::PACK_SHRINK);
+  pnlMain.pack_start(pnlTools, Gtk::PACK_SHRINK);
   pnlMain.pack_start(tabs_.Widget(), Gtk::PACK_EXPAND_WIDGET);
   pnlMain.pack_start(status_.Widget(), Gtk::PACK_SHRINK);
-  add(pnlMain);
+  pnlAll.pack_start(catalogue_.Widget(), Gtk::PACK_SHRINK);
+  pnlAll.pack_start(pnlMain, Gtk::PACK_EXPAND_WIDGET);
+  add(pnlAll);
   show_all_children();
 }
 
 // The map of the window: which part's news reaches which other part.
 void TFrmMultOpenApp::Wire() {
   tabs_.signal_active_changed().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::ShowActiveTitle));
+  btnAddList.signal_clicked().connect(sigc::mem_fun(page_to_catalogue_, &PageToCatalogue::btnAddListClick));
+  btnSaveForm.signal_clicked().connect(sigc::mem_fun(page_to_catalogue_, &PageToCatalogue::btnSaveFormClick));
+  page_to_catalogue_.signal_catalogue_changed().connect(sigc::mem_fun(catalogue_, &CataloguePanel::actLoadWebGamePnl));
+  dialogs_.signal_games_added().connect(sigc::mem_fun(catalogue_, &CataloguePanel::actLoadWebGamePnl));
 }
 
 std::int32_t TFrmMultOpenApp::WindowHandle() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/window.h>
 
@@ -8,10 +9,13 @@
 #include <string>
 
 #include "host/shell_window.h"
+#include "shell/catalogue/catalogue_panel.h"
+#include "shell/catalogue/page_to_catalogue.h"
 #include "shell/tabs/open_game.h"
 #include "shell/tabs/status_bar.h"
 #include "shell/tabs/tab_strip.h"
 #include "shell/tabs/web_events.h"
+#include "shell/window/dialog_prompter.h"
 #include "startup/profile.h"
 
 namespace playdock::shell {
@@ -20,8 +24,9 @@ namespace playdock::shell {
 inline constexpr const char* kMainWindowCaption = host::kShellWindowCaption;
 inline constexpr const char* kMainWindowClass = host::kShellWindowClass;
 
-// The shell's main window: the title label, the tab strip with the pages, and the status bar. It builds
-// the frame, owns the parts and wires them together; the parts do the work.
+// The shell's main window: the game catalogue on the left; on the right the title label, the tool row, the
+// tab strip with the pages, and the status bar. It builds the frame, owns the parts and wires them
+// together; the parts do the work.
 class TFrmMultOpenApp : public Gtk::Window {
  public:
   explicit TFrmMultOpenApp(store::Database& db);
@@ -32,6 +37,10 @@ class TFrmMultOpenApp : public Gtk::Window {
 
   TabStrip& Tabs() { return tabs_; }
   GameOpener& Opener() { return opener_; }
+  CataloguePanel& Catalogue() { return catalogue_; }
+  PageToCatalogue& PageActions() { return page_to_catalogue_; }
+  // The input, address and message dialogs over this window, for the program to install as its prompter.
+  DialogPrompter& Dialogs() { return dialogs_; }
   // What the title label shows: the active tab's full title, or the window's caption.
   std::string TitleText() const { return lblTitle.get_text(); }
 
@@ -39,14 +48,25 @@ class TFrmMultOpenApp : public Gtk::Window {
   void BuildLayout();
   void Wire();
   void ShowActiveTitle(N_TRzTabSheet* active);
+  // About a second after the window is made: the catalogue is loaded.
+  bool tmrAdTimer();
 
+  Gtk::Box pnlAll{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Box pnlMain{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Box pnlTools{Gtk::ORIENTATION_HORIZONTAL, 2};
+  Gtk::Button btnAddList;
+  Gtk::Button btnSaveForm;
   Gtk::Label lblTitle;
   StatusBar status_;
   TabStrip tabs_;
   TWebEvents events_{tabs_, status_};
   startup::ProfileRedirection redirection_;
+  store::Database& db_;
   GameOpener opener_;
+  CataloguePanel catalogue_;
+  PageToCatalogue page_to_catalogue_;
+  DialogPrompter dialogs_;
+  sigc::connection tmrAd;
 };
 
 }  // namespace playdock::shell

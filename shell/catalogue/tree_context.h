@@ -1,0 +1,33 @@
+#pragma once
+
+#include <gtkmm/treerowreference.h>
+#include <gtkmm/treeview.h>
+
+#include <optional>
+
+#include "shell/tree_node.h"
+
+namespace playdock::shell {
+
+// The node and tree of the last right-button press (or menu key) in a catalogue or history tree: every
+// tree menu command acts on it, read at the moment the command runs. The row is followed through changes
+// of its tree; once the row is gone (deleted, or its tree reloaded), there is no context node.
+class TreeContext {
+ public:
+  void Clear();
+  void Set(Gtk::TreeView& view, const Gtk::TreeModel::Path& path);
+
+  // The node with its parent's record (empty for a top-level node), while its row lives.
+  std::optional<ContextNode> Node() const;
+  Gtk::TreeView* Tree() const { return Live() ? view_ : nullptr; }
+  // The live row, for commands that change or remove it.
+  Gtk::TreeIter Row() const;
+
+ private:
+  bool Live() const { return view_ != nullptr && row_ && row_.is_valid(); }
+
+  Gtk::TreeView* view_ = nullptr;
+  Gtk::TreeRowReference row_;
+};
+
+}  // namespace playdock::shell
