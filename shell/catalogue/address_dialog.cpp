@@ -76,8 +76,8 @@ TFrmSaveUrl::TFrmSaveUrl(store::Database& db, Gtk::Window* parent)
   // The game list comes first and the category last, so that the usual way through the dialog needs no
   // stop at the category.
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-  layout_.set_focus_chain({&cbbGameList, &edtUrlName, &edtUrl, &btnOpen, &btnClose, &btnSysClose,
-                           &cbbGameType, &lblAddGame});
+  layout_.set_focus_chain(
+      {&cbbGameList, &edtUrlName, &edtUrl, &btnOpen, &btnClose, &btnSysClose, &cbbGameType, &lblAddGame});
   G_GNUC_END_IGNORE_DEPRECATIONS
   signal_show().connect(sigc::mem_fun(*this, &TFrmSaveUrl::FormShow));
   show_all_children();
@@ -129,8 +129,8 @@ void TFrmSaveUrl::OnSetFocus(Gtk::Widget* focus) {
 }
 
 bool TFrmSaveUrl::OnKeyPress(GdkEventKey* event) {
-  const bool enter =
-      event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter || event->keyval == GDK_KEY_ISO_Enter;
+  const bool enter = event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter ||
+                     event->keyval == GDK_KEY_ISO_Enter;
   Gtk::Widget* focus = get_focus();
   if (enter && (IsWithin(focus, cbbGameList) || IsWithin(focus, cbbGameType))) {
     edtUrlName.grab_focus();

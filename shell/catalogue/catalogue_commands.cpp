@@ -14,7 +14,9 @@ namespace {
 
 using platform::MessageIcon;
 
-void Tell(const char* text, MessageIcon icon = MessageIcon::kError) { platform::ShowMessage(text, "提示", icon); }
+void Tell(const char* text, MessageIcon icon = MessageIcon::kError) {
+  platform::ShowMessage(text, "提示", icon);
+}
 
 // Destructive questions default to No, so that Enter keeps what is there.
 bool Confirm(const char* text) {

@@ -10,8 +10,11 @@ CatalogueMenus::CatalogueMenus() {
   startup::SetAccessibleId(pmLeft, "pmLeft");
   N13.set_submenu(N13Menu);
   startup::SetAccessibleId(N13Menu, "N13Menu");
-  for (auto [item, id] : {std::pair<Gtk::MenuItem*, const char*>{&N13, "N13"}, {&N12, "N12"},
-                          {&MenuItem2, "MenuItem2"}, {&N16, "N16"}, {&MenuItem7, "MenuItem7"}}) {
+  for (auto [item, id] : {std::pair<Gtk::MenuItem*, const char*>{&N13, "N13"},
+                          {&N12, "N12"},
+                          {&MenuItem2, "MenuItem2"},
+                          {&N16, "N16"},
+                          {&MenuItem7, "MenuItem7"}}) {
     startup::SetAccessibleId(*item, id);
     pmLeft1.append(*item);
   }

@@ -15,9 +15,11 @@ CataloguePanel::CataloguePanel(store::Database& db, GameOpener& opener)
     startup::SetAccessibleId(*panel, id);
     panel->add(tree->Widget());
     panel->set_expanded(open);
+    tree->Widget().set_vexpand(open);
     box_.pack_start(*panel, open ? Gtk::PACK_EXPAND_WIDGET : Gtk::PACK_SHRINK);
     // An open panel shares the height with the other open one; a closed one takes only its caption.
-    panel->property_expanded().signal_changed().connect([this, panel] {
+    panel->property_expanded().signal_changed().connect([this, panel, tree] {
+      tree->Widget().set_vexpand(panel->get_expanded());
       gtk_box_set_child_packing(box_.gobj(), GTK_WIDGET(panel->gobj()), panel->get_expanded(), TRUE, 0,
                                 GTK_PACK_START);
     });
@@ -106,7 +108,9 @@ CataloguePanel::Menu CataloguePanel::ContextPress(CatalogueTree& tree,
 }
 
 void CataloguePanel::Popup(Menu menu, CatalogueTree& tree, const GdkEvent* event) {
-  Gtk::Menu* shown = menu == Menu::kAddress ? &menus_.pmLeft1 : menu == Menu::kGame ? &menus_.pmLeft : nullptr;
+  Gtk::Menu* shown = menu == Menu::kAddress ? &menus_.pmLeft1
+                     : menu == Menu::kGame  ? &menus_.pmLeft
+                                            : nullptr;
   if (shown == nullptr) {
     return;
   }

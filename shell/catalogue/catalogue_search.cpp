@@ -35,8 +35,10 @@ CatalogueSearch::CatalogueSearch() {
       false);
   edtFindGrpGame.signal_changed().connect([this] { ShowSilver(false); });
   edtFindGrpGame.signal_activate().connect(sigc::mem_fun(*this, &CatalogueSearch::edtFindGrpGameButtonClick));
-  edtFindGrpGameButton.signal_clicked().connect(sigc::mem_fun(*this, &CatalogueSearch::edtFindGrpGameButtonClick));
-  edtFindGrpGameAltBtn.signal_clicked().connect(sigc::mem_fun(*this, &CatalogueSearch::edtFindGrpGameAltBtnClick));
+  edtFindGrpGameButton.signal_clicked().connect(
+      sigc::mem_fun(*this, &CatalogueSearch::edtFindGrpGameButtonClick));
+  edtFindGrpGameAltBtn.signal_clicked().connect(
+      sigc::mem_fun(*this, &CatalogueSearch::edtFindGrpGameAltBtnClick));
 
   box_.pack_start(edtFindGrpGame, Gtk::PACK_EXPAND_WIDGET);
   box_.pack_start(edtFindGrpGameButton, Gtk::PACK_SHRINK);
@@ -76,8 +78,12 @@ void CatalogueSearch::edtFindGrpGameAltBtnClick() {
   reset_.emit();
 }
 
-std::string SiteSearchPostData(const std::string& text) { return "keyword=" + platform::PercentEncodeBytes(text); }
+std::string SiteSearchPostData(const std::string& text) {
+  return "keyword=" + platform::PercentEncodeBytes(text);
+}
 
-std::string SiteSearchAddress() { return platform::SettingValue(platform::Setting::kSite) + "/addtion/search.php"; }
+std::string SiteSearchAddress() {
+  return platform::SettingValue(platform::Setting::kSite) + "/addtion/search.php";
+}
 
 }  // namespace playdock::shell

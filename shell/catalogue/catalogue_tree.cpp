@@ -35,7 +35,8 @@ bool CatalogueTree::Load(store::Database& db) {
         *AppendNode(store_, nullptr, {game.id, game.name, game.hint, game.category, game.file_name, 0});
     try {
       for (const auto& address : store::SelectAddressesOfGame(db, game.id)) {
-        AppendNode(store_, &game_row, {address.id, address.name, address.hint, address.value, address.game_id, 1});
+        AppendNode(store_, &game_row,
+                   {address.id, address.name, address.hint, address.value, address.game_id, 1});
       }
     } catch (const store::DatabaseError&) {
       complete = false;

@@ -21,8 +21,9 @@ std::optional<std::string> PageToCatalogue::SavePage(std::int32_t tab_handle, co
   try {
     id = store::InsertAddress(db_, chosen_game, description, address);
   } catch (const store::DatabaseError&) {
-    platform::ShowMessage(failure_text, "提示",
-                          failure_is_error ? platform::MessageIcon::kError : platform::MessageIcon::kInformation);
+    platform::ShowMessage(
+        failure_text, "提示",
+        failure_is_error ? platform::MessageIcon::kError : platform::MessageIcon::kInformation);
     return std::nullopt;
   }
   catalogue_changed_.emit();

@@ -32,7 +32,8 @@ const char* IconName(NodePicture picture) {
 }
 
 void ShowCaption(Gtk::CellRenderer* cell, const Gtk::TreeIter& row) {
-  static_cast<Gtk::CellRendererText*>(cell)->property_text() = row->get_value(NodeColumns::Get().record).caption;
+  static_cast<Gtk::CellRendererText*>(cell)->property_text() =
+      row->get_value(NodeColumns::Get().record).caption;
 }
 
 void ShowHint(Gtk::CellRenderer* cell, const Gtk::TreeIter& row) {
@@ -69,7 +70,8 @@ const NodeColumns& NodeColumns::Get() {
 
 Glib::RefPtr<Gtk::TreeStore> NewNodeStore() { return Gtk::TreeStore::create(NodeColumns::Get()); }
 
-Gtk::TreeIter AppendNode(const Glib::RefPtr<Gtk::TreeStore>& store, const Gtk::TreeRow* parent, const TreeNodeRecord& record) {
+Gtk::TreeIter AppendNode(const Glib::RefPtr<Gtk::TreeStore>& store, const Gtk::TreeRow* parent,
+                         const TreeNodeRecord& record) {
   Gtk::TreeIter row = parent != nullptr ? store->append(parent->children()) : store->append();
   row->set_value(NodeColumns::Get().record, record);
   return row;

@@ -23,7 +23,8 @@ class NodeColumns : public Gtk::TreeModel::ColumnRecord {
 Glib::RefPtr<Gtk::TreeStore> NewNodeStore();
 
 // Appends a node under `parent` (nullptr: at the top) carrying `record`.
-Gtk::TreeIter AppendNode(const Glib::RefPtr<Gtk::TreeStore>& store, const Gtk::TreeRow* parent, const TreeNodeRecord& record);
+Gtk::TreeIter AppendNode(const Glib::RefPtr<Gtk::TreeStore>& store, const Gtk::TreeRow* parent,
+                         const TreeNodeRecord& record);
 TreeNodeRecord RecordOf(const Gtk::TreeIter& row);
 
 // The picture of a node: the add entries, the clear entry, else its level (a game or day group, an address).

@@ -82,7 +82,8 @@ void TFrmMultOpenApp::Wire() {
   tabs_.signal_active_changed().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::ShowActiveTitle));
   btnAddList.signal_clicked().connect(sigc::mem_fun(page_to_catalogue_, &PageToCatalogue::btnAddListClick));
   btnSaveForm.signal_clicked().connect(sigc::mem_fun(page_to_catalogue_, &PageToCatalogue::btnSaveFormClick));
-  page_to_catalogue_.signal_catalogue_changed().connect(sigc::mem_fun(catalogue_, &CataloguePanel::actLoadWebGamePnl));
+  page_to_catalogue_.signal_catalogue_changed().connect(
+      sigc::mem_fun(catalogue_, &CataloguePanel::actLoadWebGamePnl));
   dialogs_.signal_games_added().connect(sigc::mem_fun(catalogue_, &CataloguePanel::actLoadWebGamePnl));
 }
 

@@ -70,7 +70,8 @@ shell::TreeNodeRecord CatalogueTest::RecordAt(shell::CatalogueTree& tree, const 
   return shell::RecordOf(tree.Store()->get_iter(path));
 }
 
-shell::CataloguePanel::Menu CatalogueTest::RightPress(shell::CatalogueTree& tree, const std::string& caption) {
+shell::CataloguePanel::Menu CatalogueTest::RightPress(shell::CatalogueTree& tree,
+                                                      const std::string& caption) {
   return Panel().ContextPress(tree, PathOf(tree, caption));
 }
 

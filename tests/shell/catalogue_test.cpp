@@ -14,8 +14,8 @@ namespace playdock::testing {
 namespace {
 
 using Texts = std::vector<std::string>;
-using shell::CataloguePanel;
 using platform::MessageAnswer;
+using shell::CataloguePanel;
 
 class CatalogueCommandsTest : public CatalogueTest {
  protected:
@@ -48,7 +48,8 @@ TEST_F(CatalogueCommandsTest, TreesShowGamesByNameWithTheirAddressesAndAnAddEntr
   EXPECT_EQ(Lines(Sns()), Texts{"添加新SNS"});
 
   AddCatalogue();
-  EXPECT_EQ(Lines(Web()), (Texts{"星辰战纪", "  一区", "  二区", "  添加新地址", "空游戏", "  添加新地址", "添加新游戏"}));
+  EXPECT_EQ(Lines(Web()),
+            (Texts{"星辰战纪", "  一区", "  二区", "  添加新地址", "空游戏", "  添加新地址", "添加新游戏"}));
   EXPECT_EQ(Lines(Sns()), (Texts{"社区", "  添加新地址", "添加新SNS"}));
   const auto zone1 = RecordAt(Web(), "一区");
   EXPECT_EQ(zone1.id, zone1_);
@@ -77,7 +78,8 @@ TEST_F(CatalogueCommandsTest, TheTreesLoadAboutASecondAfterTheWindowIsMade) {
   store::InsertGame(db_, "星辰战纪", store::kCategoryWebGame);
   auto window = std::make_unique<shell::TFrmMultOpenApp>(db_);
   EXPECT_TRUE(Lines(window->Catalogue().WebGames()).empty());
-  EXPECT_TRUE(WaitFor([&] { return Lines(window->Catalogue().WebGames()).size() == 3; }, std::chrono::seconds(5)));
+  EXPECT_TRUE(
+      WaitFor([&] { return Lines(window->Catalogue().WebGames()).size() == 3; }, std::chrono::seconds(5)));
 }
 
 TEST_F(CatalogueCommandsTest, AddingAGameTakesTheNameAsTypedAndIgnoresBlankNames) {
@@ -98,10 +100,12 @@ TEST_F(CatalogueCommandsTest, AddingAGameTakesTheNameAsTypedAndIgnoresBlankNames
     prompts_.QueueInput(c.answer);
     Panel().vstWebGameClick(Sns(), PathOf(Sns(), "添加新SNS"));
     const auto names = store::SelectGameNamesOfCategory(db_, store::kCategoryCommunity);
-    const bool found = std::any_of(names.begin(), names.end(), [&](auto& g) { return g.name == c.answer.value; });
+    const bool found =
+        std::any_of(names.begin(), names.end(), [&](auto& g) { return g.name == c.answer.value; });
     EXPECT_EQ(found, c.stored) << c.answer.value;
     const auto lines = Lines(Sns());
-    EXPECT_EQ(std::find(lines.begin(), lines.end(), c.answer.value) != lines.end(), c.stored) << c.answer.value;
+    EXPECT_EQ(std::find(lines.begin(), lines.end(), c.answer.value) != lines.end(), c.stored)
+        << c.answer.value;
   }
   const auto& asked = prompts_.InputRequests().front();
   EXPECT_EQ(asked.caption, "输入");
@@ -256,7 +260,8 @@ TEST_F(CatalogueCommandsTest, DeletingAnAddressOrAGameTakesItsAccountsAlongOnlyW
   RightPress(Web(), "一区");
   Panel().Menus().MenuItem7.activate();  // answered with the default
   ASSERT_EQ(prompts_.Requests().size(), 1u);
-  EXPECT_EQ(prompts_.Requests()[0].text, "你确认删除此游戏地址吗？\r\n删除后此地址下保存的账号信息也将删除！");
+  EXPECT_EQ(prompts_.Requests()[0].text,
+            "你确认删除此游戏地址吗？\r\n删除后此地址下保存的账号信息也将删除！");
   EXPECT_EQ(platform::DefaultAnswer(prompts_.Requests()[0]), MessageAnswer::kNo);
   EXPECT_EQ(Lines(Web())[1], "  一区");
 
@@ -270,11 +275,13 @@ TEST_F(CatalogueCommandsTest, DeletingAnAddressOrAGameTakesItsAccountsAlongOnlyW
 
   prompts_.QueueAnswer(MessageAnswer::kYes);
   Panel().Menus().MenuItem7.activate();
-  EXPECT_EQ(Lines(Web()), (Texts{"星辰战纪", "  二区", "  添加新地址", "空游戏", "  添加新地址", "添加新游戏"}));
+  EXPECT_EQ(Lines(Web()),
+            (Texts{"星辰战纪", "  二区", "  添加新地址", "空游戏", "  添加新地址", "添加新游戏"}));
   EXPECT_TRUE(store::SelectAccountsOfAddress(db_, zone1_).empty());
   EXPECT_TRUE(store::SelectAccountFields(db_, a).empty());
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root) / "VelkorCache" / "A"));
-  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(root) / "VelkorCache" / "B")) << "still B's of 二区";
+  EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(root) / "VelkorCache" / "B"))
+      << "still B's of 二区";
   RightPress(Web(), "二区");
   EXPECT_EQ(Panel().Menus().QuickLoginCaptions(), Texts{"B"}) << "the other address keeps its accounts";
 

@@ -3,6 +3,7 @@
 #include <atspi/atspi.h>
 
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace playdock::testing {
@@ -81,7 +82,121 @@ std::function<bool(AtspiAccessible*)> Matcher(const std::string& role, const std
   };
 }
 
+std::function<bool(AtspiAccessible*)> TargetMatcher(const AccessibilityTree::Target& target) {
+  auto seen_anchor = std::make_shared<bool>(target.after.empty());
+  return [target, seen_anchor](AtspiAccessible* accessible) {
+    const AccessibleControl control = Describe(accessible);
+    if (!*seen_anchor) {
+      *seen_anchor = control.name == target.after;
+      return false;
+    }
+    if (control.role != target.role) {
+      return false;
+    }
+    switch (target.by) {
+      case AccessibilityTree::By::kName:
+        return control.name == target.text;
+      case AccessibilityTree::By::kNamePrefix:
+        return control.name.rfind(target.text, 0) == 0;
+      case AccessibilityTree::By::kId:
+        return control.id == target.text;
+    }
+    return false;
+  };
+}
+
+// Each search walks the tree afresh: the anchor must be seen again on every pass.
+bool SearchTarget(pid_t pid, const AccessibilityTree::Target& target,
+                  const std::function<void(AtspiAccessible*)>& found, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  do {
+    if (Search(pid, TargetMatcher(target), found, std::chrono::milliseconds(0))) {
+      return true;
+    }
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
 }  // namespace
+
+std::optional<AccessibleControl> AccessibilityTree::Find(pid_t pid, const Target& target,
+                                                         std::chrono::milliseconds timeout) {
+  std::optional<AccessibleControl> result;
+  SearchTarget(
+      pid, target, [&](AtspiAccessible* accessible) { result = Describe(accessible); }, timeout);
+  return result;
+}
+
+bool AccessibilityTree::Click(pid_t pid, const Target& target, int button,
+                              std::chrono::milliseconds timeout) {
+  std::optional<std::pair<gint, gint>> centre;
+  SearchTarget(
+      pid, target,
+      [&](AtspiAccessible* accessible) {
+        AtspiComponent* component = atspi_accessible_get_component_iface(accessible);
+        if (component == nullptr) {
+          return;
+        }
+        AtspiRect* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
+        if (rect != nullptr && rect->width > 0 && rect->height > 0) {
+          centre = {rect->x + rect->width / 2, rect->y + rect->height / 2};
+        }
+        g_free(rect);
+        g_object_unref(component);
+      },
+      timeout);
+  if (!centre) {
+    return false;
+  }
+  const std::string name = "b" + std::to_string(button) + "c";
+  return atspi_generate_mouse_event(centre->first, centre->second, name.c_str(), nullptr) != FALSE;
+}
+
+bool AccessibilityTree::SetText(pid_t pid, const Target& target, const std::string& text,
+                                std::chrono::milliseconds timeout) {
+  bool done = false;
+  SearchTarget(
+      pid, target,
+      [&](AtspiAccessible* accessible) {
+        AtspiEditableText* editable = atspi_accessible_get_editable_text_iface(accessible);
+        if (editable != nullptr) {
+          done = atspi_editable_text_set_text_contents(editable, text.c_str(), nullptr) != FALSE;
+          g_object_unref(editable);
+        }
+      },
+      timeout);
+  return done;
+}
+
+std::vector<AccessibleControl> AccessibilityTree::All(pid_t pid, const std::string& role) {
+  std::vector<AccessibleControl> controls;
+  Search(
+      pid,
+      [&](AtspiAccessible* accessible) {
+        AccessibleControl control = Describe(accessible);
+        if (control.role == role) {
+          controls.push_back(std::move(control));
+        }
+        return false;
+      },
+      [](AtspiAccessible*) {}, std::chrono::milliseconds(0));
+  return controls;
+}
+
+bool AccessibilityTree::Act(pid_t pid, const Target& target, std::chrono::milliseconds timeout) {
+  bool done = false;
+  SearchTarget(
+      pid, target,
+      [&](AtspiAccessible* accessible) {
+        AtspiAction* action = atspi_accessible_get_action_iface(accessible);
+        if (action != nullptr) {
+          done = atspi_action_do_action(action, 0, nullptr) != FALSE;
+          g_object_unref(action);
+        }
+      },
+      timeout);
+  return done;
+}
 
 AccessibilityTree::AccessibilityTree() { atspi_init(); }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace playdock::testing {
 
@@ -27,6 +28,26 @@ class AccessibilityTree {
                                         bool by_id, std::chrono::milliseconds timeout);
   // Presses that control (its first action); false when it is not there or cannot be pressed.
   bool Press(pid_t pid, const std::string& role, const std::string& name, std::chrono::milliseconds timeout);
+
+  // How a control is picked out: by its accessible name, by the start of it, or by its accessible id.
+  enum class By { kName, kNamePrefix, kId };
+  struct Target {
+    std::string role;
+    std::string text;
+    By by = By::kName;
+    // When not empty: the first match that comes after a control of this name, in the tree's order (the
+    // "添加新地址" row under one particular game).
+    std::string after;
+  };
+  std::optional<AccessibleControl> Find(pid_t pid, const Target& target, std::chrono::milliseconds timeout);
+  // A real click of the mouse (button 1 or 3) in the middle of the control, as a person clicks.
+  bool Click(pid_t pid, const Target& target, int button, std::chrono::milliseconds timeout);
+  // Replaces the text of an editable control.
+  bool SetText(pid_t pid, const Target& target, const std::string& text, std::chrono::milliseconds timeout);
+  // Every control of that role the program shows now (for messages of failed tests).
+  std::vector<AccessibleControl> All(pid_t pid, const std::string& role);
+  // Performs the control's first action (a button's press, a menu item's click).
+  bool Act(pid_t pid, const Target& target, std::chrono::milliseconds timeout);
 };
 
 }  // namespace playdock::testing

@@ -1,0 +1,155 @@
+// The catalogue as a person uses it: the real program against the demo site, driven through the desktop's
+// accessibility tree by the controls' names and what they show.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "shell/accounts/login_data.h"
+#include "store/account_queries.h"
+#include "store/catalogue_queries.h"
+#include "tests/support/accessibility.h"
+#include "tests/support/demo_site_process.h"
+#include "tests/support/program.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_database.h"
+
+namespace playdock {
+namespace {
+
+using namespace std::chrono_literals;
+using Tree = testing::AccessibilityTree;
+
+std::string Names(const std::vector<testing::AccessibleControl>& controls) {
+  std::string names;
+  for (const auto& control : controls) {
+    names += "[" + control.name + "] ";
+  }
+  return names;
+}
+
+class CatalogueProgramTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    site_ = new testing::DemoSiteProcess(PLAYDOCK_APP_DIR);
+    key_ = testing::RunAndCapture({testing::BuiltProgram("playdock-demo-site").string(), "--print-key"})
+               .output.substr(0, 64);
+  }
+  static void TearDownTestSuite() {
+    delete site_;
+    site_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "these tests need a display; run them under Xvfb";
+    testing::MakeDeliveredDatabase(folder_.Path());
+    user_.Set("PLAYDOCK_UPDATE", site_->Base());
+    user_.Set("PLAYDOCK_UPDATE_KEY", key_);
+    user_.Set("PLAYDOCK_SITE", site_->Base());
+    user_.Set("PLAYDOCK_PROMPT_LOG", "");  // the real dialogs show
+    auto reg =
+        testing::StartProgram(user_, testing::BuiltProgram("playdock"), {"-REGSERVER"}, folder_.Path());
+    ASSERT_EQ(testing::WaitForExit(reg, 20s), 0);
+  }
+
+  static testing::DemoSiteProcess* site_;
+  static std::string key_;
+  testing::ProgramUser user_;
+  testing::TempDir folder_;
+};
+
+testing::DemoSiteProcess* CatalogueProgramTest::site_ = nullptr;
+std::string CatalogueProgramTest::key_;
+
+TEST_F(CatalogueProgramTest, APersonSearchesAddsAGameAndAnAddressAndPlaysItAnonymouslyAndWithAnAccount) {
+  auto shell = testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path());
+  const pid_t pid = shell.Pid();
+  Tree tree;
+  const auto cell = [](const std::string& name, const std::string& after = {}) {
+    return Tree::Target{"table cell", name, Tree::By::kName, after};
+  };
+  const auto by_id = [](const std::string& role, const std::string& id) {
+    return Tree::Target{role, id, Tree::By::kId, {}};
+  };
+
+  // The catalogue comes up by itself with the demo site's games; the controls carry their names.
+  ASSERT_TRUE(tree.Find(pid, cell("星辰战纪"), 30s)) << "the web-game tree did not fill";
+  const auto web_tree = tree.Find(pid, by_id("tree table", "vstWebGame"), 5s);
+  ASSERT_TRUE(web_tree);
+  EXPECT_EQ(web_tree->name, "WebGame网页游戏");
+  for (const auto& [role, id, name] : {std::tuple{"push button", "btnAddList", "添加到游戏列表"},
+                                       {"push button", "btnSaveForm", "保存登录表单"},
+                                       {"push button", "edtFindGrpGameButton", "点击查找游戏"},
+                                       {"text", "edtFindGrpGame", "输入要查找的名字"}}) {
+    const auto control = tree.Find(pid, by_id(role, id), 5s);
+    ASSERT_TRUE(control) << id;
+    EXPECT_EQ(control->name, name) << id;
+  }
+
+  // The site search: the keyword reaches the maker's search page, which titles its tab with it.
+  ASSERT_TRUE(tree.SetText(pid, by_id("text", "edtFindGrpGame"), "游戏", 5s));
+  ASSERT_TRUE(tree.Act(pid, by_id("push button", "edtFindGrpGameButton"), 5s));
+  // The tab shows the start of the title; the title above the tabs shows all of it.
+  EXPECT_TRUE(tree.Find(pid, {"page tab", "站内搜索：", Tree::By::kNamePrefix, {}}, 30s))
+      << "no tab with the search page; tabs: " << Names(tree.All(pid, "page tab"));
+  EXPECT_TRUE(testing::WaitUntil(
+      [&] {
+        const auto title = tree.Find(pid, by_id("label", "lblTitle"), 1s);
+        return title && title->name == "站内搜索：游戏";
+      },
+      10s))
+      << "the keyword did not arrive whole";
+
+  // A new game through "添加新游戏" and the input dialog.
+  ASSERT_TRUE(tree.Click(pid, cell("添加新游戏"), 1, 5s));
+  ASSERT_TRUE(tree.Find(pid, by_id("dialog", "TFrmInput"), 10s)) << "no input dialog";
+  const auto prompt = tree.Find(pid, by_id("label", "lblPrompt"), 5s);
+  ASSERT_TRUE(prompt);
+  EXPECT_EQ(prompt->name, "请输入WebGame游戏（SNS社区）名称");
+  ASSERT_TRUE(tree.SetText(pid, by_id("text", "edit"), "测试游戏", 5s));
+  ASSERT_TRUE(tree.Act(pid, by_id("push button", "btnOK"), 5s));
+  ASSERT_TRUE(tree.Find(pid, cell("测试游戏"), 10s)) << "the new game is not in the tree";
+
+  // An address under it through its "添加新地址" and the address dialog, which has the game chosen.
+  ASSERT_TRUE(tree.Click(pid, cell("添加新地址", "测试游戏"), 1, 5s));
+  ASSERT_TRUE(tree.Find(pid, by_id("dialog", "TFrmSaveUrl"), 10s)) << "no address dialog";
+  const auto game_list = tree.Find(pid, by_id("combo box", "cbbGameList"), 5s);
+  ASSERT_TRUE(game_list);
+  EXPECT_EQ(game_list->name, "测试游戏") << "a list shows its chosen game";
+  const std::string address = site_->Base() + "/games/stellar/?zone=9";
+  ASSERT_TRUE(tree.SetText(pid, by_id("text", "edtUrlName"), "测试一服", 5s));
+  ASSERT_TRUE(tree.SetText(pid, by_id("text", "edtUrl"), address, 5s));
+  ASSERT_TRUE(tree.Act(pid, by_id("push button", "btnOpen"), 5s));
+  ASSERT_TRUE(tree.Find(pid, cell("测试一服", "测试游戏"), 10s)) << "the new address is not under its game";
+
+  store::Database db;
+  db.Open(folder_ / "MultOpenApp.dat");
+  std::string game_id;
+  for (const auto& game : store::SelectGamesOfCategory(db, store::kCategoryWebGame)) {
+    if (game.name == "测试游戏") {
+      game_id = game.id;
+    }
+  }
+  const auto addresses = store::SelectAddressesOfGame(db, game_id);
+  ASSERT_EQ(addresses.size(), 1u);
+  EXPECT_EQ(addresses[0].value, address);
+
+  // A click plays it anonymously: a tab with the game's login page.
+  ASSERT_TRUE(tree.Click(pid, cell("测试一服"), 1, 5s));
+  EXPECT_TRUE(tree.Find(pid, {"page tab", "星辰战纪 -", Tree::By::kNamePrefix, {}}, 30s))
+      << "no tab with the game's page; tabs: " << Names(tree.All(pid, "page tab"));
+
+  // An account saved for it appears in "快速登录"; picking it opens a tab of that account.
+  const std::string account = store::InsertAccount(db, addresses[0].id, "A", "VelkorCache\\A");
+  store::InsertAccountField(db, account, "user", shell::EncryptValue("A", shell::LoginDataPassword()));
+  ASSERT_TRUE(tree.Click(pid, cell("测试一服"), 3, 5s));
+  ASSERT_TRUE(tree.Act(pid, {"menu", "快速登录", Tree::By::kName, {}}, 10s)) << "no quick-login menu";
+  ASSERT_TRUE(tree.Act(pid, {"menu item", "A", Tree::By::kName, {}}, 10s)) << "the account is not listed";
+  EXPECT_TRUE(tree.Find(pid, {"page tab", "[A]", Tree::By::kNamePrefix, {}}, 30s))
+      << "no tab of account A; tabs: " << Names(tree.All(pid, "page tab"));
+
+  EXPECT_FALSE(shell.TryWait());
+  testing::StopWithChildren(shell);
+}
+
+}  // namespace
+}  // namespace playdock
