@@ -51,7 +51,12 @@ void TWebEvents::WebControl1NewTab(std::int32_t& TabHandle, std::int32_t) {
     // No tab to take the window: the host keeps it under the asking handle.
     return;
   }
-  TabHandle = tabs_.NewWindowTab(opener->SharedWebControl()).TabHandle();
+  // A pop-up belongs to its opener's address: a login form captured there is saved under that address,
+  // where the quick-login menu finds it.
+  const std::string game_url_id = opener->GameUrlID;
+  N_TRzTabSheet& tab = tabs_.NewWindowTab(opener->SharedWebControl());
+  tab.GameUrlID = game_url_id;
+  TabHandle = tab.TabHandle();
 }
 
 void TWebEvents::WebControl1ProgressChange(std::int32_t Progress, std::int32_t ProgressMax,

@@ -31,7 +31,9 @@ void OnInsertText(GtkEditable* editable, const gchar* text, gint length, gint* p
 
 void LimitTypedLength(Gtk::Entry& entry, int max_length) {
   entry.set_max_length(0);
-  g_signal_handlers_disconnect_by_func(entry.gobj(), reinterpret_cast<gpointer>(&OnInsertText), nullptr);
+  // A limit set before is replaced (whatever number it was connected with).
+  g_signal_handlers_disconnect_matched(entry.gobj(), G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                       reinterpret_cast<gpointer>(&OnInsertText), nullptr);
   if (max_length > 0) {
     g_signal_connect(entry.gobj(), "insert-text", G_CALLBACK(&OnInsertText), GINT_TO_POINTER(max_length));
   }
@@ -65,12 +67,14 @@ TFrmInput::TFrmInput(Gtk::Window* parent) : BorderlessDialog(parent, 300, 150, "
 void TFrmInput::Fill(const platform::InputRequest& request) {
   SetCaption(request.caption);
   lblPrompt.set_text(request.prompt);
-  LimitTypedLength(edit, request.max_length);
   if (request.password) {
     edit.set_visibility(false);
     edit.set_invisible_char('*');
   }
+  // The limit comes after the starting text, which it must never cut.
+  LimitTypedLength(edit, 0);
   edit.set_text(request.value);
+  LimitTypedLength(edit, request.max_length);
   edit.grab_focus();
   edit.select_region(0, -1);
 }

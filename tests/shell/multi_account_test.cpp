@@ -234,7 +234,7 @@ TEST_F(MultiAccountTest, TitlesAreCutToTheTabAndPopupsOpenAsInactiveTabsOfTheSam
   EXPECT_EQ(first_caption, "载入中") << "until its page completes";
   EXPECT_EQ(main_->Tabs().ActiveIndex(), 0) << "the pop-up's tab is not activated";
   EXPECT_EQ(popup->SharedWebControl(), tab.SharedWebControl()) << "no host of its own";
-  EXPECT_TRUE(popup->GameUrlID.empty());
+  EXPECT_EQ(popup->GameUrlID, "0") << "a pop-up belongs to its opener's address";
   ASSERT_TRUE(WaitForHint(*popup, "child window of anonymous"));
 
   ASSERT_TRUE(WaitForHint(tab, "popups of anonymous"));
