@@ -17,43 +17,66 @@ const char* CatalogueTree::AddGameCaption() const {
   return category_ == store::kCategoryCommunity ? "添加新SNS" : "添加新游戏";
 }
 
-void CatalogueTree::Clear() { store_->clear(); }
+void CatalogueTree::Clear() {
+  view_.unset_model();
+  store_->clear();
+  view_.set_model(store_);
+}
+
+namespace {
+
+struct GameWithAddresses {
+  store::GameRow game;
+  std::vector<store::AddressRow> addresses;
+};
+
+}  // namespace
 
 bool CatalogueTree::Load(store::Database& db) {
-  store_->clear();
-  std::vector<store::GameRow> games;
-  try {
-    games = store::SelectGamesOfCategory(db, category_);
-  } catch (const store::DatabaseError&) {
-    return false;
-  }
-  // Filled while the view is detached: the view then lays out the finished tree once instead of every row.
-  view_.unset_model();
+  // Read first, in name order; a failure stops the reading there and the game it struck keeps no addresses.
+  std::vector<GameWithAddresses> games;
   bool complete = true;
-  for (const auto& game : games) {
-    const Gtk::TreeRow game_row =
-        *AppendNode(store_, nullptr, {game.id, game.name, game.hint, game.category, game.file_name, 0});
-    try {
-      for (const auto& address : store::SelectAddressesOfGame(db, game.id)) {
-        AppendNode(store_, &game_row,
-                   {address.id, address.name, address.hint, address.value, address.game_id, 1});
+  bool any = true;
+  try {
+    for (auto& game : store::SelectGamesOfCategory(db, category_)) {
+      games.push_back({std::move(game), {}});
+      try {
+        games.back().addresses = store::SelectAddressesOfGame(db, games.back().game.id);
+      } catch (const store::DatabaseError&) {
+        complete = false;
+        break;
       }
-    } catch (const store::DatabaseError&) {
-      complete = false;
     }
-    AppendNode(store_, &game_row, {kAddNodeId, "添加新地址", "", "", "", 1});
-    if (!complete) {
-      break;
-    }
+  } catch (const store::DatabaseError&) {
+    complete = false;
+    any = false;  // not even the games could be read: no add entries either
   }
-  AppendNode(store_, nullptr, {kAddNodeId, AddGameCaption(), "", "1", "", 0});
+
+  // Emptied and filled while the view is detached, so that the view takes the finished tree once instead
+  // of hearing of every row. The store works out a row's position from the top of its level for every
+  // row it adds, so games go in last to first, each at the top, where the rows under it are added.
+  view_.unset_model();
+  store_->clear();
+  if (any) {
+    for (auto game = games.rbegin(); game != games.rend(); ++game) {
+      const Gtk::TreeRow game_row = *store_->prepend();
+      game_row.set_value(NodeColumns::Get().record,
+                         TreeNodeRecord{game->game.id, game->game.name, game->game.hint, game->game.category,
+                                        game->game.file_name, 0});
+      NodeAppender under(store_, &game_row);
+      for (const auto& address : game->addresses) {
+        under.Append({address.id, address.name, address.hint, address.value, address.game_id, 1});
+      }
+      under.Append({kAddNodeId, "添加新地址", "", "", "", 1});
+    }
+    AppendNode(store_, nullptr, {kAddNodeId, AddGameCaption(), "", "1", "", 0});
+  }
   view_.set_model(store_);
   ExpandTopLevel(view_);
   return complete;
 }
 
 void LoadCatalogueTrees(store::Database& db, CatalogueTree& web_games, CatalogueTree& communities) {
-  web_games.Clear();
   communities.Clear();
   if (web_games.Load(db)) {
     communities.Load(db);

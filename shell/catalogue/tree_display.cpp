@@ -77,6 +77,14 @@ Gtk::TreeIter AppendNode(const Glib::RefPtr<Gtk::TreeStore>& store, const Gtk::T
   return row;
 }
 
+Gtk::TreeIter NodeAppender::Append(const TreeNodeRecord& record) {
+  last_ = last_                ? store_->insert_after(last_)
+          : parent_ != nullptr ? store_->append(parent_->children())
+                               : store_->append();
+  last_->set_value(NodeColumns::Get().record, record);
+  return last_;
+}
+
 TreeNodeRecord RecordOf(const Gtk::TreeIter& row) { return row->get_value(NodeColumns::Get().record); }
 
 NodePicture PictureOf(const TreeNodeRecord& record) {
@@ -96,7 +104,6 @@ void SetUpNodeView(Gtk::TreeView& view, const char* id, const char* accessible_n
   view.set_enable_search(false);
   view.get_selection()->set_mode(Gtk::SELECTION_SINGLE);
   view.set_show_expanders(true);
-  view.set_fixed_height_mode(false);
 
   auto* column = Gtk::manage(new Gtk::TreeViewColumn());
   column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
@@ -114,6 +121,8 @@ void SetUpNodeView(Gtk::TreeView& view, const char* id, const char* accessible_n
   column->set_cell_data_func(*caption, &ShowCaption);
   column->set_cell_data_func(*hint, &ShowHint);
   view.append_column(*column);
+  // Every row has the same height: the view then lays out thousands of rows without measuring each.
+  view.set_fixed_height_mode(true);
 
   static const Glib::RefPtr<Gtk::CssProvider> style = [] {
     auto css = Gtk::CssProvider::create();
@@ -131,11 +140,9 @@ void ExpandTopLevel(Gtk::TreeView& view) {
   if (!model) {
     return;
   }
-  for (const auto& row : model->children()) {
-    if (!row.children().empty()) {
-      view.expand_row(model->get_path(row), false);
-    }
-  }
+  // Nodes sit at most one level below the top, so expanding everything is expanding the top level, done
+  // in one pass instead of one per node.
+  view.expand_all();
 }
 
 std::optional<NodeAt> NodeAtPath(Gtk::TreeView& view, const Gtk::TreeModel::Path& path) {

@@ -25,6 +25,22 @@ Glib::RefPtr<Gtk::TreeStore> NewNodeStore();
 // Appends a node under `parent` (nullptr: at the top) carrying `record`.
 Gtk::TreeIter AppendNode(const Glib::RefPtr<Gtk::TreeStore>& store, const Gtk::TreeRow* parent,
                          const TreeNodeRecord& record);
+
+// Appends nodes one after another under one parent. The store finds the end of a level by walking it, so
+// appending a long level node by node would take time growing with the square of its length; this keeps
+// the last node and inserts after it.
+class NodeAppender {
+ public:
+  NodeAppender(Glib::RefPtr<Gtk::TreeStore> store, const Gtk::TreeRow* parent)
+      : store_(std::move(store)), parent_(parent) {}
+  Gtk::TreeIter Append(const TreeNodeRecord& record);
+
+ private:
+  Glib::RefPtr<Gtk::TreeStore> store_;
+  const Gtk::TreeRow* parent_;
+  Gtk::TreeIter last_;
+};
+
 TreeNodeRecord RecordOf(const Gtk::TreeIter& row);
 
 // The picture of a node: the add entries, the clear entry, else its level (a game or day group, an address).

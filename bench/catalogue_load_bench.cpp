@@ -1,0 +1,114 @@
+// Loading the catalogue trees: the main window's load of both trees against the store reading the same rows
+// alone. Prints the median of several loads for a catalogue of 1,000 games (half in each tree) and of 1,000
+// games in each tree, every game with 10 addresses. Run under a display (scripts/desktop-session.sh).
+#include <gtk/gtk.h>
+
+#include <gtkmm/main.h>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "shell/window/main_window.h"
+#include "store/catalogue_queries.h"
+#include "store/database.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using playdock::store::Database;
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+double Milliseconds(const std::function<void()>& work) {
+  const auto start = Clock::now();
+  work();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void FillCatalogue(Database& db, int games_per_category) {
+  db.StartTransaction();
+  db.ExecutePlain("delete from t_gameurllist; delete from t_gamelist;");
+  for (const int category : {1, 2}) {
+    for (int g = 0; g < games_per_category; ++g) {
+      char name[32];
+      std::snprintf(name, sizeof name, "游戏%04d", (g * 7919) % games_per_category);
+      const std::string game = playdock::store::InsertGame(db, name, category);
+      for (int a = 0; a < 10; ++a) {
+        playdock::store::InsertAddress(db, game, std::to_string(a + 1) + "区 服务器",
+                                       "http://127.0.0.1/game?server=" + std::to_string(a));
+      }
+    }
+  }
+  db.Commit();
+}
+
+void StoreRead(Database& db) {
+  for (const int category : {1, 2}) {
+    for (const auto& game : playdock::store::SelectGamesOfCategory(db, category)) {
+      playdock::store::SelectAddressesOfGame(db, game.id);
+    }
+  }
+}
+
+void Settle() {
+  while (Gtk::Main::events_pending()) {
+    Gtk::Main::iteration(false);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gdk_set_allowed_backends("x11");
+  if (gtk_init_check(&argc, &argv) == FALSE) {
+    std::fprintf(stderr, "catalogue_load_bench needs a display\n");
+    return 1;
+  }
+  Gtk::Main::init_gtkmm_internals();
+  const fs::path folder = fs::temp_directory_path() / ("catalogue_bench_" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  setenv("PLAYDOCK_REGISTRY", (folder / "registry.json").c_str(), 1);
+  fs::copy_file(fs::path(PLAYDOCK_APP_DIR) / "MultOpenApp.dat", folder / "MultOpenApp.dat");
+  Database db;
+  db.Open(folder / "MultOpenApp.dat");
+
+  constexpr int kRuns = 15;
+  for (const int per_category : {500, 1000}) {
+    FillCatalogue(db, per_category);
+    playdock::shell::TFrmMultOpenApp window(db);
+    window.set_default_size(1000, 700);
+    window.show();
+    Settle();
+    std::vector<double> store_ms;
+    std::vector<double> fill_ms;
+    std::vector<double> shown_ms;
+    for (int run = 0; run < kRuns; ++run) {
+      store_ms.push_back(Milliseconds([&] { StoreRead(db); }));
+      double filled = 0;
+      shown_ms.push_back(Milliseconds([&] {
+        filled = Milliseconds([&] { window.Catalogue().actLoadWebGamePnl(); });
+        Settle();  // the trees lay out and draw what was loaded
+      }));
+      fill_ms.push_back(filled);
+    }
+    const double store = Median(store_ms);
+    const double fill = Median(fill_ms);
+    std::printf("%d games with 10 addresses each (%d in each tree), median of %d loads:\n", per_category * 2,
+                per_category, kRuns);
+    std::printf("  both trees filled          %8.1f ms\n", fill);
+    std::printf("  filled, laid out and drawn %8.1f ms\n", Median(shown_ms));
+    std::printf("  the store reading the rows %8.1f ms\n", store);
+    std::printf("  trees / store              %8.2f x\n", fill / store);
+  }
+  fs::remove_all(folder);
+  return 0;
+}
