@@ -86,31 +86,15 @@ void CatalogueCommands::N16Click() {
     Tell(kEditFailedText);
     return;
   }
-  if (const Gtk::TreeIter row = context_.Row()) {
-    TreeNodeRecord record = RecordOf(row);
+  ChangeContextRecord([&](TreeNodeRecord& record) {
     record.caption = description;
     record.address = address;
-    row->set_value(NodeColumns::Get().record, record);
-  }
+  });
 }
 
 void CatalogueCommands::MenuItem7Click() {
-  const auto node = context_.Node();
-  if (!node || !Confirm("你确认删除此游戏地址吗？\r\n删除后此地址下保存的账号信息也将删除！")) {
-    return;
-  }
-  std::vector<std::string> folders;
-  try {
-    folders = store::DeleteAddressWithAccounts(db_, node->node.id);
-  } catch (const store::DatabaseError&) {
-    db_.RollbackAll();
-    Tell(kDeleteFailedText);
-    return;
-  }
-  if (const Gtk::TreeIter row = context_.Row()) {
-    Glib::RefPtr<Gtk::TreeStore>::cast_dynamic(context_.Tree()->get_model())->erase(row);
-  }
-  DeleteProfileFolders(folders);
+  DeleteContextNode("你确认删除此游戏地址吗？\r\n删除后此地址下保存的账号信息也将删除！",
+                    &store::DeleteAddressWithAccounts);
 }
 
 void CatalogueCommands::N17Click() {
@@ -128,21 +112,22 @@ void CatalogueCommands::N17Click() {
     Tell(kEditFailedText);
     return;
   }
-  if (const Gtk::TreeIter row = context_.Row()) {
-    TreeNodeRecord record = RecordOf(row);
-    record.caption = name;
-    row->set_value(NodeColumns::Get().record, record);
-  }
+  ChangeContextRecord([&](TreeNodeRecord& record) { record.caption = name; });
 }
 
 void CatalogueCommands::N8Click() {
+  DeleteContextNode("你确认删除此游戏吗？\r\n删除后此游戏下所有记录都将被删除！",
+                    &store::DeleteGameWithAddresses);
+}
+
+void CatalogueCommands::DeleteContextNode(const char* question, DeleteRows delete_rows) {
   const auto node = context_.Node();
-  if (!node || !Confirm("你确认删除此游戏吗？\r\n删除后此游戏下所有记录都将被删除！")) {
+  if (!node || !Confirm(question)) {
     return;
   }
   std::vector<std::string> folders;
   try {
-    folders = store::DeleteGameWithAddresses(db_, node->node.id);
+    folders = delete_rows(db_, node->node.id);
   } catch (const store::DatabaseError&) {
     db_.RollbackAll();
     Tell(kDeleteFailedText);
@@ -152,6 +137,14 @@ void CatalogueCommands::N8Click() {
     Glib::RefPtr<Gtk::TreeStore>::cast_dynamic(context_.Tree()->get_model())->erase(row);
   }
   DeleteProfileFolders(folders);
+}
+
+void CatalogueCommands::ChangeContextRecord(const std::function<void(TreeNodeRecord&)>& change) {
+  if (const Gtk::TreeIter row = context_.Row()) {
+    TreeNodeRecord record = RecordOf(row);
+    change(record);
+    row->set_value(NodeColumns::Get().record, record);
+  }
 }
 
 void CatalogueCommands::QuickLoginItemClick(const std::string& account_id) {

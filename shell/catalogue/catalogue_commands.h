@@ -3,7 +3,9 @@
 #include <sigc++/signal.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/catalogue/tree_context.h"
@@ -39,6 +41,12 @@ class CatalogueCommands {
   void QuickLoginItemClick(const std::string& account_id);
 
  private:
+  using DeleteRows = std::vector<std::string> (*)(store::Database&, std::string_view);
+  // Asks `question` (No is the default); on Yes deletes the context node's rows and, once the database
+  // took that, the node and the profile folders nobody uses any more.
+  void DeleteContextNode(const char* question, DeleteRows delete_rows);
+  // Changes the context node's record in place, if its row still lives.
+  void ChangeContextRecord(const std::function<void(TreeNodeRecord&)>& change);
   // Profile folders of deleted accounts go after the commit; a folder text that could leave the profile
   // root is never followed.
   static void DeleteProfileFolders(const std::vector<std::string>& folders);
