@@ -51,10 +51,13 @@ void FillCatalogue(Database& db, int games_per_category) {
   db.Commit();
 }
 
+// The same rows the way the trees read them, with nothing done with them.
 void StoreRead(Database& db) {
   for (const int category : {1, 2}) {
+    playdock::store::TransactionScope reading(db);
+    playdock::store::AddressesOfGame addresses(db);
     for (const auto& game : playdock::store::SelectGamesOfCategory(db, category)) {
-      playdock::store::SelectAddressesOfGame(db, game.id);
+      addresses.Select(game.id);
     }
   }
 }

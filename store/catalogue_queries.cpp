@@ -19,12 +19,18 @@ std::vector<GameRow> SelectGamesOfCategory(Database& db, std::int32_t category) 
 }
 
 std::vector<AddressRow> SelectAddressesOfGame(Database& db, std::string_view game_id) {
-  auto statement = db.Prepare(sql::kSelectAddressesOfGame);
-  statement.Bind(1, game_id);
+  return AddressesOfGame(db).Select(game_id);
+}
+
+AddressesOfGame::AddressesOfGame(Database& db) : statement_(db.Prepare(sql::kSelectAddressesOfGame)) {}
+
+std::vector<AddressRow> AddressesOfGame::Select(std::string_view game_id) {
+  statement_.Reset();
+  statement_.Bind(1, game_id);
   std::vector<AddressRow> rows;
-  while (statement.Step()) {
-    rows.push_back({statement.ColumnText(0), statement.ColumnText(1), statement.ColumnText(2),
-                    statement.ColumnText(3), statement.ColumnText(4)});
+  while (statement_.Step()) {
+    rows.push_back({statement_.ColumnText(0), statement_.ColumnText(1), statement_.ColumnText(2),
+                    statement_.ColumnText(3), statement_.ColumnText(4)});
   }
   return rows;
 }

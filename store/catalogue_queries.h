@@ -40,6 +40,16 @@ struct GameName {
 std::vector<GameRow> SelectGamesOfCategory(Database& db, std::int32_t category);
 // At most 1000 addresses of the game, by description.
 std::vector<AddressRow> SelectAddressesOfGame(Database& db, std::string_view game_id);
+
+// The same for one game after another through one prepared statement, for loading a whole category.
+class AddressesOfGame {
+ public:
+  explicit AddressesOfGame(Database& db);
+  std::vector<AddressRow> Select(std::string_view game_id);
+
+ private:
+  Statement statement_;
+};
 // Every game of the category (the address dialog's list), in stored order.
 std::vector<GameName> SelectGameNamesOfCategory(Database& db, std::int32_t category);
 

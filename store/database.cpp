@@ -72,6 +72,12 @@ void Statement::Run() {
   }
 }
 
+void Statement::Reset() {
+  // The code returned repeats the last step's failure, which that step has already reported.
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+}
+
 int Statement::ColumnCount() const { return sqlite3_column_count(statement_); }
 
 std::string Statement::ColumnText(int column) const {

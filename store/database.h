@@ -38,6 +38,8 @@ class Statement {
   bool Step();
   // Steps until the statement is done (for statements that return no rows).
   void Run();
+  // Makes the statement ready to run again with new parameters.
+  void Reset();
 
   int ColumnCount() const;
   // The column as text; NULL reads as empty text.

@@ -143,7 +143,7 @@ void CatalogueCommands::ChangeContextRecord(const std::function<void(TreeNodeRec
   if (const Gtk::TreeIter row = context_.Row()) {
     TreeNodeRecord record = RecordOf(row);
     change(record);
-    row->set_value(NodeColumns::Get().record, record);
+    SetRecordOf(row, std::move(record));
   }
 }
 

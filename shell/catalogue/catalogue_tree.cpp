@@ -1,14 +1,16 @@
 #include "shell/catalogue/catalogue_tree.h"
 
+#include <optional>
+
 #include "shell/catalogue/tree_display.h"
 #include "store/catalogue_queries.h"
 
 namespace playdock::shell {
 
 CatalogueTree::CatalogueTree(const char* id, const char* caption, std::int32_t category)
-    : category_(category), store_(NewNodeStore()) {
+    : category_(category) {
   SetUpNodeView(view_, id, caption);
-  view_.set_model(store_);
+  view_.set_model(nodes_.Model());
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   scroller_.add(view_);
 }
@@ -19,8 +21,8 @@ const char* CatalogueTree::AddGameCaption() const {
 
 void CatalogueTree::Clear() {
   view_.unset_model();
-  store_->clear();
-  view_.set_model(store_);
+  nodes_.Clear();
+  view_.set_model(nodes_.Model());
 }
 
 namespace {
@@ -38,10 +40,17 @@ bool CatalogueTree::Load(store::Database& db) {
   bool complete = true;
   bool any = true;
   try {
+    // One read of the whole category: the database is locked once instead of once per game, and the tree
+    // never mixes rows from before and after a write of the updater.
+    store::TransactionScope reading(db);
+    std::optional<store::AddressesOfGame> addresses;
     for (auto& game : store::SelectGamesOfCategory(db, category_)) {
       games.push_back({std::move(game), {}});
       try {
-        games.back().addresses = store::SelectAddressesOfGame(db, games.back().game.id);
+        if (!addresses) {
+          addresses.emplace(db);
+        }
+        games.back().addresses = addresses->Select(games.back().game.id);
       } catch (const store::DatabaseError&) {
         complete = false;
         break;
@@ -56,22 +65,19 @@ bool CatalogueTree::Load(store::Database& db) {
   // of hearing of every row. The store works out a row's position from the top of its level for every
   // row it adds, so games go in last to first, each at the top, where the rows under it are added.
   view_.unset_model();
-  store_->clear();
+  nodes_.Clear();
   if (any) {
     for (auto game = games.rbegin(); game != games.rend(); ++game) {
-      const Gtk::TreeRow game_row = *store_->prepend();
-      game_row.set_value(NodeColumns::Get().record,
-                         TreeNodeRecord{game->game.id, game->game.name, game->game.hint, game->game.category,
-                                        game->game.file_name, 0});
-      NodeAppender under(store_, &game_row);
+      const Gtk::TreeIter game_row = nodes_.Prepend(nullptr, {game->game.id, game->game.name, game->game.hint,
+                                                              game->game.category, game->game.file_name, 0});
       for (const auto& address : game->addresses) {
-        under.Append({address.id, address.name, address.hint, address.value, address.game_id, 1});
+        nodes_.Append(&game_row, {address.id, address.name, address.hint, address.value, address.game_id, 1});
       }
-      under.Append({kAddNodeId, "添加新地址", "", "", "", 1});
+      nodes_.Append(&game_row, {kAddNodeId, "添加新地址", "", "", "", 1});
     }
-    AppendNode(store_, nullptr, {kAddNodeId, AddGameCaption(), "", "1", "", 0});
+    nodes_.Append(nullptr, {kAddNodeId, AddGameCaption(), "", "1", "", 0});
   }
-  view_.set_model(store_);
+  view_.set_model(nodes_.Model());
   ExpandTopLevel(view_);
   return complete;
 }

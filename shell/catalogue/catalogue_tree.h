@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "shell/catalogue/tree_display.h"
 #include "store/database.h"
 
 namespace playdock::shell {
@@ -22,7 +23,7 @@ class CatalogueTree {
   std::int32_t Tag() const { return category_; }
   Gtk::TreeView& View() { return view_; }
   Gtk::Widget& Widget() { return scroller_; }
-  Glib::RefPtr<Gtk::TreeStore> Store() { return store_; }
+  Glib::RefPtr<Gtk::TreeStore> Store() { return nodes_.Model(); }
 
   void Clear();
   // Fills the emptied tree from the database. A games query that cannot even run leaves the tree empty
@@ -35,7 +36,7 @@ class CatalogueTree {
   const char* AddGameCaption() const;
 
   std::int32_t category_;
-  Glib::RefPtr<Gtk::TreeStore> store_;
+  NodeStore nodes_;
   Gtk::TreeView view_;
   Gtk::ScrolledWindow scroller_;
 };

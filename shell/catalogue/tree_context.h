@@ -24,7 +24,10 @@ class TreeContext {
   Gtk::TreeIter Row() const;
 
  private:
-  bool Live() const { return view_ != nullptr && row_ && row_.is_valid(); }
+  // A reloaded tree has a new model: the row of the old one is no longer this tree's.
+  bool Live() const {
+    return view_ != nullptr && row_ && row_.is_valid() && row_.get_model() == view_->get_model();
+  }
 
   Gtk::TreeView* view_ = nullptr;
   Gtk::TreeRowReference row_;

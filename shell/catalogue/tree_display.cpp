@@ -1,8 +1,11 @@
 #include "shell/catalogue/tree_display.h"
 
+#include <glibmm/main.h>
 #include <gtkmm/cellrendererpixbuf.h>
 #include <gtkmm/cellrenderertext.h>
 #include <gtkmm/cssprovider.h>
+
+#include <deque>
 
 #include "startup/accessible.h"
 
@@ -32,20 +35,18 @@ const char* IconName(NodePicture picture) {
 }
 
 void ShowCaption(Gtk::CellRenderer* cell, const Gtk::TreeIter& row) {
-  static_cast<Gtk::CellRendererText*>(cell)->property_text() =
-      row->get_value(NodeColumns::Get().record).caption;
+  static_cast<Gtk::CellRendererText*>(cell)->property_text() = RecordOf(row).caption;
 }
 
 void ShowHint(Gtk::CellRenderer* cell, const Gtk::TreeIter& row) {
-  const TreeNodeRecord record = row->get_value(NodeColumns::Get().record);
+  const TreeNodeRecord& record = RecordOf(row);
   auto* text = static_cast<Gtk::CellRendererText*>(cell);
   text->property_text() = record.hint;
   cell->property_visible() = !record.hint.empty();
 }
 
 void ShowPicture(Gtk::CellRenderer* cell, const Gtk::TreeIter& row) {
-  static_cast<Gtk::CellRendererPixbuf*>(cell)->property_icon_name() =
-      IconName(PictureOf(row->get_value(NodeColumns::Get().record)));
+  static_cast<Gtk::CellRendererPixbuf*>(cell)->property_icon_name() = IconName(PictureOf(RecordOf(row)));
 }
 
 // The hand over rows tells that a click opens something.
@@ -63,29 +64,78 @@ bool ShowHand(Gtk::TreeView& view, GdkEventMotion* event) {
 
 }  // namespace
 
-const NodeColumns& NodeColumns::Get() {
-  static const NodeColumns columns;
-  return columns;
+struct NodeStore::Records {
+  std::deque<TreeNodeRecord> list;
+};
+
+namespace {
+
+GQuark RecordsQuark() {
+  static const GQuark quark = g_quark_from_static_string("playdock-node-records");
+  return quark;
 }
 
-Glib::RefPtr<Gtk::TreeStore> NewNodeStore() { return Gtk::TreeStore::create(NodeColumns::Get()); }
-
-Gtk::TreeIter AppendNode(const Glib::RefPtr<Gtk::TreeStore>& store, const Gtk::TreeRow* parent,
-                         const TreeNodeRecord& record) {
-  Gtk::TreeIter row = parent != nullptr ? store->append(parent->children()) : store->append();
-  row->set_value(NodeColumns::Get().record, record);
-  return row;
+template <typename Records>
+Records& RecordsOfModel(GtkTreeModel* model) {
+  return *static_cast<Records*>(g_object_get_qdata(G_OBJECT(model), RecordsQuark()));
 }
 
-Gtk::TreeIter NodeAppender::Append(const TreeNodeRecord& record) {
-  last_ = last_                ? store_->insert_after(last_)
-          : parent_ != nullptr ? store_->append(parent_->children())
-                               : store_->append();
-  last_->set_value(NodeColumns::Get().record, record);
-  return last_;
+int NumberOf(const Gtk::TreeIter& row) {
+  gint number = -1;
+  gtk_tree_model_get(row.get_model_gobject(), const_cast<GtkTreeIter*>(row.gobj()), 0, &number, -1);
+  return number;
 }
 
-TreeNodeRecord RecordOf(const Gtk::TreeIter& row) { return row->get_value(NodeColumns::Get().record); }
+}  // namespace
+
+NodeStore::NodeStore() { Clear(); }
+
+// A fresh model rather than an emptied one: emptying announces every row as it goes, and the old model,
+// with its records, is freed quietly with its last user.
+void NodeStore::Clear() {
+  if (model_) {
+    // Freeing thousands of rows and records is nothing the user waits for: it happens once the main loop
+    // is idle, after the new tree has been shown.
+    Glib::signal_idle().connect_once([old = model_] {});
+  }
+  GType types[] = {G_TYPE_INT};
+  model_ = Glib::wrap(gtk_tree_store_newv(1, types));
+  records_ = new Records;
+  g_object_set_qdata_full(G_OBJECT(model_->gobj()), RecordsQuark(), records_,
+                          [](gpointer records) { delete static_cast<Records*>(records); });
+}
+
+Gtk::TreeIter NodeStore::Insert(const Gtk::TreeIter* parent, int position, TreeNodeRecord record) {
+  const auto number = static_cast<gint>(records_->list.size());
+  records_->list.push_back(std::move(record));
+  GtkTreeIter row;
+  gtk_tree_store_insert_with_values(model_->gobj(), &row,
+                                    parent != nullptr ? const_cast<GtkTreeIter*>(parent->gobj()) : nullptr,
+                                    position, 0, number, -1);
+  return Gtk::TreeIter(GTK_TREE_MODEL(model_->gobj()), &row);
+}
+
+Gtk::TreeIter NodeStore::Prepend(const Gtk::TreeIter* parent, TreeNodeRecord record) {
+  return Insert(parent, 0, std::move(record));
+}
+
+Gtk::TreeIter NodeStore::Append(const Gtk::TreeIter* parent, TreeNodeRecord record) {
+  return Insert(parent, -1, std::move(record));
+}
+
+const TreeNodeRecord& RecordOf(const Gtk::TreeIter& row) {
+  return RecordsOfModel<NodeStore::Records>(row.get_model_gobject())
+      .list.at(static_cast<std::size_t>(NumberOf(row)));
+}
+
+void SetRecordOf(const Gtk::TreeIter& row, TreeNodeRecord record) {
+  GtkTreeModel* model = row.get_model_gobject();
+  RecordsOfModel<NodeStore::Records>(model).list.at(static_cast<std::size_t>(NumberOf(row))) =
+      std::move(record);
+  GtkTreePath* path = gtk_tree_model_get_path(model, const_cast<GtkTreeIter*>(row.gobj()));
+  gtk_tree_model_row_changed(model, path, const_cast<GtkTreeIter*>(row.gobj()));
+  gtk_tree_path_free(path);
+}
 
 NodePicture PictureOf(const TreeNodeRecord& record) {
   if (record.id == kAddNodeId) {

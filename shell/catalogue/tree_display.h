@@ -9,39 +9,38 @@
 
 namespace playdock::shell {
 
-// The one column of the catalogue and history trees: every row carries its node's record.
-class NodeColumns : public Gtk::TreeModel::ColumnRecord {
+// The rows of a catalogue or history tree, each owning its node's record. The records live beside the
+// toolkit's store and a row holds its record's number, so that adding a row costs the store one insertion
+// and no copy of the record through the toolkit's value boxes. Records of removed rows are kept until the
+// store is cleared.
+class NodeStore {
  public:
-  static const NodeColumns& Get();
+  NodeStore();
+  NodeStore(const NodeStore&) = delete;
+  NodeStore& operator=(const NodeStore&) = delete;
 
-  Gtk::TreeModelColumn<TreeNodeRecord> record;
+  const Glib::RefPtr<Gtk::TreeStore>& Model() const { return model_; }
+  // Starts a new, empty model (views showing the old one keep it until they are given the new one).
+  void Clear();
+  // A node under `parent` (nullptr: at the top), first or last among its siblings. The store finds a
+  // row's position by walking its level from the start, so a long level is filled from its end with
+  // Prepend, where that walk is short.
+  Gtk::TreeIter Prepend(const Gtk::TreeIter* parent, TreeNodeRecord record);
+  Gtk::TreeIter Append(const Gtk::TreeIter* parent, TreeNodeRecord record);
+
+  struct Records;  // the records, reachable from the model
 
  private:
-  NodeColumns() { add(record); }
+  Gtk::TreeIter Insert(const Gtk::TreeIter* parent, int position, TreeNodeRecord record);
+
+  Glib::RefPtr<Gtk::TreeStore> model_;
+  Records* records_ = nullptr;  // owned by the model, so that any row can reach its record
 };
 
-Glib::RefPtr<Gtk::TreeStore> NewNodeStore();
-
-// Appends a node under `parent` (nullptr: at the top) carrying `record`.
-Gtk::TreeIter AppendNode(const Glib::RefPtr<Gtk::TreeStore>& store, const Gtk::TreeRow* parent,
-                         const TreeNodeRecord& record);
-
-// Appends nodes one after another under one parent. The store finds the end of a level by walking it, so
-// appending a long level node by node would take time growing with the square of its length; this keeps
-// the last node and inserts after it.
-class NodeAppender {
- public:
-  NodeAppender(Glib::RefPtr<Gtk::TreeStore> store, const Gtk::TreeRow* parent)
-      : store_(std::move(store)), parent_(parent) {}
-  Gtk::TreeIter Append(const TreeNodeRecord& record);
-
- private:
-  Glib::RefPtr<Gtk::TreeStore> store_;
-  const Gtk::TreeRow* parent_;
-  Gtk::TreeIter last_;
-};
-
-TreeNodeRecord RecordOf(const Gtk::TreeIter& row);
+// The record of a row of a NodeStore.
+const TreeNodeRecord& RecordOf(const Gtk::TreeIter& row);
+// Replaces the record of a row of a NodeStore; the views show the change.
+void SetRecordOf(const Gtk::TreeIter& row, TreeNodeRecord record);
 
 // The picture of a node: the add entries, the clear entry, else its level (a game or day group, an address).
 enum class NodePicture { kTopLevel = 0, kAddress = 1, kAddEntry = 2, kClearEntry = 3 };

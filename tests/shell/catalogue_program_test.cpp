@@ -11,7 +11,7 @@
 #include "tests/support/demo_site_process.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/test_database.h"
+#include "tests/support/whole_program_test.h"
 
 namespace playdock {
 namespace {
@@ -27,38 +27,17 @@ std::string Names(const std::vector<testing::AccessibleControl>& controls) {
   return names;
 }
 
-class CatalogueProgramTest : public ::testing::Test {
+class CatalogueProgramTest : public testing::WholeProgramTest {
  protected:
-  static void SetUpTestSuite() {
-    site_ = new testing::DemoSiteProcess(PLAYDOCK_APP_DIR);
-    key_ = testing::RunAndCapture({testing::BuiltProgram("playdock-demo-site").string(), "--print-key"})
-               .output.substr(0, 64);
-  }
-  static void TearDownTestSuite() {
-    delete site_;
-    site_ = nullptr;
-  }
-
   void SetUp() override {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "these tests need a display; run them under Xvfb";
-    testing::MakeDeliveredDatabase(folder_.Path());
-    user_.Set("PLAYDOCK_UPDATE", site_->Base());
-    user_.Set("PLAYDOCK_UPDATE_KEY", key_);
-    user_.Set("PLAYDOCK_SITE", site_->Base());
+    WholeProgramTest::SetUp();
+    user_.Set("PLAYDOCK_SITE", Site().Base());
     user_.Set("PLAYDOCK_PROMPT_LOG", "");  // the real dialogs show
     auto reg =
         testing::StartProgram(user_, testing::BuiltProgram("playdock"), {"-REGSERVER"}, folder_.Path());
     ASSERT_EQ(testing::WaitForExit(reg, 20s), 0);
   }
-
-  static testing::DemoSiteProcess* site_;
-  static std::string key_;
-  testing::ProgramUser user_;
-  testing::TempDir folder_;
 };
-
-testing::DemoSiteProcess* CatalogueProgramTest::site_ = nullptr;
-std::string CatalogueProgramTest::key_;
 
 TEST_F(CatalogueProgramTest, APersonSearchesAddsAGameAndAnAddressAndPlaysItAnonymouslyAndWithAnAccount) {
   auto shell = testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path());
@@ -115,7 +94,7 @@ TEST_F(CatalogueProgramTest, APersonSearchesAddsAGameAndAnAddressAndPlaysItAnony
   const auto game_list = tree.Find(pid, by_id("combo box", "cbbGameList"), 5s);
   ASSERT_TRUE(game_list);
   EXPECT_EQ(game_list->name, "测试游戏") << "a list shows its chosen game";
-  const std::string address = site_->Base() + "/games/stellar/?zone=9";
+  const std::string address = Site().Base() + "/games/stellar/?zone=9";
   ASSERT_TRUE(tree.SetText(pid, by_id("text", "edtUrlName"), "测试一服", 5s));
   ASSERT_TRUE(tree.SetText(pid, by_id("text", "edtUrl"), address, 5s));
   ASSERT_TRUE(tree.Act(pid, by_id("push button", "btnOpen"), 5s));

@@ -9,6 +9,7 @@
 #include "store/account_queries.h"
 #include "store/catalogue_queries.h"
 #include "tests/shell/catalogue_fixture.h"
+#include "tests/support/demo_site_process.h"
 
 namespace playdock::testing {
 namespace {
@@ -95,6 +96,7 @@ TEST_F(CatalogueCommandsTest, AddingAGameTakesTheNameAsTypedAndIgnoresBlankNames
       {{true, "  留空格 "}, true},
       {{true, "'); drop table t_gamelist;--"}, true},
       {{true, "<b>粗体</b>"}, true},
+      {{true, std::string(10000, 'n')}, true},  // only a scripted answer gets past the dialog's limit
   };
   for (const auto& c : cases) {
     prompts_.QueueInput(c.answer);
@@ -140,17 +142,22 @@ TEST_F(CatalogueCommandsTest, AddingAnAddressAsksForItsGameAndStoresTheAnswers) 
   EXPECT_EQ(Lines(Web())[2], "  三区 '--") << "the address goes under the game chosen in the dialog";
   EXPECT_EQ(RecordAt(Web(), "三区 '--").address, "http://127.0.0.1:1/3");
 
+  const std::string long_address = "http://127.0.0.1:1/" + std::string(10000, 'a');
+  prompts_.QueueAddress({true, stellar_, std::string(10000, 'd'), long_address});
+  Panel().vstWebGameClick(Web(), add);
+  EXPECT_EQ(RecordAt(Web(), std::string(10000, 'd')).address, long_address) << "long texts are kept whole";
+
   LockDatabase();
   prompts_.QueueAddress({true, stellar_, "四区", "http://127.0.0.1:1/4"});
   Panel().vstWebGameClick(Web(), add);
   UnlockDatabase();
   EXPECT_EQ(MessageTexts(), Texts{"添加游戏地址失败，请重试！"});
-  EXPECT_EQ(store::SelectAddressesOfGame(db_, stellar_).size(), 3u);
+  EXPECT_EQ(store::SelectAddressesOfGame(db_, stellar_).size(), 4u);
 
   // A click on a game opens nothing and asks nothing.
   Panel().vstWebGameClick(Web(), PathOf(Web(), "星辰战纪"));
   EXPECT_EQ(main_->Tabs().Count(), 0);
-  EXPECT_EQ(prompts_.AddressRequests().size(), 2u);
+  EXPECT_EQ(prompts_.AddressRequests().size(), 3u);
 }
 
 TEST_F(CatalogueCommandsTest, ARightPressSetsTheContextNodeAndChoosesTheMenu) {
@@ -174,6 +181,15 @@ TEST_F(CatalogueCommandsTest, ARightPressSetsTheContextNodeAndChoosesTheMenu) {
   EXPECT_EQ(context->node.id, zone1_);
   EXPECT_EQ(context->parent.id, stellar_);
   EXPECT_TRUE(Web().View().get_selection()->is_selected(PathOf(Web(), "一区")));
+
+  // The menu key (Shift+F10) opens the menu of the cursor row, which becomes the context node.
+  Web().View().set_cursor(PathOf(Web(), "星辰战纪"));
+  gboolean handled = FALSE;
+  g_signal_emit_by_name(Web().View().gobj(), "popup-menu", &handled);
+  EXPECT_TRUE(handled);
+  EXPECT_TRUE(Panel().Menus().pmLeft.get_visible()) << "the game menu is open";
+  EXPECT_EQ(Panel().Context().Node()->node.id, stellar_);
+  Panel().Menus().pmLeft.popdown();
 
   // A press on no node clears the context.
   EXPECT_EQ(Panel().ContextPress(Web(), std::nullopt), CataloguePanel::Menu::kNone);
@@ -323,6 +339,101 @@ TEST_F(CatalogueCommandsTest, TheSearchBoxSearchesOnlyForTypedTextAndItsRejectBu
   EXPECT_EQ(search.edtFindGrpGame.get_text(), "要在列表中查找的内容");
   EXPECT_TRUE(search.edtFindGrpGame.get_style_context()->has_class("playdock-silver"));
   EXPECT_EQ(Lines(Web()).front(), "新来的");
+}
+
+}  // namespace
+}  // namespace playdock::testing
+
+namespace playdock::testing {
+namespace {
+
+// The two navigation-bar buttons on a real tab showing a real page.
+class PageToCatalogueTest : public CatalogueTest {
+ protected:
+  static void SetUpTestSuite() { site_ = new DemoSiteProcess(); }
+  static void TearDownTestSuite() {
+    delete site_;
+    site_ = nullptr;
+  }
+
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    game_ = store::InsertGame(db_, "星辰战纪", store::kCategoryWebGame);
+    main_->PageActions().signal_account_manager().connect(
+        [this](bool edit_mode, const std::string& id) { wanted_.emplace_back(edit_mode, id); });
+  }
+
+  shell::N_TRzTabSheet& OpenPage() {
+    auto& tab = main_->Opener().OpenGame(url_, "", "");
+    EXPECT_TRUE(WaitFor([&] { return tab.Hint() == "星辰战纪 - 登录"; })) << tab.Hint();
+    return tab;
+  }
+
+  static DemoSiteProcess* site_;
+  std::string url_ = site_->Base() + "/games/stellar/";
+  std::string game_;
+  std::vector<std::pair<bool, std::string>> wanted_;
+};
+
+DemoSiteProcess* PageToCatalogueTest::site_ = nullptr;
+
+TEST_F(PageToCatalogueTest, SavingTheFormOfAPageOutsideTheCatalogueFirstPutsThePageIntoIt) {
+  shell::N_TRzTabSheet& tab = OpenPage();
+  ASSERT_EQ(tab.GameUrlID, "0");
+
+  prompts_.QueueAddress({false, "", "", ""});
+  main_->PageActions().btnSaveFormClick();
+  EXPECT_EQ(MessageTexts(), Texts{"请先保存游戏信息！"});
+  ASSERT_EQ(prompts_.AddressRequests().size(), 1u);
+  const auto& asked = prompts_.AddressRequests()[0];
+  EXPECT_EQ(asked.game_id, "0");
+  EXPECT_EQ(asked.description, "星辰战纪 - 登录");
+  EXPECT_EQ(asked.address, url_);
+  EXPECT_EQ(asked.category, "1");
+  EXPECT_TRUE(wanted_.empty()) << "a cancelled dialog ends it";
+
+  LockDatabase();
+  prompts_.QueueAddress({true, game_, "一区", url_});
+  main_->PageActions().btnSaveFormClick();
+  UnlockDatabase();
+  EXPECT_EQ(MessageTexts().back(), "保存游戏信息失败！");
+  EXPECT_EQ(prompts_.Requests().back().icon, platform::MessageIcon::kInformation);
+  EXPECT_EQ(tab.GameUrlID, "0");
+
+  prompts_.QueueAddress({true, game_, "一区", url_});
+  main_->PageActions().btnSaveFormClick();
+  const auto stored = store::SelectAddressesOfGame(db_, game_);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(tab.GameUrlID, stored[0].id);
+  ASSERT_EQ(wanted_.size(), 1u);
+  EXPECT_EQ(wanted_[0], std::make_pair(false, stored[0].id)) << "then the account manager captures the form";
+  EXPECT_EQ(Lines(Web()), (Texts{"星辰战纪", "  一区", "  添加新地址", "添加新游戏"}));
+
+  // Now in the catalogue, the page goes straight to the account manager.
+  const std::size_t asked_before = prompts_.Requests().size();
+  main_->PageActions().btnSaveFormClick();
+  EXPECT_EQ(prompts_.Requests().size(), asked_before);
+  EXPECT_EQ(wanted_.back(), std::make_pair(false, stored[0].id));
+}
+
+TEST_F(PageToCatalogueTest, AddingThePageAsksWhereItGoesAndTheTabThenBelongsToTheNewAddress) {
+  shell::N_TRzTabSheet& tab = OpenPage();
+  LockDatabase();
+  prompts_.QueueAddress({true, game_, "一区", url_});
+  main_->PageActions().btnAddListClick();
+  UnlockDatabase();
+  EXPECT_EQ(MessageTexts(), Texts{"添加失败，请重试！"});
+  EXPECT_EQ(prompts_.Requests().back().icon, platform::MessageIcon::kError);
+
+  prompts_.QueueAddress({true, game_, "一区", url_});
+  main_->PageActions().btnAddListClick();
+  const auto stored = store::SelectAddressesOfGame(db_, game_);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].value, url_);
+  EXPECT_EQ(tab.GameUrlID, stored[0].id);
+  EXPECT_EQ(prompts_.AddressRequests().back().game_id, "0") << "the tab's own id goes to the dialog";
+  EXPECT_TRUE(wanted_.empty());
+  EXPECT_EQ(Lines(Web())[1], "  一区");
 }
 
 }  // namespace

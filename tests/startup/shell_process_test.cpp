@@ -12,6 +12,7 @@
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
+#include "tests/support/whole_program_test.h"
 
 namespace playdock {
 namespace {
@@ -19,30 +20,8 @@ namespace {
 using namespace std::chrono_literals;
 using nlohmann::json;
 
-class ShellProcessTest : public ::testing::Test {
+class ShellProcessTest : public testing::WholeProgramTest {
  protected:
-  // The update server offers exactly the built program folder, so every start finds itself up to date.
-  static void SetUpTestSuite() {
-    site_ = new testing::DemoSiteProcess(PLAYDOCK_APP_DIR);
-    key_ =
-        testing::RunAndCapture({testing::BuiltProgram("playdock-demo-site").string(), "--print-key"}).output;
-    key_ = key_.substr(0, 64);
-  }
-  static void TearDownTestSuite() {
-    delete site_;
-    site_ = nullptr;
-  }
-
-  void SetUp() override {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "these tests need a display; run them under Xvfb";
-    testing::MakeDeliveredDatabase(folder_.Path());
-    user_.Set("PLAYDOCK_UPDATE", site_->Base());
-    user_.Set("PLAYDOCK_UPDATE_KEY", key_);
-  }
-
-  static testing::DemoSiteProcess* site_;
-  static std::string key_;
-
   std::filesystem::path MutexLock() const {
     return user_.RuntimeFolder() / "6765A03E-E5BF-4E2E-9C53-E2A10B26D501.lock";
   }
@@ -62,13 +41,7 @@ class ShellProcessTest : public ::testing::Test {
     }
     return result;
   }
-
-  testing::ProgramUser user_;
-  testing::TempDir folder_;  // the program folder the shell is started in
 };
-
-testing::DemoSiteProcess* ShellProcessTest::site_ = nullptr;
-std::string ShellProcessTest::key_;
 
 TEST_F(ShellProcessTest, ASecondShellIsRefusedWhateverLookAlikeSwitchStartedTheFirst) {
   for (const std::vector<std::string>& first_arguments :
@@ -161,7 +134,7 @@ TEST_F(ShellProcessTest, EveryStartRunsTheUpdaterWhichSyncsTheCatalogueAndFindsI
       [&] {
         try {
           const auto addresses = store::SelectAddressesOfGame(db, "{2329D334-BF9D-495A-84EA-194732B8C411}");
-          return !addresses.empty() && addresses[0].value.rfind(site_->Base(), 0) == 0;
+          return !addresses.empty() && addresses[0].value.rfind(Site().Base(), 0) == 0;
         } catch (const store::DatabaseError&) {
           return false;  // the updater is writing just now; neither side waits for locks
         }

@@ -1,0 +1,26 @@
+#include "tests/support/whole_program_test.h"
+
+#include <cstdlib>
+
+#include "tests/support/test_database.h"
+
+namespace playdock::testing {
+
+std::unique_ptr<DemoSiteProcess> WholeProgramTest::site_;
+std::string WholeProgramTest::key_;
+
+void WholeProgramTest::SetUpTestSuite() {
+  site_ = std::make_unique<DemoSiteProcess>(PLAYDOCK_APP_DIR);
+  key_ = RunAndCapture({BuiltProgram("playdock-demo-site").string(), "--print-key"}).output.substr(0, 64);
+}
+
+void WholeProgramTest::TearDownTestSuite() { site_.reset(); }
+
+void WholeProgramTest::SetUp() {
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "these tests need a display; run them under Xvfb";
+  MakeDeliveredDatabase(folder_.Path());
+  user_.Set("PLAYDOCK_UPDATE", site_->Base());
+  user_.Set("PLAYDOCK_UPDATE_KEY", key_);
+}
+
+}  // namespace playdock::testing
