@@ -19,15 +19,22 @@ constexpr const char* kStyle = R"css(
                          background: transparent; box-shadow: none; }
 .playdock-dialog-close:hover { background: #e04343; }
 .playdock-link { color: #0b4fa3; padding: 0 2px; }
+/* The dialogs place their controls at fixed rows about 27 pixels apart: controls are made compact to fit. */
+.playdock-dialog-back entry { min-height: 22px; padding-top: 0; padding-bottom: 0; }
+.playdock-dialog-back button { min-height: 22px; padding: 0 8px; }
+.playdock-dialog-back button.playdock-dialog-close { min-height: 15px; padding: 0; }
 )css";
 
+// The look applies to the dialogs' controls by their classes, so it is given to the whole screen once.
 void AddStyle(Gtk::Widget& widget) {
-  static Glib::RefPtr<Gtk::CssProvider> provider = [] {
+  static const bool added = [&] {
     auto css = Gtk::CssProvider::create();
     css->load_from_data(kStyle);
-    return css;
+    Gtk::StyleContext::add_provider_for_screen(widget.get_screen(), css,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    return true;
   }();
-  widget.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  static_cast<void>(added);
 }
 
 }  // namespace
