@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
     std::printf("  filled, laid out and drawn %8.1f ms\n", Median(shown_ms));
     std::printf("  the store reading the rows %8.1f ms\n", store);
     std::printf("  trees / store              %8.2f x\n", fill / store);
-    std::printf("  the trees' own work / store %7.2f x  (the load without its read)\n", (fill - store) / store);
+    std::printf("  the trees' own work / store %7.2f x  (the load without its read)\n",
+                (fill - store) / store);
   }
   fs::remove_all(folder);
   return 0;
