@@ -53,6 +53,8 @@ CREATE TABLE t_history (
   ID        TEXT PRIMARY KEY NOT NULL
 );
 CREATE INDEX ix_history_address ON t_history (gameurlid);
+-- The history tree reads only the last week's days.
+CREATE INDEX ix_history_day ON t_history (opentime);
 
 -- The history as shown: only entries whose address still exists. ID is the address id.
 CREATE VIEW v_history AS

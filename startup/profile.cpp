@@ -37,6 +37,18 @@ void CheckFolderName(std::string_view name) {
 
 }  // namespace
 
+bool IsProfileFolderName(std::string_view folder_name) {
+  if (!folder_name.starts_with(kProfileFolders) || folder_name.size() == kProfileFolders.size()) {
+    return false;
+  }
+  try {
+    CheckFolderName(folder_name);
+    return true;
+  } catch (const ProfileNameError&) {
+    return false;
+  }
+}
+
 std::string ProfileRedirection::ProfileRoot() {
   if (!Root()) {
     // A persistent folder of the user's own, never one that a cache cleaner or an engine update may

@@ -52,6 +52,13 @@ class ProfileRedirection {
   std::optional<platform::RegistryValue> saved_cache_;
 };
 
+// The folder that holds every profile folder, as stored texts begin with it.
+inline constexpr std::string_view kProfileFolders = "VelkorCache\\";
+
+// True for a stored folder text that names one folder strictly below "VelkorCache\\" (an account's or an
+// anonymous profile) and passes the redirection's check: only such folders are ever deleted.
+bool IsProfileFolderName(std::string_view folder_name);
+
 // Runs `open` with the settings redirected to `folder_name`, restoring them in every case. An error of the
 // redirection or of `open` reaches the caller after the restore; the restore itself never throws.
 template <typename Open>

@@ -59,4 +59,33 @@ std::vector<AccountField> SelectAccountFields(Database& db, std::string_view acc
   return rows;
 }
 
+std::string SaveAccountWithFields(Database& db, std::string_view address_id, std::string_view user_name,
+                                  std::string_view cache_path, const std::vector<AccountField>& fields) {
+  TransactionScope transaction(db);
+  std::string id = InsertAccount(db, address_id, user_name, cache_path);
+  for (const auto& field : fields) {
+    InsertAccountField(db, id, field.name, field.value);
+  }
+  transaction.Commit();
+  return id;
+}
+
+std::vector<std::string> DeleteAccountWithFields(Database& db, const TUser& account) {
+  TransactionScope transaction(db);
+  DeleteAccountFields(db, account.id);
+  DeleteAccount(db, account.id);
+  std::vector<std::string> unused = UnusedCachePaths(db, {account.cache_path});
+  transaction.Commit();
+  return unused;
+}
+
+std::vector<std::string> UnusedCachePaths(Database& db, std::vector<std::string> paths) {
+  std::erase_if(paths, [&](const std::string& path) {
+    auto count = db.Prepare(sql::kCountAccountsOfCachePath);
+    count.Bind(1, path);
+    return count.Step() && count.ColumnText(0) != "0";
+  });
+  return paths;
+}
+
 }  // namespace playdock::store

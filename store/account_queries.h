@@ -33,4 +33,15 @@ void DeleteAccountFields(Database& db, std::string_view account_id);
 void DeleteAccount(Database& db, std::string_view account_id);
 std::vector<AccountField> SelectAccountFields(Database& db, std::string_view account_id);
 
+// A new account of the address with its captured fields (values already encrypted), in one transaction:
+// all of it is stored or nothing. Returns the account's id.
+std::string SaveAccountWithFields(Database& db, std::string_view address_id, std::string_view user_name,
+                                  std::string_view cache_path, const std::vector<AccountField>& fields);
+// Deletes the account and its captured fields in one transaction. Returns its profile folder when no
+// account left behind uses it any more (two accounts of the same name share one), else nothing.
+std::vector<std::string> DeleteAccountWithFields(Database& db, const TUser& account);
+
+// Of these profile folder texts, the ones no account uses (any more).
+std::vector<std::string> UnusedCachePaths(Database& db, std::vector<std::string> paths);
+
 }  // namespace playdock::store

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "store/account_queries.h"
 #include "store/record_id.h"
 #include "store/statements.h"
 
@@ -103,17 +104,6 @@ std::vector<std::string> CachePaths(Database& db, const char* select, std::strin
   return paths;
 }
 
-// Of the folders of deleted accounts, those that no account left behind still uses: two accounts with
-// the same name share one folder.
-std::vector<std::string> Unused(Database& db, std::vector<std::string> paths) {
-  std::erase_if(paths, [&](const std::string& path) {
-    auto count = db.Prepare(sql::kCountAccountsOfCachePath);
-    count.Bind(1, path);
-    return count.Step() && count.ColumnText(0) != "0";
-  });
-  return paths;
-}
-
 }  // namespace
 
 std::vector<std::string> DeleteAddressWithAccounts(Database& db, std::string_view address_id) {
@@ -122,7 +112,7 @@ std::vector<std::string> DeleteAddressWithAccounts(Database& db, std::string_vie
   db.Prepare(sql::kDeleteAddress).Bind(1, address_id).Run();
   db.Prepare(sql::kDeleteAccountFieldsOfAddress).Bind(1, address_id).Run();
   db.Prepare(sql::kDeleteAccountsOfAddress).Bind(1, address_id).Run();
-  paths = Unused(db, std::move(paths));
+  paths = UnusedCachePaths(db, std::move(paths));
   transaction.Commit();
   return paths;
 }
@@ -134,7 +124,7 @@ std::vector<std::string> DeleteGameWithAddresses(Database& db, std::string_view 
   db.Prepare(sql::kDeleteAccountsOfGame).Bind(1, game_id).Run();
   db.Prepare(sql::kDeleteAddressesOfGame).Bind(1, game_id).Run();
   db.Prepare(sql::kDeleteGame).Bind(1, game_id).Run();
-  paths = Unused(db, std::move(paths));
+  paths = UnusedCachePaths(db, std::move(paths));
   transaction.Commit();
   return paths;
 }

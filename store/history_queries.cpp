@@ -37,13 +37,13 @@ void ClearHistory(Database& db) { db.Prepare(sql::kClearHistory).Run(); }
 
 std::vector<HistoryEntry> SelectHistoryOfDay(Database& db, std::int32_t today, std::int32_t days_ago) {
   auto statement = db.Prepare(sql::kSelectHistoryOfDay);
-  statement.Bind(1, today).Bind(2, days_ago);
+  statement.Bind(1, today - days_ago);
   return ReadEntries(statement);
 }
 
 std::vector<HistoryEntry> SelectHistoryOfEarlierDays(Database& db, std::int32_t today) {
   auto statement = db.Prepare(sql::kSelectHistoryOfEarlierDays);
-  statement.Bind(1, today).Bind(2, today);
+  statement.Bind(1, today - 7).Bind(2, today - 3);
   return ReadEntries(statement);
 }
 

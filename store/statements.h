@@ -49,15 +49,17 @@ inline constexpr const char* kDeleteAccount = "delete from t_usermanage where id
 inline constexpr const char* kSelectAccountFields =
     "Select ELENAME,ELEVALUE From t_userinfotable where gameurlid=?;";
 
-// Open history. The day queries compare whole day numbers: today minus the day of the open.
+// Open history. The day queries select whole day numbers: a day N days before today is today minus N, so
+// the day index finds the last week's rows without reading older ones. The week shows its latest days first.
 inline constexpr const char* kDeleteHistoryOfAddress = "delete from t_history where gameurlid=?;";
 inline constexpr const char* kInsertHistory =
     "insert into t_history (value,gameurlid,opentime,ID) values (?,?,?,?);";
 inline constexpr const char* kClearHistory = "delete from t_history;";
 inline constexpr const char* kSelectHistoryOfDay =
-    "Select ID,GAMEID,VALUE,URLHINT,URLVALUE From v_history where (?-opentime)=?";
+    "Select ID,GAMEID,VALUE,URLHINT,URLVALUE From v_history where opentime=?";
 inline constexpr const char* kSelectHistoryOfEarlierDays =
-    "Select ID,GAMEID,VALUE,URLHINT,URLVALUE From v_history where ((?-opentime)<=7) and ((?-opentime)>=3)";
+    "Select ID,GAMEID,VALUE,URLHINT,URLVALUE From v_history where opentime between ? and ? order by opentime "
+    "desc";
 
 // The one stored setting.
 inline constexpr const char* kSelectCloseType = "Select BASEVALUE From t_base where basename='CLOSETYPE'";

@@ -1,12 +1,10 @@
 #include "shell/catalogue/catalogue_commands.h"
 
-#include <filesystem>
-
 #include "platform/prompts.h"
 #include "platform/text.h"
+#include "shell/accounts/account_book.h"
 #include "shell/catalogue/address_dialog.h"
 #include "shell/catalogue/tree_display.h"
-#include "startup/profile.h"
 #include "store/catalogue_queries.h"
 
 namespace playdock::shell {
@@ -152,18 +150,8 @@ void CatalogueCommands::QuickLoginItemClick(const std::string& account_id) {
 }
 
 void CatalogueCommands::DeleteProfileFolders(const std::vector<std::string>& folders) {
-  // Only an account's own folder ("VelkorCache\\" and its name) is ever deleted, never the folder of all.
-  constexpr std::string_view kAccountFolders = "VelkorCache\\";
   for (const auto& folder : folders) {
-    if (!folder.starts_with(kAccountFolders) || folder.size() == kAccountFolders.size()) {
-      continue;
-    }
-    try {
-      std::error_code ignored;
-      std::filesystem::remove_all(startup::ProfileRedirection::ProfileFolder(folder), ignored);
-    } catch (const startup::ProfileNameError&) {
-      // Not a folder below the profile root: nothing of ours to delete.
-    }
+    DeleteAccountFolder(folder);
   }
 }
 

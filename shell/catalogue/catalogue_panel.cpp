@@ -1,7 +1,5 @@
 #include "shell/catalogue/catalogue_panel.h"
 
-#include <glibmm/main.h>
-
 #include "startup/accessible.h"
 
 namespace playdock::shell {
@@ -10,22 +8,16 @@ CataloguePanel::CataloguePanel(store::Database& db, GameOpener& opener)
     : db_(db), opener_(opener), commands_(db, opener, context_) {
   box_.set_size_request(200, -1);
   box_.pack_start(search_.Widget(), Gtk::PACK_SHRINK);
-  for (auto [panel, tree, id, open] : {std::tuple{&CategoryPanel2, &vstWebGame, "CategoryPanel2", true},
-                                       std::tuple{&CategoryPanel3, &vstSNS, "CategoryPanel3", false}}) {
-    startup::SetAccessibleId(*panel, id);
-    panel->add(tree->Widget());
-    panel->set_expanded(open);
-    tree->Widget().set_vexpand(open);
-    box_.pack_start(*panel, open ? Gtk::PACK_EXPAND_WIDGET : Gtk::PACK_SHRINK);
-    // An open panel shares the height with the other open one; a closed one takes only its caption.
-    panel->property_expanded().signal_changed().connect([this, panel, tree] {
-      tree->Widget().set_vexpand(panel->get_expanded());
-      gtk_box_set_child_packing(box_.gobj(), GTK_WIDGET(panel->gobj()), panel->get_expanded(), TRUE, 0,
-                                GTK_PACK_START);
-    });
-    Wire(*tree);
-  }
+  AddPanel(CategoryPanel2, vstWebGame.Widget(), "CategoryPanel2", true);
+  AddPanel(CategoryPanel3, vstSNS.Widget(), "CategoryPanel3", false);
 
+  for (CatalogueTree* tree : {&vstWebGame, &vstSNS}) {
+    clicks_.push_back(std::make_unique<TreeClicks>(
+        tree->View(), [this, tree](const Gtk::TreeModel::Path& path) { vstWebGameClick(*tree, path); },
+        [this, tree](const std::optional<Gtk::TreeModel::Path>& path) {
+          return MenuOf(ContextPress(*tree, path));
+        }));
+  }
   menus_.MenuItem2.signal_activate().connect(sigc::mem_fun(commands_, &CatalogueCommands::MenuItem2Click));
   menus_.N16.signal_activate().connect(sigc::mem_fun(commands_, &CatalogueCommands::N16Click));
   menus_.MenuItem7.signal_activate().connect(sigc::mem_fun(commands_, &CatalogueCommands::MenuItem7Click));
@@ -37,24 +29,21 @@ CataloguePanel::CataloguePanel(store::Database& db, GameOpener& opener)
   search_.signal_search().connect(sigc::mem_fun(*this, &CataloguePanel::actLoadWebGamePnlLike));
 }
 
-void CataloguePanel::Wire(CatalogueTree& tree) {
-  Gtk::TreeView& view = tree.View();
-  view.signal_button_press_event().connect(
-      [this, &tree](GdkEventButton* event) { return vstWebGameMouseDown(tree, event); }, false);
-  view.signal_button_release_event().connect(
-      [this, &tree](GdkEventButton* event) { return vstWebGameMouseUp(tree, event); }, false);
-  view.signal_popup_menu().connect([this, &tree] { return PopupFromKeyboard(tree); }, false);
-  // Enter on a row (or a screen reader's activation) does what a click does; a double click has already
-  // done it with its first click.
-  view.signal_row_activated().connect([this, &tree](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
-    GdkEvent* event = gtk_get_current_event();
-    const bool double_click = event != nullptr && event->type == GDK_2BUTTON_PRESS;
-    if (event != nullptr) {
-      gdk_event_free(event);
-    }
-    if (!double_click) {
-      Glib::signal_idle().connect_once([this, &tree, path] { vstWebGameClick(tree, path); });
-    }
+void CataloguePanel::AddPanel(Gtk::Expander& panel, Gtk::Widget& content, const char* id, bool open,
+                              int position) {
+  startup::SetAccessibleId(panel, id);
+  panel.add(content);
+  panel.set_expanded(open);
+  content.set_vexpand(open);
+  box_.pack_start(panel, open ? Gtk::PACK_EXPAND_WIDGET : Gtk::PACK_SHRINK);
+  if (position >= 0) {
+    box_.reorder_child(panel, position + 1);  // the search row stays first
+  }
+  // An open panel shares the height with the other open ones; a closed one takes only its caption.
+  panel.property_expanded().signal_changed().connect([this, &panel, &content] {
+    content.set_vexpand(panel.get_expanded());
+    gtk_box_set_child_packing(box_.gobj(), GTK_WIDGET(panel.gobj()), panel.get_expanded(), TRUE, 0,
+                              GTK_PACK_START);
   });
 }
 
@@ -107,74 +96,16 @@ CataloguePanel::Menu CataloguePanel::ContextPress(CatalogueTree& tree,
   return Menu::kGame;
 }
 
-void CataloguePanel::Popup(Menu menu, CatalogueTree& tree, const GdkEvent* event) {
-  Gtk::Menu* shown = menu == Menu::kAddress ? &menus_.pmLeft1
-                     : menu == Menu::kGame  ? &menus_.pmLeft
-                                            : nullptr;
-  if (shown == nullptr) {
-    return;
+Gtk::Menu* CataloguePanel::MenuOf(Menu menu) {
+  switch (menu) {
+    case Menu::kAddress:
+      return &menus_.pmLeft1;
+    case Menu::kGame:
+      return &menus_.pmLeft;
+    case Menu::kNone:
+      break;
   }
-  if (!shown->get_attach_widget()) {
-    shown->attach_to_widget(tree.View());
-  }
-  if (event != nullptr) {
-    shown->popup_at_pointer(event);
-    return;
-  }
-  // From the keyboard: below the cursor row.
-  Gtk::TreeModel::Path cursor;
-  Gtk::TreeViewColumn* column = nullptr;
-  tree.View().get_cursor(cursor, column);
-  Gdk::Rectangle cell;
-  tree.View().get_cell_area(cursor, *tree.View().get_column(0), cell);
-  int x = 0;
-  int y = 0;
-  tree.View().convert_bin_window_to_widget_coords(cell.get_x(), cell.get_y(), x, y);
-  const Gdk::Rectangle anchor(x + 16, y, 1, cell.get_height());
-  shown->popup_at_rect(tree.View().get_window(), anchor, Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST,
-                       nullptr);
-}
-
-bool CataloguePanel::vstWebGameMouseDown(CatalogueTree& tree, GdkEventButton* event) {
-  if (event->button == 1) {
-    double_press_ = event->type != GDK_BUTTON_PRESS;
-    return false;
-  }
-  if (event->button != 3 || event->type != GDK_BUTTON_PRESS) {
-    return false;
-  }
-  std::optional<Gtk::TreeModel::Path> path;
-  if (const auto node = NodeAtPoint(tree.View(), event->x, event->y)) {
-    path = node->path;
-  }
-  Popup(ContextPress(tree, path), tree, reinterpret_cast<const GdkEvent*>(event));
-  return true;
-}
-
-// The click is taken on release, and only for the node that the press selected. What it opens runs once
-// the tree has finished with the event, since it may reload the tree.
-bool CataloguePanel::vstWebGameMouseUp(CatalogueTree& tree, GdkEventButton* event) {
-  if (event->button != 1 || double_press_) {
-    return false;
-  }
-  const auto node = NodeAtPoint(tree.View(), event->x, event->y);
-  if (!node || !tree.View().get_selection()->is_selected(node->path)) {
-    return false;
-  }
-  Glib::signal_idle().connect_once([this, &tree, path = node->path] { vstWebGameClick(tree, path); });
-  return false;
-}
-
-bool CataloguePanel::PopupFromKeyboard(CatalogueTree& tree) {
-  Gtk::TreeModel::Path cursor;
-  Gtk::TreeViewColumn* column = nullptr;
-  tree.View().get_cursor(cursor, column);
-  std::optional<Gtk::TreeModel::Path> path;
-  if (!cursor.empty()) {
-    path = cursor;
-  }
-  Popup(ContextPress(tree, path), tree, nullptr);
-  return true;
+  return nullptr;
 }
 
 }  // namespace playdock::shell

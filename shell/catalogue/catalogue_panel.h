@@ -3,12 +3,15 @@
 #include <gtkmm/box.h>
 #include <gtkmm/expander.h>
 
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "shell/catalogue/catalogue_commands.h"
 #include "shell/catalogue/catalogue_menus.h"
 #include "shell/catalogue/catalogue_search.h"
 #include "shell/catalogue/catalogue_tree.h"
+#include "shell/catalogue/tree_clicks.h"
 #include "shell/catalogue/tree_context.h"
 #include "shell/catalogue/tree_display.h"
 #include "shell/tabs/open_game.h"
@@ -39,6 +42,10 @@ class CataloguePanel {
   enum class Menu { kNone, kAddress, kGame };
   Menu ContextPress(CatalogueTree& tree, const std::optional<Gtk::TreeModel::Path>& path);
 
+  // Puts a category panel showing `content` into the panel group, at `position` among the panels (-1: after
+  // the others), open or closed.
+  void AddPanel(Gtk::Expander& panel, Gtk::Widget& content, const char* id, bool open, int position = -1);
+
   CatalogueTree& WebGames() { return vstWebGame; }
   CatalogueTree& Communities() { return vstSNS; }
   CatalogueMenus& Menus() { return menus_; }
@@ -47,11 +54,7 @@ class CataloguePanel {
   TreeContext& Context() { return context_; }
 
  private:
-  void Wire(CatalogueTree& tree);
-  bool vstWebGameMouseDown(CatalogueTree& tree, GdkEventButton* event);
-  bool vstWebGameMouseUp(CatalogueTree& tree, GdkEventButton* event);
-  bool PopupFromKeyboard(CatalogueTree& tree);
-  void Popup(Menu menu, CatalogueTree& tree, const GdkEvent* event);
+  Gtk::Menu* MenuOf(Menu menu);
 
   store::Database& db_;
   GameOpener& opener_;
@@ -64,7 +67,7 @@ class CataloguePanel {
   Gtk::Expander CategoryPanel2{"WebGame网页游戏"};
   Gtk::Expander CategoryPanel3{"SNS社区"};
   Gtk::Box box_{Gtk::ORIENTATION_VERTICAL, 2};
-  bool double_press_ = false;
+  std::vector<std::unique_ptr<TreeClicks>> clicks_;
 };
 
 }  // namespace playdock::shell

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/paths.h"
+#include "shell/accounts/account_manager.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {
@@ -18,6 +19,7 @@ TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db)
       db_(db),
       opener_(db, tabs_, redirection_),
       catalogue_(db, opener_),
+      history_(db, opener_, catalogue_.Context(), catalogue_.Menus()),
       page_to_catalogue_(db, tabs_),
       dialogs_(db, *this) {
   set_title(kMainWindowCaption);
@@ -48,6 +50,7 @@ TFrmMultOpenApp::~TFrmMultOpenApp() {
 
 bool TFrmMultOpenApp::tmrAdTimer() {
   catalogue_.actLoadWebGamePnl();
+  history_.actLoadHistory();
   return false;
 }
 
@@ -71,6 +74,7 @@ void TFrmMultOpenApp::BuildLayout() {
   pnlMain.pack_start(pnlTools, Gtk::PACK_SHRINK);
   pnlMain.pack_start(tabs_.Widget(), Gtk::PACK_EXPAND_WIDGET);
   pnlMain.pack_start(status_.Widget(), Gtk::PACK_SHRINK);
+  catalogue_.AddPanel(history_.Panel(), history_.Content(), "CategoryPanel1", false, 0);
   pnlAll.pack_start(catalogue_.Widget(), Gtk::PACK_SHRINK);
   pnlAll.pack_start(pnlMain, Gtk::PACK_EXPAND_WIDGET);
   add(pnlAll);
@@ -85,6 +89,19 @@ void TFrmMultOpenApp::Wire() {
   page_to_catalogue_.signal_catalogue_changed().connect(
       sigc::mem_fun(catalogue_, &CataloguePanel::actLoadWebGamePnl));
   dialogs_.signal_games_added().connect(sigc::mem_fun(catalogue_, &CataloguePanel::actLoadWebGamePnl));
+  opener_.signal_history_changed().connect(sigc::mem_fun(history_, &HistoryPanel::actLoadHistory));
+  catalogue_.Commands().signal_account_manager().connect(
+      sigc::mem_fun(*this, &TFrmMultOpenApp::OpenAccountManager));
+  page_to_catalogue_.signal_account_manager().connect(
+      sigc::mem_fun(*this, &TFrmMultOpenApp::OpenAccountManager));
+}
+
+void TFrmMultOpenApp::OpenAccountManager(bool edit_mode, const std::string& address_id) {
+  if (account_manager_) {
+    account_manager_(edit_mode, address_id);
+    return;
+  }
+  RunAccountManager(this, db_, edit_mode, address_id, ActivePageReader(tabs_));
 }
 
 std::int32_t TFrmMultOpenApp::WindowHandle() {

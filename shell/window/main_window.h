@@ -6,11 +6,13 @@
 #include <gtkmm/window.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "host/shell_window.h"
 #include "shell/catalogue/catalogue_panel.h"
 #include "shell/catalogue/page_to_catalogue.h"
+#include "shell/history/history_panel.h"
 #include "shell/tabs/open_game.h"
 #include "shell/tabs/status_bar.h"
 #include "shell/tabs/tab_strip.h"
@@ -38,6 +40,11 @@ class TFrmMultOpenApp : public Gtk::Window {
   TabStrip& Tabs() { return tabs_; }
   GameOpener& Opener() { return opener_; }
   CataloguePanel& Catalogue() { return catalogue_; }
+  HistoryPanel& History() { return history_; }
+  // What opens the account manager for an address (maintenance, or capture of the active tab's page):
+  // the modal dialog unless replaced (by tests, which cannot answer it).
+  using AccountManagerRunner = std::function<void(bool edit_mode, const std::string& address_id)>;
+  void SetAccountManagerRunner(AccountManagerRunner runner) { account_manager_ = std::move(runner); }
   PageToCatalogue& PageActions() { return page_to_catalogue_; }
   // The input, address and message dialogs over this window, for the program to install as its prompter.
   DialogPrompter& Dialogs() { return dialogs_; }
@@ -48,7 +55,9 @@ class TFrmMultOpenApp : public Gtk::Window {
   void BuildLayout();
   void Wire();
   void ShowActiveTitle(N_TRzTabSheet* active);
-  // About a second after the window is made: the catalogue is loaded.
+  // The account manager of an address: maintenance, or capture of the active tab's page.
+  void OpenAccountManager(bool edit_mode, const std::string& address_id);
+  // About a second after the window is made: the catalogue and the history are loaded.
   bool tmrAdTimer();
 
   Gtk::Box pnlAll{Gtk::ORIENTATION_HORIZONTAL};
@@ -64,8 +73,10 @@ class TFrmMultOpenApp : public Gtk::Window {
   store::Database& db_;
   GameOpener opener_;
   CataloguePanel catalogue_;
+  HistoryPanel history_;
   PageToCatalogue page_to_catalogue_;
   DialogPrompter dialogs_;
+  AccountManagerRunner account_manager_;
   sigc::connection tmrAd;
 };
 

@@ -37,6 +37,10 @@ void CatalogueTest::SetUp() {
   db_.Open(db_file_);
   platform::SetPrompter(&prompts_);
   main_ = std::make_unique<shell::TFrmMultOpenApp>(db_);
+  // The account manager's own tests show it; here its wish to open is only noted.
+  main_->SetAccountManagerRunner([this](bool edit_mode, const std::string& address_id) {
+    account_managers_.emplace_back(edit_mode, address_id);
+  });
   main_->set_default_size(1000, 700);
   main_->show();
   WaitFor([&] { return main_->get_realized(); }, std::chrono::seconds(5));
@@ -49,16 +53,16 @@ void CatalogueTest::TearDown() {
   HostTest::TearDown();
 }
 
-std::vector<std::string> CatalogueTest::Lines(shell::CatalogueTree& tree) {
+std::vector<std::string> CatalogueTest::Lines(Gtk::TreeView& view) {
   std::vector<std::string> lines;
-  Collect(tree.Store()->children(), 0, lines);
+  Collect(view.get_model()->children(), 0, lines);
   return lines;
 }
 
-Gtk::TreeModel::Path CatalogueTest::PathOf(shell::CatalogueTree& tree, const std::string& caption) {
+Gtk::TreeModel::Path CatalogueTest::PathOf(Gtk::TreeView& view, const std::string& caption) {
   Gtk::TreeModel::Path path;
-  const Glib::RefPtr<Gtk::TreeModel> model = tree.Store();
-  EXPECT_TRUE(Find(model, tree.Store()->children(), caption, path)) << "no node " << caption;
+  const Glib::RefPtr<Gtk::TreeModel> model = view.get_model();
+  EXPECT_TRUE(Find(model, model->children(), caption, path)) << "no node " << caption;
   return path;
 }
 

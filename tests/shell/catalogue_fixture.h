@@ -25,9 +25,13 @@ class CatalogueTest : public HostTest {
   shell::CatalogueTree& Sns() { return Panel().Communities(); }
 
   // The tree as a person reads it: one line per node, addresses indented by two spaces.
-  static std::vector<std::string> Lines(shell::CatalogueTree& tree);
+  static std::vector<std::string> Lines(Gtk::TreeView& view);
+  static std::vector<std::string> Lines(shell::CatalogueTree& tree) { return Lines(tree.View()); }
   // The path of the first node with that caption; fails the test when there is none.
-  static Gtk::TreeModel::Path PathOf(shell::CatalogueTree& tree, const std::string& caption);
+  static Gtk::TreeModel::Path PathOf(Gtk::TreeView& view, const std::string& caption);
+  static Gtk::TreeModel::Path PathOf(shell::CatalogueTree& tree, const std::string& caption) {
+    return PathOf(tree.View(), caption);
+  }
   static shell::TreeNodeRecord RecordAt(shell::CatalogueTree& tree, const std::string& caption);
   // A right press on that node, as the mouse or the menu key gives it.
   shell::CataloguePanel::Menu RightPress(shell::CatalogueTree& tree, const std::string& caption);
@@ -42,6 +46,8 @@ class CatalogueTest : public HostTest {
   std::filesystem::path db_file_;
   platform::ScriptedPrompter prompts_;
   std::unique_ptr<shell::TFrmMultOpenApp> main_;
+  // The account managers the window wanted to open: maintenance or capture, for which address.
+  std::vector<std::pair<bool, std::string>> account_managers_;
 
  private:
   std::unique_ptr<store::Database> locker_;

@@ -31,11 +31,7 @@ class CatalogueProgramTest : public testing::WholeProgramTest {
  protected:
   void SetUp() override {
     WholeProgramTest::SetUp();
-    user_.Set("PLAYDOCK_SITE", Site().Base());
-    user_.Set("PLAYDOCK_PROMPT_LOG", "");  // the real dialogs show
-    auto reg =
-        testing::StartProgram(user_, testing::BuiltProgram("playdock"), {"-REGSERVER"}, folder_.Path());
-    ASSERT_EQ(testing::WaitForExit(reg, 20s), 0);
+    PrepareForAPerson();
   }
 };
 

@@ -87,7 +87,9 @@ std::function<bool(AtspiAccessible*)> TargetMatcher(const AccessibilityTree::Tar
   return [target, seen_anchor](AtspiAccessible* accessible) {
     const AccessibleControl control = Describe(accessible);
     if (!*seen_anchor) {
-      *seen_anchor = control.name == target.after;
+      *seen_anchor =
+          (target.after_role.empty() || control.role == target.after_role) &&
+          (target.after_prefix ? control.name.rfind(target.after, 0) == 0 : control.name == target.after);
       return false;
     }
     if (control.role != target.role) {
@@ -152,6 +154,41 @@ bool AccessibilityTree::Click(pid_t pid, const Target& target, int button,
   return atspi_generate_mouse_event(centre->first, centre->second, name.c_str(), nullptr) != FALSE;
 }
 
+bool AccessibilityTree::WaitForFocus(pid_t pid, const Target& target, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  do {
+    bool focused = false;
+    SearchTarget(
+        pid, target,
+        [&](AtspiAccessible* accessible) {
+          AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+          focused = states != nullptr && atspi_state_set_contains(states, ATSPI_STATE_FOCUSED);
+          if (states != nullptr) {
+            g_object_unref(states);
+          }
+        },
+        std::chrono::milliseconds(0));
+    if (focused) {
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < deadline);
+  return false;
+}
+
+bool AccessibilityTree::Type(const std::string& text) {
+  return atspi_generate_keyboard_event(0, text.c_str(), ATSPI_KEY_STRING, nullptr) != FALSE;
+}
+
+bool AccessibilityTree::PressKey(unsigned key_symbol, int times) {
+  bool pressed = true;
+  for (int i = 0; i < times && pressed; ++i) {
+    pressed = atspi_generate_keyboard_event(static_cast<glong>(key_symbol), nullptr, ATSPI_KEY_SYM,
+                                            nullptr) != FALSE;
+  }
+  return pressed;
+}
+
 bool AccessibilityTree::SetText(pid_t pid, const Target& target, const std::string& text,
                                 std::chrono::milliseconds timeout) {
   bool done = false;
@@ -196,6 +233,44 @@ bool AccessibilityTree::Act(pid_t pid, const Target& target, std::chrono::millis
       },
       timeout);
   return done;
+}
+
+bool AccessibilityTree::Act(pid_t pid, const Target& target, const std::string& action_name,
+                            std::chrono::milliseconds timeout) {
+  bool done = false;
+  SearchTarget(
+      pid, target,
+      [&](AtspiAccessible* accessible) {
+        AtspiAction* action = atspi_accessible_get_action_iface(accessible);
+        if (action == nullptr) {
+          return;
+        }
+        const gint count = atspi_action_get_n_actions(action, nullptr);
+        for (gint i = 0; i < count && !done; ++i) {
+          if (Take(atspi_action_get_action_name(action, i, nullptr)) == action_name) {
+            done = atspi_action_do_action(action, i, nullptr) != FALSE;
+          }
+        }
+        g_object_unref(action);
+      },
+      timeout);
+  return done;
+}
+
+std::optional<std::string> AccessibilityTree::Text(pid_t pid, const Target& target,
+                                                   std::chrono::milliseconds timeout) {
+  std::optional<std::string> result;
+  SearchTarget(
+      pid, target,
+      [&](AtspiAccessible* accessible) {
+        AtspiText* text = atspi_accessible_get_text_iface(accessible);
+        if (text != nullptr) {
+          result = Take(atspi_text_get_text(text, 0, -1, nullptr));
+          g_object_unref(text);
+        }
+      },
+      timeout);
+  return result;
 }
 
 AccessibilityTree::AccessibilityTree() { atspi_init(); }

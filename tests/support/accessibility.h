@@ -38,16 +38,30 @@ class AccessibilityTree {
     // When not empty: the first match that comes after a control of this name, in the tree's order (the
     // "添加新地址" row under one particular game).
     std::string after;
+    // The control named in `after` is matched by the start of its name (a tab that shows its title cut),
+    // and only with this role when one is given.
+    bool after_prefix = false;
+    std::string after_role;
   };
   std::optional<AccessibleControl> Find(pid_t pid, const Target& target, std::chrono::milliseconds timeout);
   // A real click of the mouse (button 1 or 3) in the middle of the control, as a person clicks.
   bool Click(pid_t pid, const Target& target, int button, std::chrono::milliseconds timeout);
+  // Waits until that control has the keyboard focus.
+  bool WaitForFocus(pid_t pid, const Target& target, std::chrono::milliseconds timeout);
+  // Types the text with the keyboard into whatever has the focus, as a person types (ASCII).
+  bool Type(const std::string& text);
+  // Presses and releases one key (an X key symbol, such as 0xff08 for BackSpace) `times` times.
+  bool PressKey(unsigned key_symbol, int times = 1);
   // Replaces the text of an editable control.
   bool SetText(pid_t pid, const Target& target, const std::string& text, std::chrono::milliseconds timeout);
   // Every control of that role the program shows now (for messages of failed tests).
   std::vector<AccessibleControl> All(pid_t pid, const std::string& role);
-  // Performs the control's first action (a button's press, a menu item's click).
+  // Performs the control's first action (a button's press, a menu item's click), or the action of that
+  // name (a tree row's "expand or contract").
   bool Act(pid_t pid, const Target& target, std::chrono::milliseconds timeout);
+  bool Act(pid_t pid, const Target& target, const std::string& action, std::chrono::milliseconds timeout);
+  // The text a control holds (an edit box's, a page's input's); nothing when there is no such control.
+  std::optional<std::string> Text(pid_t pid, const Target& target, std::chrono::milliseconds timeout);
 };
 
 }  // namespace playdock::testing

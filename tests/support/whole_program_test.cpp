@@ -23,4 +23,11 @@ void WholeProgramTest::SetUp() {
   user_.Set("PLAYDOCK_UPDATE_KEY", key_);
 }
 
+void WholeProgramTest::PrepareForAPerson() {
+  user_.Set("PLAYDOCK_SITE", site_->Base());
+  user_.Set("PLAYDOCK_PROMPT_LOG", "");
+  auto reg = StartProgram(user_, BuiltProgram("playdock"), {"-REGSERVER"}, folder_.Path());
+  ASSERT_EQ(WaitForExit(reg, std::chrono::seconds(20)), 0);
+}
+
 }  // namespace playdock::testing

@@ -22,6 +22,10 @@ class WholeProgramTest : public ::testing::Test {
 
   static DemoSiteProcess& Site() { return *site_; }
 
+  // For a person's session: the demo site as the maker's web site, the real dialogs instead of a prompt log,
+  // and the program registered as the browser host (as its installer does).
+  void PrepareForAPerson();
+
   ProgramUser user_;
   TempDir folder_;  // the program folder the program is started in
 

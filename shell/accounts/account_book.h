@@ -1,0 +1,50 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/web_control.h"
+#include "store/account_queries.h"
+#include "store/database.h"
+
+namespace playdock::shell {
+
+// One login field read from a page, offered for saving with an account.
+struct TEle {
+  std::string Name;
+  std::string Value;  // as read from the page, or as typed over it in the account manager
+  bool IsPassWord = false;
+};
+
+// The page's text and password inputs that have a name, in document order. Hidden inputs, check boxes,
+// buttons and unnamed inputs are never offered.
+std::vector<TEle> CapturedFields(const std::vector<host::WebInput>& inputs);
+
+// The profile folder text of an account name: "VelkorCache\\" + the name.
+std::string AccountFolder(std::string_view account_name);
+
+// False for a name that cannot be a profile folder of its own: empty, "." or "..", containing "/", "\\"
+// or a control character, longer than a file name can be, or one whose folder the exit clean-up takes
+// for an anonymous one ("AppTemp" in it, or that name in any letter case).
+bool IsUsableAccountName(std::string_view name);
+
+inline constexpr const char* kAccountNameRefusedText =
+    "账号名称不能为空，也不能包含 / \\ 等字符或使用保留名称！";
+
+// Stores a new account of the address with these fields, their values encrypted under `password`, all in
+// one transaction. Throws store::DatabaseError (nothing stored) when the database refuses.
+std::string SaveAccount(store::Database& db, std::string_view address_id, std::string_view name,
+                        const std::vector<TEle>& fields, std::string_view password);
+
+// Deletes the account's rows in one transaction and then, once that has been committed, its profile
+// folder unless another account still uses it. Throws store::DatabaseError (nothing deleted) when the
+// database refuses.
+void DeleteAccount(store::Database& db, const store::TUser& account);
+
+// Deletes an account's profile folder, below the program folder and below the profile root, when the
+// text names one folder strictly below "VelkorCache\\"; anything else is left alone. Missing folders and
+// folders in use are passed over silently.
+void DeleteAccountFolder(std::string_view cache_path);
+
+}  // namespace playdock::shell

@@ -1,0 +1,274 @@
+#include "shell/accounts/account_manager.h"
+
+#include <glib.h>
+
+#include <algorithm>
+
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "shell/accounts/login_data.h"
+#include "shell/tabs/game_tab.h"
+#include "startup/accessible.h"
+#include "store/account_queries.h"
+
+namespace playdock::shell {
+namespace {
+
+using platform::MessageIcon;
+
+void Tell(const char* text, MessageIcon icon) { platform::ShowMessage(text, "提示", icon); }
+
+// Names in the order a person looks them up: letter case aside, then as the locale sorts.
+bool NameBefore(const std::string& a, const std::string& b) {
+  const auto key = [](const std::string& name) {
+    gchar* folded = g_utf8_casefold(name.c_str(), static_cast<gssize>(name.size()));
+    gchar* collated = g_utf8_collate_key(folded, -1);
+    std::string result = collated;
+    g_free(collated);
+    g_free(folded);
+    return result;
+  };
+  return key(a) < key(b);
+}
+
+}  // namespace
+
+CheckList::CheckList(const char* id, const char* heading) : store_(Gtk::ListStore::create(columns_)) {
+  view_.set_model(store_);
+  auto* column = Gtk::make_managed<Gtk::TreeViewColumn>(heading);
+  auto* tick = Gtk::make_managed<Gtk::CellRendererToggle>();
+  tick->set_activatable(true);
+  tick->signal_toggled().connect([this](const Glib::ustring& path) {
+    if (const auto row = store_->get_iter(path)) {
+      (*row)[columns_.ticked] = !(*row)[columns_.ticked];
+    }
+  });
+  column->pack_start(*tick, false);
+  column->add_attribute(tick->property_active(), columns_.ticked);
+  column->pack_start(columns_.text);
+  view_.append_column(*column);
+  view_.set_headers_visible(true);
+  view_.set_enable_search(false);
+  startup::SetAccessibleId(view_, id);
+  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(view_.gobj())), heading);
+  scroller_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
+  scroller_.set_shadow_type(Gtk::SHADOW_IN);
+  scroller_.add(view_);
+}
+
+void CheckList::Clear() { store_->clear(); }
+
+void CheckList::Add(const std::string& text, int record, bool ticked) {
+  Gtk::TreeRow row = *store_->append();
+  row[columns_.ticked] = ticked;
+  row[columns_.text] = text;
+  row[columns_.record] = record;
+}
+
+std::vector<int> CheckList::Ticked() const {
+  std::vector<int> records;
+  for (const auto& row : store_->children()) {
+    if (row[columns_.ticked]) {
+      records.push_back(row[columns_.record]);
+    }
+  }
+  return records;
+}
+
+std::optional<int> CheckList::Selected() {
+  const auto row = view_.get_selection()->get_selected();
+  if (!row) {
+    return std::nullopt;
+  }
+  return static_cast<int>((*row)[columns_.record]);
+}
+
+std::vector<std::string> CheckList::Texts() const {
+  std::vector<std::string> texts;
+  for (const auto& row : store_->children()) {
+    texts.push_back(Glib::ustring(row[columns_.text]));
+  }
+  return texts;
+}
+
+void CheckList::SetTicked(std::size_t row, bool ticked) {
+  if (const auto iter = store_->get_iter(Gtk::TreeModel::Path(std::to_string(row)))) {
+    (*iter)[columns_.ticked] = ticked;
+  }
+}
+
+TFrmSaveTable::TFrmSaveTable(Gtk::Window* parent, store::Database& db, PageReader read_page)
+    : BorderlessDialog(parent, 349, 306, "TFrmSaveTable"), db_(db), read_page_(std::move(read_page)) {
+  SetCaption("Velkor游戏盒-网页游戏专用多开浏览器");
+  lstSelectUser.Widget().set_size_request(153, 197);
+  lstElec.Widget().set_size_request(154, 146);
+  edtNewName.set_width_chars(1);  // as wide as its place, not as its natural width
+  edtNewName.set_size_request(119, -1);
+  lblname.set_mnemonic_widget(edtNewName);  // the box is named by its label
+  for (auto [button, id] :
+       {std::pair{&btnDelete, "btnDelete"}, {&btnSave, "btnSave"}, {&btnClose, "btnClose"}}) {
+    button->set_size_request(134, 21);
+    startup::SetAccessibleId(*button, id);
+  }
+  startup::SetAccessibleId(edtNewName, "edtNewName");
+  startup::SetAccessibleId(lblname, "lblname");
+  startup::SetAccessibleId(RzLabel3, "RzLabel3");
+  // The values are stored under the login-data password; a longer setting is kept whole, since a cut one
+  // would store values that nothing can read back.
+  chkSavePassword.set_active(true);
+  for (Gtk::Entry* password : {&edtPassword1, &edtPassword2}) {
+    password->set_visibility(false);
+    password->set_invisible_char('*');
+    password->set_text(LoginDataPassword());
+  }
+
+  btnSave.signal_clicked().connect(sigc::mem_fun(*this, &TFrmSaveTable::btnSaveClick));
+  btnDelete.signal_clicked().connect(sigc::mem_fun(*this, &TFrmSaveTable::btnDeleteClick));
+  CloseWith(*this, btnClose, Gtk::RESPONSE_CLOSE);
+  edtNewName.signal_activate().connect([this] { btnSave.clicked(); });
+  lstElec.View().signal_row_activated().connect(
+      [this](const Gtk::TreeModel::Path&, Gtk::TreeViewColumn*) { btnEdtValueClick(); });
+
+  Place(lblCaption, 16, 8);
+  Place(lstSelectUser.Widget(), 16, 34);
+  Place(btnDelete, 35, 237);
+  Place(lblname, 180, 39);
+  Place(edtNewName, 210, 36);
+  Place(lstElec.Widget(), 175, 63);
+  Place(RzLabel3, 221, 215);
+  Place(btnSave, 195, 237);
+  Place(btnClose, 195, 264);
+  PlaceCloseButton(btnSysClose, "btnSysClose");
+  show_all_children();
+  edtNewName.grab_focus();
+}
+
+void TFrmSaveTable::FormShow() {
+  LoadAccountList();
+  if (!IsEdtMode) {
+    CapturePage();
+  }
+  edtNewName.grab_focus();
+}
+
+void TFrmSaveTable::LoadAccountList() {
+  std::vector<store::TUser> users;
+  try {
+    users = store::SelectAccountsOfAddress(db_, GameUrlId);
+  } catch (const store::DatabaseError&) {
+    return;  // unreadable for now (the updater is writing): the list stays as it was
+  }
+  users_ = std::move(users);
+  std::ranges::stable_sort(users_, NameBefore, &store::TUser::user_name);
+  lstSelectUser.Clear();
+  for (std::size_t i = 0; i < users_.size(); ++i) {
+    lstSelectUser.Add(users_[i].user_name, static_cast<int>(i), false);
+  }
+}
+
+void TFrmSaveTable::CapturePage() {
+  std::optional<std::vector<host::WebInput>> inputs;
+  try {
+    inputs = read_page_ ? read_page_() : std::nullopt;
+  } catch (const std::exception&) {
+    // Still loading, another kind of page, gone meanwhile or not answering in time: all the same here.
+    inputs.reset();
+  }
+  if (!inputs) {
+    Tell(kPageNotReadyText, MessageIcon::kInformation);
+    return;
+  }
+  fields_ = CapturedFields(*inputs);
+  lstElec.Clear();
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    lstElec.Add(fields_[i].Name, static_cast<int>(i), true);
+  }
+  // The first field is normally the user name: it is what the account will most likely be called.
+  if (!fields_.empty()) {
+    edtNewName.set_text(fields_.front().Value);
+  }
+}
+
+void TFrmSaveTable::btnEdtValueClick() {
+  const auto selected = lstElec.Selected();
+  if (!selected) {
+    return;
+  }
+  std::string value = fields_[static_cast<std::size_t>(*selected)].Value;
+  if (platform::ShowInputDialog("编辑", "请输入新值", value, false, 20)) {
+    fields_[static_cast<std::size_t>(*selected)].Value = value;
+  }
+}
+
+void TFrmSaveTable::btnSaveClick() {
+  const std::string name = edtNewName.get_text();
+  if (platform::TrimBlanks(name).empty()) {
+    Tell("请填写一个表单名字！", MessageIcon::kError);
+    return;
+  }
+  if (!IsUsableAccountName(name)) {
+    Tell(kAccountNameRefusedText, MessageIcon::kError);
+    return;
+  }
+  if (chkSavePassword.get_active() && edtPassword1.get_text() != edtPassword2.get_text()) {
+    Tell("两次输入的密码不同，请检查！", MessageIcon::kError);
+    return;
+  }
+  std::vector<TEle> ticked;
+  for (const int record : lstElec.Ticked()) {
+    ticked.push_back(fields_[static_cast<std::size_t>(record)]);
+  }
+  try {
+    SaveAccount(db_, GameUrlId, name, ticked, edtPassword1.get_text().raw());
+  } catch (const store::DatabaseError&) {
+    db_.RollbackAll();
+    Tell("保存失败请重试！", MessageIcon::kError);
+    return;
+  }
+  Tell("保存完成！", MessageIcon::kInformation);
+  LoadAccountList();
+}
+
+void TFrmSaveTable::btnDeleteClick() {
+  const std::vector<int> ticked = lstSelectUser.Ticked();
+  for (const int record : ticked) {
+    try {
+      DeleteAccount(db_, users_[static_cast<std::size_t>(record)]);
+    } catch (const store::DatabaseError&) {
+      db_.RollbackAll();
+      Tell("删除失败，请重试！", MessageIcon::kError);
+    }
+  }
+  if (!ticked.empty()) {
+    LoadAccountList();
+  }
+}
+
+TFrmSaveTable::PageReader ActivePageReader(TabStrip& tabs) {
+  return [&tabs]() -> std::optional<std::vector<host::WebInput>> {
+    N_TRzTabSheet* tab = tabs.Active();
+    if (tab == nullptr) {
+      return std::nullopt;
+    }
+    // The call serves other events while it waits: the tab may close meanwhile, its host may not.
+    const std::int32_t handle = tab->TabHandle();
+    const std::shared_ptr<host::WebControlClient> client = tab->SharedWebControl();
+    if (client == nullptr) {
+      return std::nullopt;
+    }
+    return client->WebInputs(handle);
+  };
+}
+
+void RunAccountManager(Gtk::Window* parent, store::Database& db, bool edit_mode,
+                       const std::string& address_id, TFrmSaveTable::PageReader read_page) {
+  TFrmSaveTable dialog(parent, db, std::move(read_page));
+  dialog.IsEdtMode = edit_mode;
+  dialog.GameUrlId = address_id;
+  // Shown first, so that a message about the page appears over the list it concerns.
+  dialog.show();
+  dialog.FormShow();
+  dialog.run();
+}
+
+}  // namespace playdock::shell

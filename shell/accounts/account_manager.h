@@ -1,0 +1,117 @@
+#pragma once
+
+#include <gtkmm/button.h>
+#include <gtkmm/checkbutton.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/liststore.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/treeview.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/accounts/account_book.h"
+#include "shell/tabs/tab_strip.h"
+#include "shell/window/borderless_dialog.h"
+#include "store/database.h"
+
+namespace playdock::shell {
+
+// A check list of the account manager: one column whose title is the list's heading, a tick box and a text
+// per row, each row standing for one record (by its index).
+class CheckList {
+ public:
+  CheckList(const char* id, const char* heading);
+
+  Gtk::Widget& Widget() { return scroller_; }
+  Gtk::TreeView& View() { return view_; }
+
+  void Clear();
+  void Add(const std::string& text, int record, bool ticked);
+  // Record indexes of the ticked rows, in list order.
+  std::vector<int> Ticked() const;
+  // The record of the selected row, if any.
+  std::optional<int> Selected();
+  // Row texts in list order, and ticking by position (for whoever drives the list without a mouse).
+  std::vector<std::string> Texts() const;
+  void SetTicked(std::size_t row, bool ticked);
+
+ private:
+  struct Columns : Gtk::TreeModelColumnRecord {
+    Columns() {
+      add(ticked);
+      add(text);
+      add(record);
+    }
+    Gtk::TreeModelColumn<bool> ticked;
+    Gtk::TreeModelColumn<Glib::ustring> text;
+    Gtk::TreeModelColumn<int> record;
+  };
+  Columns columns_;
+  Glib::RefPtr<Gtk::ListStore> store_;
+  Gtk::TreeView view_;
+  Gtk::ScrolledWindow scroller_;
+};
+
+// The account manager of one address. In capture mode it offers the login fields of the page in the active
+// tab for saving as a new account; in maintenance mode it lists the address's accounts for deletion, and
+// saving creates an account without fields.
+class TFrmSaveTable : public BorderlessDialog {
+ public:
+  // The input elements of the page in the active tab; nothing when there is no page, and an exception when
+  // the page does not answer in time.
+  using PageReader = std::function<std::optional<std::vector<host::WebInput>>()>;
+
+  TFrmSaveTable(Gtk::Window* parent, store::Database& db, PageReader read_page);
+
+  std::string GameUrlId;  // the address whose accounts are managed
+  bool IsEdtMode = false;
+
+  // Fills the account list and, in capture mode, the captured fields. Runs when the dialog is shown.
+  void FormShow();
+  void LoadAccountList();
+  void btnSaveClick();
+  void btnDeleteClick();
+  // Lets the selected field's value be typed over (a double click on its row).
+  void btnEdtValueClick();
+
+  // The captured fields, with their values as they will be saved.
+  const std::vector<TEle>& Fields() const { return fields_; }
+
+  CheckList lstSelectUser{"lstSelectUser", "选择一个登录的用户信息"};
+  CheckList lstElec{"lstElec", "采集到的数据"};
+  Gtk::Label lblname{"描述"};
+  Gtk::Entry edtNewName;
+  Gtk::Label RzLabel3{"提示：双击编辑数据"};
+  Gtk::Button btnDelete{"删除"};
+  Gtk::Button btnSave{"保存"};
+  Gtk::Button btnClose{"关闭"};
+  Gtk::Button btnSysClose;
+  // Never shown: the password the values are encrypted under (the login-data password in both) and the
+  // switch that asks for both to agree.
+  Gtk::CheckButton chkSavePassword{"启用"};
+  Gtk::Entry edtPassword1;
+  Gtk::Entry edtPassword2;
+
+ private:
+  void CapturePage();
+
+  store::Database& db_;
+  PageReader read_page_;
+  std::vector<store::TUser> users_;
+  std::vector<TEle> fields_;
+};
+
+// Shows the account manager for the address modally over `parent`, reading the page with `read_page` in
+// capture mode.
+void RunAccountManager(Gtk::Window* parent, store::Database& db, bool edit_mode,
+                       const std::string& address_id, TFrmSaveTable::PageReader read_page);
+
+// Reads the page of whatever tab is active when it is called.
+TFrmSaveTable::PageReader ActivePageReader(TabStrip& tabs);
+
+inline constexpr const char* kPageNotReadyText = "页面没有加载完成，请稍后！";
+
+}  // namespace playdock::shell

@@ -1,0 +1,205 @@
+// The program's promise as a person lives it: two accounts of one game saved from the login page, opened
+// side by side in tabs of their own, still logged in after a restart, and found again in the history. The
+// real program against the demo site, driven through the desktop's accessibility tree.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <thread>
+
+#include "platform/processes.h"
+#include "tests/support/accessibility.h"
+#include "tests/support/program.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/whole_program_test.h"
+
+namespace playdock {
+namespace {
+
+using namespace std::chrono_literals;
+using Tree = testing::AccessibilityTree;
+using Target = Tree::Target;
+
+constexpr unsigned kBackSpace = 0xff08;
+
+std::string Names(const std::vector<testing::AccessibleControl>& controls) {
+  std::string names;
+  for (const auto& control : controls) {
+    names += "[" + control.name + "] ";
+  }
+  return names;
+}
+
+// The browser hosts the program has started: its descendants started as "-Embedding".
+std::set<pid_t> Hosts(pid_t shell) {
+  std::set<pid_t> hosts;
+  for (const pid_t pid : platform::Descendants(shell)) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string command_line;  // the arguments, each ended by a zero byte
+    std::getline(file, command_line);
+    if (command_line.find("-Embedding") != std::string::npos) {
+      hosts.insert(pid);
+    }
+  }
+  return hosts;
+}
+
+Target Cell(const std::string& name, const std::string& after = {}) {
+  return {"table cell", name, Tree::By::kName, after};
+}
+Target ById(const std::string& role, const std::string& id) { return {role, id, Tree::By::kId, {}}; }
+Target Tab(const std::string& prefix) { return {"page tab", prefix, Tree::By::kNamePrefix, {}}; }
+// A control of the page shown in the tab whose caption starts with `tab`.
+Target InTab(const std::string& role, const std::string& name, const std::string& tab) {
+  return {role, name, Tree::By::kName, tab, true, "page tab"};
+}
+
+// The page of the account's tab (captioned "[name]..."), once it shows that account logged in.
+Target LoggedIn(const std::string& account) {
+  return InTab("document web", "logged in as " + account, "[" + account + "]");
+}
+
+std::size_t Characters(const std::string& utf8) {
+  return static_cast<std::size_t>(std::count_if(
+      utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+class AccountsProgramTest : public testing::WholeProgramTest {
+ protected:
+  void SetUp() override {
+    WholeProgramTest::SetUp();
+    PrepareForAPerson();
+  }
+
+  // Types the login into the page of the anonymous tab and saves it as an account named after the user.
+  void SaveLoginAsAccount(pid_t pid, const std::string& user, const std::string& password) {
+    // Typed in by hand: the boxes of a page are not edited through the accessibility tree.
+    ASSERT_TRUE(tree_.Click(pid, InTab("entry", "", "星辰战纪 -"), 1, 10s)) << "no user box on the page";
+    ASSERT_TRUE(tree_.WaitForFocus(pid, InTab("entry", "", "星辰战纪 -"), 10s));
+    ASSERT_TRUE(tree_.PressKey(kBackSpace, 8));  // what an earlier login left there
+    ASSERT_TRUE(tree_.Type(user));
+    ASSERT_TRUE(tree_.Click(pid, InTab("password text", "", "星辰战纪 -"), 1, 10s));
+    ASSERT_TRUE(tree_.WaitForFocus(pid, InTab("password text", "", "星辰战纪 -"), 10s));
+    ASSERT_TRUE(tree_.PressKey(kBackSpace, 8));
+    ASSERT_TRUE(tree_.Type(password));
+    ASSERT_TRUE(testing::WaitUntil(
+        [&] { return tree_.Text(pid, InTab("entry", "", "星辰战纪 -"), 0ms) == user; }, 5s))
+        << "the user box holds "
+        << tree_.Text(pid, InTab("entry", "", "星辰战纪 -"), 0ms).value_or("nothing");
+    // Clicked with the mouse: a button that opens a modal dialog would keep a screen reader's own press
+    // waiting for as long as the dialog stays open.
+    ASSERT_TRUE(tree_.Click(pid, ById("push button", "btnSaveForm"), 1, 5s));
+    ASSERT_TRUE(tree_.Find(pid, ById("dialog", "TFrmSaveTable"), 10s)) << "no account manager";
+    EXPECT_EQ(tree_.Text(pid, ById("text", "edtNewName"), 5s), user) << "the typed user name is proposed";
+    ASSERT_TRUE(tree_.Find(pid, Cell("pwd"), 5s)) << "the password field is not offered";
+    ASSERT_TRUE(tree_.Click(pid, ById("push button", "btnSave"), 1, 5s));
+    ASSERT_TRUE(tree_.Find(pid, {"label", "保存完成！", Tree::By::kName, {}}, 10s)) << "not saved";
+    ASSERT_TRUE(tree_.Act(pid, {"push button", "确定", Tree::By::kName, {}}, 5s));
+    ASSERT_TRUE(tree_.Find(pid, Cell(user, "选择一个登录的用户信息"), 5s)) << "the account is not listed";
+    ASSERT_TRUE(tree_.Act(pid, ById("push button", "btnClose"), 5s));
+    ASSERT_TRUE(
+        testing::WaitUntil([&] { return !tree_.Find(pid, ById("dialog", "TFrmSaveTable"), 0ms); }, 10s));
+  }
+
+  void QuickLogin(pid_t pid, const std::string& account) {
+    ASSERT_TRUE(tree_.Click(pid, Cell("一区 晨曦"), 3, 5s));
+    ASSERT_TRUE(tree_.Act(pid, {"menu", "快速登录", Tree::By::kName, {}}, 10s)) << "no quick-login menu";
+    ASSERT_TRUE(tree_.Act(pid, {"menu item", account, Tree::By::kName, {}}, 10s))
+        << account << " is not listed";
+  }
+
+  Tree tree_;
+};
+
+// Ends the program, with everything it started, however the test ends.
+struct Running {
+  explicit Running(platform::ChildProcess started) : child(std::move(started)) {}
+  ~Running() { Stop(); }
+  void Stop() {
+    if (!stopped) {
+      stopped = true;
+      testing::StopWithChildren(child);
+    }
+  }
+  platform::ChildProcess child;
+  bool stopped = false;
+};
+
+TEST_F(AccountsProgramTest, TwoAccountsSavedFromThePagePlaySideBySideSurviveARestartAndAreInTheHistory) {
+  auto shell = std::make_unique<Running>(
+      testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
+  pid_t pid = shell->child.Pid();
+
+  // An address of the catalogue played anonymously; its login form saved once as A, once as B.
+  ASSERT_TRUE(tree_.Click(pid, Cell("一区 晨曦"), 1, 30s)) << "the catalogue did not fill";
+  ASSERT_TRUE(tree_.Find(pid, Tab("星辰战纪 -"), 30s)) << "tabs: " << Names(tree_.All(pid, "page tab"));
+  ASSERT_NO_FATAL_FAILURE(SaveLoginAsAccount(pid, "A", "pa"));
+  ASSERT_NO_FATAL_FAILURE(SaveLoginAsAccount(pid, "B", "pb"));
+  const std::set<pid_t> anonymous = Hosts(pid);
+
+  // Both through "快速登录": a tab each, with a host and a profile folder each, the login filled in.
+  ASSERT_NO_FATAL_FAILURE(QuickLogin(pid, "A"));
+  ASSERT_TRUE(tree_.Find(pid, Tab("[A]"), 30s)) << "tabs: " << Names(tree_.All(pid, "page tab"));
+  ASSERT_NO_FATAL_FAILURE(QuickLogin(pid, "B"));
+  ASSERT_TRUE(tree_.Find(pid, Tab("[B]"), 30s)) << "tabs: " << Names(tree_.All(pid, "page tab"));
+  EXPECT_EQ(Hosts(pid).size(), anonymous.size() + 2) << "each account's tab runs in a host of its own";
+  const auto profiles = user_.Home() / ".local/share/playdock/VelkorCache";
+  EXPECT_TRUE(std::filesystem::is_directory(profiles / "A"));
+  EXPECT_TRUE(std::filesystem::is_directory(profiles / "B"));
+  for (const auto& [account, password] : {std::pair{"A", "pa"}, std::pair{"B", "pb"}}) {
+    const std::string tab = std::string("[") + account + "]";
+    EXPECT_TRUE(
+        testing::WaitUntil([&] { return tree_.Text(pid, InTab("entry", "", tab), 1s) == account; }, 20s))
+        << "the user box of " << tab << " holds "
+        << tree_.Text(pid, InTab("entry", "", tab), 1s).value_or("nothing");
+    EXPECT_EQ(Characters(tree_.Text(pid, InTab("password text", "", tab), 1s).value_or("")),
+              std::strlen(password))
+        << "a password box shows one dot per character";
+    // Logged in with what was filled in.
+    ASSERT_TRUE(tree_.Act(pid, InTab("push button", "登录", tab), 5s));
+    EXPECT_TRUE(tree_.Find(pid, LoggedIn(account), 30s)) << "tabs: " << Names(tree_.All(pid, "page tab"));
+  }
+
+  // The two tabs side by side, for people to look at.
+  std::vector<testing::ScreenPicture> pictures;
+  for (const char* tab : {"[A]", "[B]"}) {
+    ASSERT_TRUE(tree_.Click(pid, Tab(tab), 1, 5s));
+    std::this_thread::sleep_for(1s);
+    pictures.push_back(testing::CaptureScreen());
+  }
+  EXPECT_TRUE(
+      testing::SaveSideBySide(pictures, std::filesystem::path(PLAYDOCK_ARTEFACTS_DIR) / "two_accounts.png"));
+
+  // After a restart both are still logged in.
+  std::this_thread::sleep_for(1s);
+  shell.reset();
+  shell = std::make_unique<Running>(
+      testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
+  pid = shell->child.Pid();
+  ASSERT_TRUE(tree_.Find(pid, Cell("一区 晨曦"), 30s)) << "the catalogue did not fill";
+  ASSERT_NO_FATAL_FAILURE(QuickLogin(pid, "A"));
+  EXPECT_TRUE(tree_.Find(pid, LoggedIn("A"), 30s)) << "tabs: " << Names(tree_.All(pid, "page tab"));
+  ASSERT_NO_FATAL_FAILURE(QuickLogin(pid, "B"));
+  EXPECT_TRUE(tree_.Find(pid, LoggedIn("B"), 30s)) << "tabs: " << Names(tree_.All(pid, "page tab"));
+
+  // The history has the address under "今日", and a click there plays it again (anonymously).
+  const auto panel = tree_.Find(pid, ById("toggle button", "CategoryPanel1"), 5s);
+  ASSERT_TRUE(panel);
+  EXPECT_EQ(panel->name, "最近访问");
+  ASSERT_TRUE(tree_.Act(pid, ById("toggle button", "CategoryPanel1"), 5s));
+  ASSERT_TRUE(tree_.Act(pid, Cell("今日"), "expand or contract", 10s)) << "no day group 今日";
+  ASSERT_TRUE(tree_.Find(pid, Cell("星辰战纪-一区 晨曦", "今日"), 10s)) << "the address is not under 今日";
+  const std::size_t tabs = tree_.All(pid, "page tab").size();
+  ASSERT_TRUE(tree_.Click(pid, Cell("星辰战纪-一区 晨曦", "今日"), 1, 5s));
+  EXPECT_TRUE(testing::WaitUntil([&] { return tree_.All(pid, "page tab").size() == tabs + 1; }, 30s))
+      << "tabs: " << Names(tree_.All(pid, "page tab"));
+  EXPECT_TRUE(tree_.Find(pid, InTab("document web", "星辰战纪 - 登录", "星辰战纪 -"), 30s))
+      << "not the login page of an anonymous tab; tabs: " << Names(tree_.All(pid, "page tab"));
+
+  EXPECT_FALSE(shell->child.TryWait());
+}
+
+}  // namespace
+}  // namespace playdock

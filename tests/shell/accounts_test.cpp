@@ -1,0 +1,263 @@
+// The account manager on the real main window: pages read from real hosts, accounts stored in a real
+// database, profile folders on disk; questions and messages are answered by a script.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "shell/accounts/account_manager.h"
+#include "shell/accounts/login_data.h"
+#include "startup/profile.h"
+#include "store/account_queries.h"
+#include "store/catalogue_queries.h"
+#include "tests/shell/catalogue_fixture.h"
+#include "tests/support/recording_server.h"
+
+namespace playdock::testing {
+namespace {
+
+using Texts = std::vector<std::string>;
+using shell::TFrmSaveTable;
+
+std::string LoginPage(const std::string& inputs) {
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>login</title></head><body><form>" +
+         inputs + "</form></body></html>";
+}
+
+class AccountManagerTest : public CatalogueTest {
+ protected:
+  void SetUp() override {
+    CatalogueTest::SetUp();
+    const std::string game = store::InsertGame(db_, "星辰战纪", store::kCategoryWebGame);
+    address_ = store::InsertAddress(db_, game, "一区", server_.Url("/login"));
+    server_.Serve("/login",
+                  LoginPage("<input type=\"text\" name=\"user\" value=\"张三\">"
+                            "<input type=\"password\" name=\"pwd\" value=\"密码😀\">"
+                            "<input type=\"hidden\" name=\"zone\" value=\"1\">"
+                            "<input type=\"checkbox\" name=\"keep\" value=\"on\">"
+                            "<input type=\"text\" value=\"nameless\">"),
+                  200, "text/html; charset=utf-8");
+  }
+
+  // The page in the active tab, completed.
+  shell::N_TRzTabSheet& OpenPage(const std::string& path) {
+    auto& tab = main_->Opener().OpenGame(server_.Url(path), "", "");
+    tab.GameUrlID = address_;
+    EXPECT_TRUE(WaitFor([&] { return tab.Hint() == "login"; })) << tab.Hint();
+    return tab;
+  }
+
+  std::unique_ptr<TFrmSaveTable> Dialog(bool edit_mode) {
+    auto dialog = std::make_unique<TFrmSaveTable>(main_.get(), db_, shell::ActivePageReader(main_->Tabs()));
+    dialog->IsEdtMode = edit_mode;
+    dialog->GameUrlId = address_;
+    dialog->FormShow();
+    return dialog;
+  }
+
+  std::string AddAccount(const std::string& name) {
+    return shell::SaveAccount(db_, address_, name, {{"user", name, false}}, shell::LoginDataPassword());
+  }
+
+  std::vector<std::string> AccountNames() {
+    std::vector<std::string> names;
+    for (const auto& account : store::SelectAccountsOfAddress(db_, address_)) {
+      names.push_back(account.user_name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::size_t FieldRows() {
+    auto count = db_.Prepare("select count(*) from t_userinfotable");
+    count.Step();
+    return std::stoul(count.ColumnText(0));
+  }
+
+  static std::filesystem::path ProfileFolder(const std::string& name) {
+    return std::filesystem::path(startup::ProfileRedirection::ProfileRoot()) / "VelkorCache" / name;
+  }
+
+  RecordingServer server_;
+  std::string address_;
+};
+
+TEST_F(AccountManagerTest, CaptureOffersTheNamedTextAndPasswordFieldsAndSavesTheTickedOnes) {
+  OpenPage("/login");
+  auto dialog = Dialog(false);
+  EXPECT_EQ(dialog->lstElec.Texts(), (Texts{"user", "pwd"}));
+  EXPECT_EQ(dialog->lstElec.Ticked(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(dialog->edtNewName.get_text(), "张三") << "the first field proposes the name";
+  EXPECT_TRUE(dialog->Fields()[1].IsPassWord);
+  EXPECT_TRUE(prompts_.Requests().empty());
+
+  // The password row unticked: only the user field is stored, and the value comes back whole.
+  dialog->lstElec.SetTicked(1, false);
+  dialog->btnSaveClick();
+  EXPECT_EQ(MessageTexts(), Texts{"保存完成！"});
+  EXPECT_EQ(dialog->lstSelectUser.Texts(), Texts{"张三"});
+  const auto accounts = store::SelectAccountsOfAddress(db_, address_);
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_EQ(accounts[0].cache_path, "VelkorCache\\张三");
+  EXPECT_EQ(shell::BuildLoginInfo(db_, accounts[0].id), "user=张三");
+  EXPECT_NE(store::SelectAccountFields(db_, accounts[0].id)[0].value, "张三") << "stored encrypted";
+
+  // Both rows, the password in any script, under another name.
+  dialog->lstElec.SetTicked(1, true);
+  dialog->edtNewName.set_text("李四");
+  dialog->btnSaveClick();
+  const auto both = store::SelectAccountsOfAddress(db_, address_);
+  ASSERT_EQ(both.size(), 2u);
+  const auto& li = both[0].user_name == "李四" ? both[0] : both[1];
+  EXPECT_EQ(shell::BuildLoginInfo(db_, li.id), "user=张三\rpwd=密码😀");
+  EXPECT_EQ(dialog->lstSelectUser.Texts().size(), 2u) << "the list follows the saves";
+}
+
+TEST_F(AccountManagerTest, DoubleClickingAFieldLetsItsValueBeTypedOverForTheSave) {
+  OpenPage("/login");
+  auto dialog = Dialog(false);
+  dialog->lstElec.View().get_selection()->select(Gtk::TreeModel::Path("1"));
+  prompts_.QueueInput({true, "新密码"});
+  dialog->lstElec.View().row_activated(Gtk::TreeModel::Path("1"), *dialog->lstElec.View().get_column(0));
+  ASSERT_EQ(prompts_.InputRequests().size(), 1u);
+  const auto& asked = prompts_.InputRequests()[0];
+  EXPECT_EQ(asked.caption, "编辑");
+  EXPECT_EQ(asked.prompt, "请输入新值");
+  EXPECT_EQ(asked.value, "密码😀");
+  EXPECT_EQ(asked.max_length, 20);
+  EXPECT_EQ(dialog->lstElec.Texts(), (Texts{"user", "pwd"})) << "the row keeps the field's name";
+
+  prompts_.QueueInput({false, "ignored"});
+  dialog->btnEdtValueClick();
+  dialog->btnSaveClick();
+  const auto accounts = store::SelectAccountsOfAddress(db_, address_);
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_EQ(shell::BuildLoginInfo(db_, accounts[0].id), "user=张三\rpwd=新密码");
+}
+
+TEST_F(AccountManagerTest, PagesWithoutFieldsOrWithManyAreOfferedAsTheyAre) {
+  std::string many;
+  for (int i = 0; i < 500; ++i) {
+    many += "<input type=\"text\" name=\"f" + std::to_string(i) + "\" value=\"" + std::to_string(i) + "\">";
+  }
+  server_.Serve("/many", LoginPage(many), 200, "text/html");
+  server_.Serve("/none", LoginPage("<p>欢迎</p><input type=\"text\"><input type=\"submit\" name=\"go\">"),
+                200, "text/html");
+
+  OpenPage("/many");
+  auto dialog = Dialog(false);
+  const Texts rows = dialog->lstElec.Texts();
+  ASSERT_EQ(rows.size(), 500u);
+  EXPECT_EQ(rows.front(), "f0");
+  EXPECT_EQ(rows.back(), "f499");
+  EXPECT_EQ(dialog->edtNewName.get_text(), "0");
+
+  OpenPage("/none");
+  dialog = Dialog(false);
+  EXPECT_TRUE(dialog->lstElec.Texts().empty());
+  EXPECT_EQ(dialog->edtNewName.get_text(), "");
+  dialog->edtNewName.set_text("无字段");
+  dialog->btnSaveClick();
+  const auto accounts = store::SelectAccountsOfAddress(db_, address_);
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_EQ(shell::BuildLoginInfo(db_, accounts[0].id), "") << "an account without fields";
+}
+
+TEST_F(AccountManagerTest, APageThatCannotBeReadLeavesTheListWithoutFields) {
+  AddAccount("甲");
+  auto dialog = Dialog(false);  // no tab at all
+  EXPECT_EQ(MessageTexts(), Texts{"页面没有加载完成，请稍后！"});
+  EXPECT_EQ(prompts_.Requests().back().icon, platform::MessageIcon::kInformation);
+  EXPECT_EQ(dialog->lstSelectUser.Texts(), Texts{"甲"});
+  EXPECT_TRUE(dialog->lstElec.Texts().empty());
+
+  // The tab closes between the question and the host's answer: the host has no page for it any more.
+  OpenPage("/login");
+  TFrmSaveTable closing(main_.get(), db_, [this]() -> std::optional<std::vector<host::WebInput>> {
+    shell::N_TRzTabSheet* tab = main_->Tabs().Active();
+    const std::int32_t handle = tab->TabHandle();
+    const auto client = tab->SharedWebControl();
+    main_->Tabs().Close(*tab);
+    return client->WebInputs(handle);
+  });
+  closing.GameUrlId = address_;
+  closing.FormShow();
+  EXPECT_EQ(main_->Tabs().Count(), 0);
+  EXPECT_EQ(MessageTexts().back(), "页面没有加载完成，请稍后！");
+  EXPECT_EQ(closing.lstSelectUser.Texts(), Texts{"甲"});
+  EXPECT_TRUE(closing.lstElec.Texts().empty());
+}
+
+TEST_F(AccountManagerTest, NamesThatCannotBeAFolderOfTheirOwnAreRefusedAndNothingIsSaved) {
+  auto dialog = Dialog(true);
+  const std::string long_name(10000, 'a');
+  for (const std::string& name : Texts{"   ", "", "a/b", "..", "x\\y", "AppTemp", "myAppTemp1", "apptemp",
+                                       std::string("tab\there"), long_name}) {
+    const std::size_t before = prompts_.Requests().size();
+    dialog->edtNewName.set_text(name);
+    dialog->btnSaveClick();
+    const bool blank = name.find_first_not_of(' ') == std::string::npos;
+    ASSERT_EQ(prompts_.Requests().size(), before + 1) << name;
+    EXPECT_EQ(prompts_.Requests().back().text,
+              blank ? "请填写一个表单名字！" : shell::kAccountNameRefusedText)
+        << name;
+    EXPECT_EQ(prompts_.Requests().back().icon, platform::MessageIcon::kError);
+  }
+  EXPECT_TRUE(AccountNames().empty());
+
+  // Names as people write them are taken as typed, quotes and all.
+  for (const std::string& name : Texts{"O'Brien", "; drop table t_usermanage", " 空格 "}) {
+    dialog->edtNewName.set_text(name);
+    dialog->btnSaveClick();
+  }
+  EXPECT_EQ(AccountNames(), (Texts{" 空格 ", "; drop table t_usermanage", "O'Brien"}));
+}
+
+TEST_F(AccountManagerTest, ARefusedSaveStoresNothing) {
+  OpenPage("/login");
+  auto dialog = Dialog(false);
+  LockDatabase();
+  dialog->btnSaveClick();
+  UnlockDatabase();
+  EXPECT_EQ(MessageTexts(), Texts{"保存失败请重试！"});
+  EXPECT_EQ(db_.TransactionDepth(), 0);
+  EXPECT_TRUE(AccountNames().empty());
+  EXPECT_EQ(FieldRows(), 0u);
+}
+
+TEST_F(AccountManagerTest, MaintenanceListsAccountsByNameAndDeletesTheTickedOnesWithTheirFolders) {
+  for (const char* name : {"b", "A", "c"}) {
+    AddAccount(name);
+    std::filesystem::create_directories(ProfileFolder(name));
+  }
+  // Another address's account of the same name shares the folder of "c".
+  const std::string other = store::InsertAddress(db_, "0", "别处", "http://127.0.0.1:1/");
+  shell::SaveAccount(db_, other, "c", {}, "");
+
+  auto dialog = Dialog(true);
+  EXPECT_EQ(dialog->lstSelectUser.Texts(), (Texts{"A", "b", "c"}));
+  EXPECT_TRUE(dialog->lstElec.Texts().empty());
+  EXPECT_TRUE(prompts_.Requests().empty()) << "maintenance reads no page";
+
+  dialog->lstSelectUser.SetTicked(1, true);
+  dialog->lstSelectUser.SetTicked(2, true);
+  dialog->btnDeleteClick();
+  EXPECT_TRUE(prompts_.Requests().empty()) << "deleting asks nothing";
+  EXPECT_EQ(dialog->lstSelectUser.Texts(), Texts{"A"});
+  EXPECT_EQ(AccountNames(), Texts{"A"});
+  EXPECT_EQ(FieldRows(), 1u) << "only A's field is left";
+  EXPECT_FALSE(std::filesystem::exists(ProfileFolder("b")));
+  EXPECT_TRUE(std::filesystem::exists(ProfileFolder("c"))) << "still the folder of the other address's c";
+  EXPECT_TRUE(std::filesystem::exists(ProfileFolder("A")));
+
+  // A refused delete keeps the account and its login.
+  dialog->lstSelectUser.SetTicked(0, true);
+  LockDatabase();
+  dialog->btnDeleteClick();
+  UnlockDatabase();
+  EXPECT_EQ(MessageTexts(), Texts{"删除失败，请重试！"});
+  EXPECT_EQ(AccountNames(), Texts{"A"});
+  EXPECT_TRUE(std::filesystem::exists(ProfileFolder("A")));
+}
+
+}  // namespace
+}  // namespace playdock::testing
