@@ -13,26 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "shell/window/main_window.h"
 #include "store/catalogue_queries.h"
 #include "store/database.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using playdock::bench::Median;
+using playdock::bench::Milliseconds;
+using playdock::bench::Settle;
 using playdock::store::Database;
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-double Milliseconds(const std::function<void()>& work) {
-  const auto start = Clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 void FillCatalogue(Database& db, int games_per_category) {
   db.StartTransaction();
@@ -62,12 +53,6 @@ void StoreRead(Database& db) {
   }
 }
 
-void Settle() {
-  while (Gtk::Main::events_pending()) {
-    Gtk::Main::iteration(false);
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,12 +62,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   Gtk::Main::init_gtkmm_internals();
-  const fs::path folder = fs::temp_directory_path() / ("catalogue_bench_" + std::to_string(getpid()));
-  fs::create_directories(folder);
-  setenv("PLAYDOCK_REGISTRY", (folder / "registry.json").c_str(), 1);
-  fs::copy_file(fs::path(PLAYDOCK_APP_DIR) / "MultOpenApp.dat", folder / "MultOpenApp.dat");
-  Database db;
-  db.Open(folder / "MultOpenApp.dat");
+  playdock::bench::ScratchDatabase scratch("catalogue_bench");
+  Database& db = scratch.Db();
 
   constexpr int kRuns = 15;
   for (const int per_category : {500, 1000}) {
@@ -114,6 +95,5 @@ int main(int argc, char** argv) {
     std::printf("  the trees' own work / store %7.2f x  (the load without its read)\n",
                 (fill - store) / store);
   }
-  fs::remove_all(folder);
   return 0;
 }
