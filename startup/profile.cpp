@@ -14,39 +14,39 @@ std::optional<std::string>& Root() {
   return root;
 }
 
-void CheckFolderName(std::string_view name) {
-  const auto refuse = [&] { throw ProfileNameError("不能用作缓存文件夹的名称：" + std::string(name)); };
+// False for a folder text that could leave the profile root: absolute, a drive, a leading separator, or a
+// "..", "." or empty part (a separator at the start of an account name, or no name at all, would land on
+// the folder above the account's).
+bool IsBelowProfileRoot(std::string_view name) {
   if (name.empty() || name.front() == '\\' || name.front() == '/' || (name.size() >= 2 && name[1] == ':')) {
-    refuse();
+    return false;
   }
   std::size_t start = 0;
   while (start <= name.size()) {
     const std::size_t end = name.find_first_of("\\/", start);
     const std::string_view part = name.substr(start, end == std::string_view::npos ? end : end - start);
-    // ".." climbs out; an empty or "." part (a separator at the start of an account name, or no name
-    // at all) would land on the folder above the account's.
     if (part == ".." || part == "." || part.empty()) {
-      refuse();
+      return false;
     }
     if (end == std::string_view::npos) {
       break;
     }
     start = end + 1;
   }
+  return true;
+}
+
+void CheckFolderName(std::string_view name) {
+  if (!IsBelowProfileRoot(name)) {
+    throw ProfileNameError("不能用作缓存文件夹的名称：" + std::string(name));
+  }
 }
 
 }  // namespace
 
 bool IsProfileFolderName(std::string_view folder_name) {
-  if (!folder_name.starts_with(kProfileFolders) || folder_name.size() == kProfileFolders.size()) {
-    return false;
-  }
-  try {
-    CheckFolderName(folder_name);
-    return true;
-  } catch (const ProfileNameError&) {
-    return false;
-  }
+  return folder_name.starts_with(kProfileFolders) && folder_name.size() > kProfileFolders.size() &&
+         IsBelowProfileRoot(folder_name);
 }
 
 std::string ProfileRedirection::ProfileRoot() {

@@ -221,7 +221,6 @@ void TFrmSaveTable::btnSaveClick() {
   try {
     SaveAccount(db_, GameUrlId, name, ticked, edtPassword1.get_text().raw());
   } catch (const store::DatabaseError&) {
-    db_.RollbackAll();
     Tell("保存失败请重试！", MessageIcon::kError);
     return;
   }
@@ -235,7 +234,6 @@ void TFrmSaveTable::btnDeleteClick() {
     try {
       DeleteAccount(db_, users_[static_cast<std::size_t>(record)]);
     } catch (const store::DatabaseError&) {
-      db_.RollbackAll();
       Tell("删除失败，请重试！", MessageIcon::kError);
     }
   }

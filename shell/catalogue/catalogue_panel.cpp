@@ -77,14 +77,10 @@ void CataloguePanel::vstWebGameClick(CatalogueTree& tree, const Gtk::TreeModel::
 
 CataloguePanel::Menu CataloguePanel::ContextPress(CatalogueTree& tree,
                                                   const std::optional<Gtk::TreeModel::Path>& path) {
-  context_.Clear();
-  const auto node = path ? NodeAtPath(tree.View(), *path) : std::nullopt;
+  const auto node = PressNode(context_, tree.View(), path);
   if (!node) {
     return Menu::kNone;
   }
-  context_.Set(tree.View(), node->path);
-  tree.View().get_selection()->select(node->path);
-  tree.View().set_cursor(node->path);
   if (node->record.id == kAddNodeId) {
     return Menu::kNone;
   }

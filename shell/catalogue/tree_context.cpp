@@ -33,4 +33,16 @@ std::optional<ContextNode> TreeContext::Node() const {
   return node;
 }
 
+std::optional<NodeAt> PressNode(TreeContext& context, Gtk::TreeView& view,
+                                const std::optional<Gtk::TreeModel::Path>& path) {
+  context.Clear();
+  auto node = path ? NodeAtPath(view, *path) : std::nullopt;
+  if (node) {
+    context.Set(view, node->path);
+    view.get_selection()->select(node->path);
+    view.set_cursor(node->path);
+  }
+  return node;
+}
+
 }  // namespace playdock::shell

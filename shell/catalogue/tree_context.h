@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "shell/catalogue/tree_display.h"
 #include "shell/tree_node.h"
 
 namespace playdock::shell {
@@ -32,5 +33,10 @@ class TreeContext {
   Gtk::TreeView* view_ = nullptr;
   Gtk::TreeRowReference row_;
 };
+
+// A right press (or the menu key) on the node at `path` of `view`, or beside the nodes: the context node
+// becomes that node, which is selected and gets the cursor, or there is none. Returns the node.
+std::optional<NodeAt> PressNode(TreeContext& context, Gtk::TreeView& view,
+                                const std::optional<Gtk::TreeModel::Path>& path);
 
 }  // namespace playdock::shell

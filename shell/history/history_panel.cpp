@@ -89,14 +89,10 @@ void HistoryPanel::ClearHistory() {
 }
 
 Gtk::Menu* HistoryPanel::ContextPress(const std::optional<Gtk::TreeModel::Path>& path) {
-  context_.Clear();
-  const auto node = path ? NodeAtPath(vstHistory, *path) : std::nullopt;
+  const auto node = PressNode(context_, vstHistory, path);
   if (!node) {
     return nullptr;
   }
-  context_.Set(vstHistory, node->path);
-  vstHistory.get_selection()->select(node->path);
-  vstHistory.set_cursor(node->path);
   // A day group and the clear entry name no address: nothing to log in to or maintain.
   if (IsGroupNode(node->record)) {
     return nullptr;

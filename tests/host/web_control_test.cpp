@@ -23,18 +23,10 @@
 namespace playdock::testing {
 namespace {
 
-class WebControlTest : public HostTest {
+class WebControlTest : public WithDemoSite<HostTest> {
  protected:
-  static void SetUpTestSuite() { site_ = new DemoSiteProcess(); }
-  static void TearDownTestSuite() {
-    delete site_;
-    site_ = nullptr;
-  }
-  static std::string Url(const std::string& path) { return site_->Base() + path; }
-  static DemoSiteProcess* site_;
+  static std::string Url(const std::string& path) { return Site().Base() + path; }
 };
-
-DemoSiteProcess* WebControlTest::site_ = nullptr;
 
 TEST_F(WebControlTest, PlainAndPostedNavigationReachTheServerAsSent) {
   RecordingServer server;

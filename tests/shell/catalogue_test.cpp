@@ -348,14 +348,8 @@ namespace playdock::testing {
 namespace {
 
 // The two navigation-bar buttons on a real tab showing a real page.
-class PageToCatalogueTest : public CatalogueTest {
+class PageToCatalogueTest : public WithDemoSite<CatalogueTest> {
  protected:
-  static void SetUpTestSuite() { site_ = new DemoSiteProcess(); }
-  static void TearDownTestSuite() {
-    delete site_;
-    site_ = nullptr;
-  }
-
   void SetUp() override {
     CatalogueTest::SetUp();
     game_ = store::InsertGame(db_, "星辰战纪", store::kCategoryWebGame);
@@ -369,13 +363,10 @@ class PageToCatalogueTest : public CatalogueTest {
     return tab;
   }
 
-  static DemoSiteProcess* site_;
-  std::string url_ = site_->Base() + "/games/stellar/";
+  std::string url_ = Site().Base() + "/games/stellar/";
   std::string game_;
   std::vector<std::pair<bool, std::string>> wanted_;
 };
-
-DemoSiteProcess* PageToCatalogueTest::site_ = nullptr;
 
 TEST_F(PageToCatalogueTest, SavingTheFormOfAPageOutsideTheCatalogueFirstPutsThePageIntoIt) {
   shell::N_TRzTabSheet& tab = OpenPage();

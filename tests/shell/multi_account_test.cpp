@@ -23,21 +23,15 @@ namespace {
 using shell::N_TRzTabSheet;
 using startup::kUserShellFolders;
 
-class MultiAccountTest : public HostTest {
+class MultiAccountTest : public WithDemoSite<HostTest> {
  protected:
-  static void SetUpTestSuite() { site_ = new DemoSiteProcess(); }
-  static void TearDownTestSuite() {
-    delete site_;
-    site_ = nullptr;
-  }
-
   void SetUp() override {
     HostTest::SetUp();
     window_.reset();  // the shell's own main window is the one hosts watch
     startup::ProfileRedirection::ClearProfileRoot();
     db_.Open(MakeDeliveredDatabase(ProgramFolder()));
     game_ = {store::InsertGame(db_, "星辰战纪", store::kCategoryWebGame), "星辰战纪", "", "", "", 0};
-    const std::string url = site_->Base() + "/games/stellar/?zone=1";
+    const std::string url = Site().Base() + "/games/stellar/?zone=1";
     node_ = {store::InsertAddress(db_, game_.id, "一区", url), "一区", "", url, game_.id, 1};
     account_a_ = AddAccount("A", "pa");
     account_b_ = AddAccount("B", "pb");
@@ -111,7 +105,6 @@ class MultiAccountTest : public HostTest {
 
   std::filesystem::path ProfileRoot() const { return startup::ProfileRedirection::ProfileRoot(); }
 
-  static DemoSiteProcess* site_;
   store::Database db_;
   shell::TreeNodeRecord game_;
   shell::TreeNodeRecord node_;
@@ -125,8 +118,6 @@ class MultiAccountTest : public HostTest {
   std::unique_ptr<shell::TFrmMultOpenApp> main_;
   std::set<pid_t> hosts_seen_;
 };
-
-DemoSiteProcess* MultiAccountTest::site_ = nullptr;
 
 TEST_F(MultiAccountTest, TwoAccountsOfOneGameStayLoggedInSideBySideAndAfterARestart) {
   N_TRzTabSheet& a = Open(account_a_);
@@ -149,8 +140,8 @@ TEST_F(MultiAccountTest, TwoAccountsOfOneGameStayLoggedInSideBySideAndAfterARest
   EXPECT_EQ(FieldValue(a, "user"), "") << "a reload must not fill the fields again";
 
   // The user presses "登录" in both tabs.
-  a.WebControl().Navigate(a.TabHandle(), site_->Base() + "/games/stellar/login", "user=A&pwd=pa&zone=1");
-  b.WebControl().Navigate(b.TabHandle(), site_->Base() + "/games/stellar/login", "user=B&pwd=pb&zone=1");
+  a.WebControl().Navigate(a.TabHandle(), Site().Base() + "/games/stellar/login", "user=A&pwd=pa&zone=1");
+  b.WebControl().Navigate(b.TabHandle(), Site().Base() + "/games/stellar/login", "user=B&pwd=pb&zone=1");
   ASSERT_TRUE(WaitForHint(a, "[A]logged in as A"));
   ASSERT_TRUE(WaitForHint(b, "[B]logged in as B"));
   a.WebControl().WebRefresh(a.TabHandle());
@@ -176,9 +167,9 @@ TEST_F(MultiAccountTest, AnonymousOpensGetFoldersOfTheirOwnUnlessTheyNameOne) {
   main_->Opener().OpenGame(node_, &game_, "");
   WaitFor([] { return false; }, std::chrono::milliseconds(20));  // a later tick
   main_->Opener().OpenGame(node_, &game_, "{not an account of this address}");
-  N_TRzTabSheet& plain = main_->Opener().OpenGame(site_->Base() + "/news/", "", "");
-  main_->Opener().OpenGame(site_->Base() + "/ee/top.htm", "", "FlashGame");
-  main_->Opener().OpenGame(site_->Base() + "/down/sort/680/680_1.htm", "", "FlashGame");
+  N_TRzTabSheet& plain = main_->Opener().OpenGame(Site().Base() + "/news/", "", "");
+  main_->Opener().OpenGame(Site().Base() + "/ee/top.htm", "", "FlashGame");
+  main_->Opener().OpenGame(Site().Base() + "/down/sort/680/680_1.htm", "", "FlashGame");
   EXPECT_EQ(plain.GameUrlID, "0");
   EXPECT_FALSE(plain.LoginAcc);
 
@@ -218,7 +209,7 @@ TEST_F(MultiAccountTest, AFailedOpenStillRestoresTheSettings) {
 }
 
 TEST_F(MultiAccountTest, TitlesAreCutToTheTabAndPopupsOpenAsInactiveTabsOfTheSameHost) {
-  N_TRzTabSheet& tab = main_->Opener().OpenGame(site_->Base() + "/games/stellar/popup?auto=1", "", "");
+  N_TRzTabSheet& tab = main_->Opener().OpenGame(Site().Base() + "/games/stellar/popup?auto=1", "", "");
   EXPECT_EQ(tab.Caption(), "载入中");
   N_TRzTabSheet* popup = nullptr;
   std::string first_caption;
@@ -268,7 +259,7 @@ TEST_F(MultiAccountTest, QuickLoginOpensTheContextNodeWithTheChosenAccount) {
 }
 
 TEST_F(MultiAccountTest, ATabWithARefreshIntervalReloadsItsPage) {
-  N_TRzTabSheet& tab = main_->Opener().OpenGame(site_->Base() + "/games/stellar/clock", "", "");
+  N_TRzTabSheet& tab = main_->Opener().OpenGame(Site().Base() + "/games/stellar/clock", "", "");
   ASSERT_TRUE(WaitFor([&] { return tab.Hint().rfind("loaded at ", 0) == 0; }));
   const std::string first = tab.Hint();
   tab.SetRefreshInterval(300);

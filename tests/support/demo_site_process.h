@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/processes.h"
@@ -30,6 +31,18 @@ class DemoSiteProcess {
   std::string base_;
   std::uint16_t port_ = 0;
   bool ended_ = false;
+};
+
+// A fixture whose tests share one demo site, started for the suite and ended after it.
+template <typename Fixture>
+class WithDemoSite : public Fixture {
+ protected:
+  static void SetUpTestSuite() { site_ = std::make_unique<DemoSiteProcess>(); }
+  static void TearDownTestSuite() { site_.reset(); }
+  static DemoSiteProcess& Site() { return *site_; }
+
+ private:
+  static inline std::unique_ptr<DemoSiteProcess> site_;
 };
 
 }  // namespace playdock::testing
