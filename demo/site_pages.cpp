@@ -1,5 +1,6 @@
 #include "demo/site_pages.h"
 
+#include <atomic>
 #include <regex>
 
 #include "demo/catalogue.h"
@@ -48,6 +49,13 @@ Response MiniGames(std::string_view heading) {
   return Response::Html(Page(heading, body + "</ul>"));
 }
 
+// A status board whose title counts its loads, so that a page that refreshes by itself can be seen to.
+Response StatusBoard() {
+  static std::atomic<int> loads{0};
+  const std::string title = "服务器状态 第" + std::to_string(++loads) + "次";
+  return Response::Html(Page(title, "<h1>" + HtmlEscape(title) + "</h1><p>所有服务器运行正常。</p>"));
+}
+
 // The mini window's page: every link asks for a new window, which the shell turns into a tab.
 Response MiniWindowPage(const Request& request) {
   std::string body = "<div style=\"width:551px;height:371px;overflow:hidden\"><h1>迷你主页</h1>";
@@ -90,6 +98,9 @@ std::optional<Response> SitePage(const Request& request) {
   static const std::regex kSortPage(R"(/down/sort/(\d{1,6})/(\d{1,6})_1\.htm)");
   if (std::smatch match; std::regex_match(path, match, kSortPage) && match[1] == match[2]) {
     return MiniGames("小游戏分类 " + match[1].str());
+  }
+  if (path == "/status") {
+    return StatusBoard();
   }
   if (path == "/zt/webgame_open/index.php") {
     return MiniWindowPage(request);

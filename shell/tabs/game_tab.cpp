@@ -4,6 +4,7 @@
 
 #include "shell/tabs/tab_strip.h"
 #include "shell/tabs/web_events.h"
+#include "startup/accessible.h"
 
 namespace playdock::shell {
 
@@ -13,8 +14,19 @@ N_TRzTabSheet::N_TRzTabSheet(TabContext context) : context_(std::move(context)) 
   tab_label_.pack_start(tab_image_, Gtk::PACK_SHRINK);
   tab_label_.pack_start(tab_caption_, Gtk::PACK_EXPAND_WIDGET);
   tab_caption_.set_xalign(0);
+  tab_caption_.set_ellipsize(Pango::ELLIPSIZE_END);
+  btnClose.set_image_from_icon_name("window-close-symbolic", Gtk::ICON_SIZE_MENU);
+  btnClose.set_relief(Gtk::RELIEF_NONE);
+  btnClose.set_focus_on_click(false);
+  btnClose.set_tooltip_text("关闭");
+  btnClose.get_accessible()->set_name("关闭");
+  startup::SetAccessibleId(btnClose, "btnTabClose");
+  btnClose.signal_clicked().connect([this] { close_clicked_.emit(); });
+  tab_label_.pack_end(btnClose, Gtk::PACK_SHRINK);
   tab_label_.set_size_request(kTabWidth, 24);
   tab_label_.show_all();
+  btnClose.set_no_show_all(true);
+  btnClose.hide();
   signal_size_allocate().connect([this](Gtk::Allocation&) { FrameResize(); });
   // A tab outlives its browser window (freed before the tab closes, or gone with a crashed host); only
   // the strip's commands remove tabs.
@@ -86,31 +98,36 @@ int N_TRzTabSheet::TextWidth(const std::string& text) {
 }
 
 void N_TRzTabSheet::SetRefreshInterval(std::optional<unsigned> milliseconds) {
+  refresh_interval_ = milliseconds;
+  StartRefreshTimer();
+}
+
+void N_TRzTabSheet::StartRefreshTimer() {
   tmrFresh.disconnect();
-  if (milliseconds) {
-    refresh_interval_ = *milliseconds;
+  if (refresh_interval_) {
     tmrFresh = Glib::signal_timeout().connect(
         [this] {
           tmrTimer();
           return false;
         },
-        refresh_interval_);
+        *refresh_interval_);
   }
 }
 
 void N_TRzTabSheet::tmrTimer() {
   tmrFresh.disconnect();
   try {
-    WebControl().WebRefresh(TabHandle());
+    // Never through WebControl(): a tab without a host does not start one to refresh.
+    if (FWebControl) {
+      FWebControl->WebRefresh(TabHandle());
+    }
   } catch (const std::exception&) {
     // A failed refresh does not stop the timer.
   }
-  tmrFresh = Glib::signal_timeout().connect(
-      [this] {
-        tmrTimer();
-        return false;
-      },
-      refresh_interval_);
+  // The interval may have been changed or switched off while the host answered.
+  if (!tmrFresh.connected()) {
+    StartRefreshTimer();
+  }
 }
 
 void N_TRzTabSheet::FrameResize() {

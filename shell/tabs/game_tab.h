@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/socket.h>
@@ -62,8 +63,15 @@ class N_TRzTabSheet : public Gtk::Socket {
   // Pixel width of a text in the tab's font.
   int TextWidth(const std::string& text);
 
-  // Refresh every `milliseconds`, counted from the end of one refresh to the next; nothing: off.
+  // The close button on the tab, shown on the active tab only.
+  void ShowCloseButton(bool shown) { btnClose.set_visible(shown); }
+  sigc::signal<void()>& signal_close_clicked() { return close_clicked_; }
+  Gtk::Button& CloseButton() { return btnClose; }
+
+  // Refresh every `milliseconds`, counted from the end of one refresh to the next; nothing: off. Each tab
+  // has its own; new tabs start with refresh off.
   void SetRefreshInterval(std::optional<unsigned> milliseconds);
+  std::optional<unsigned> RefreshInterval() const { return refresh_interval_; }
   void tmrTimer();
 
  private:
@@ -76,8 +84,11 @@ class N_TRzTabSheet : public Gtk::Socket {
   Gtk::Box tab_label_{Gtk::ORIENTATION_HORIZONTAL, 4};
   Gtk::Image tab_image_;
   Gtk::Label tab_caption_;
+  Gtk::Button btnClose;
+  sigc::signal<void()> close_clicked_;
   sigc::connection tmrFresh;
-  unsigned refresh_interval_ = 1000;
+  std::optional<unsigned> refresh_interval_;
+  void StartRefreshTimer();
 };
 
 // Shortens the tab's hint (its full title) into its caption: the shortest prefix wider than the tab's

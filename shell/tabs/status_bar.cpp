@@ -14,6 +14,13 @@ StatusBar::StatusBar() {
   startup::SetAccessibleId(spText, "spText");
   sbWeb.pack_start(psWeb, Gtk::PACK_SHRINK);
   sbWeb.pack_start(spText, Gtk::PACK_EXPAND_WIDGET);
+  // Panes that are commands: a flat button each, reachable by keyboard and screen reader.
+  for (auto [pane, id] : {std::pair{&spWebConfig, "spWebConfig"}, std::pair{&spSC9, "spSC9"}}) {
+    pane->set_relief(Gtk::RELIEF_NONE);
+    pane->set_focus_on_click(false);
+    startup::SetAccessibleId(*pane, id);
+    sbWeb.pack_end(*pane, Gtk::PACK_SHRINK);
+  }
   sbWeb.show_all();
 }
 

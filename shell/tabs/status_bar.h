@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/progressbar.h>
 
@@ -8,7 +9,8 @@
 
 namespace playdock::shell {
 
-// The status bar below the pages: the active page's load progress and its status text.
+// The status bar below the pages: the active page's load progress and its status text, and the panes that
+// open the refresh menu and the nine-cell overview.
 class StatusBar {
  public:
   StatusBar();
@@ -20,10 +22,15 @@ class StatusBar {
   void ShowText(const std::string& text);
   std::string Text() const { return spText.get_text(); }
 
+  Gtk::Button& WebConfigPane() { return spWebConfig; }
+  Gtk::Button& OverviewPane() { return spSC9; }
+
  private:
   Gtk::Box sbWeb{Gtk::ORIENTATION_HORIZONTAL, 6};
   Gtk::ProgressBar psWeb;
   Gtk::Label spText;
+  Gtk::Button spWebConfig{"页面自动刷新设置"};
+  Gtk::Button spSC9{"9格显示"};
 };
 
 }  // namespace playdock::shell

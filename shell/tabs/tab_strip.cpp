@@ -2,17 +2,50 @@
 
 #include <glibmm/main.h>
 
+#include <cstdlib>
+
+#include "platform/prompts.h"
 #include "shell/tabs/web_events.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {
+namespace {
+
+// A tab's host is gone when its connection closed; a tab that never had one has no host to ask.
+bool HostGone(const N_TRzTabSheet& tab) {
+  const auto client = tab.SharedWebControl();
+  return !client || !client->Connected();
+}
+
+}  // namespace
 
 TabStrip::TabStrip(TWebEvents& events, std::function<std::int32_t()> main_window)
     : events_(events), main_window_(std::move(main_window)) {
   pcMain.set_scrollable(true);
+  BuildTabList();
+  pcMain.add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON_PRESS_MASK);
   startup::SetAccessibleId(pcMain, "pcMain");
+  // Before the strip's own handler switches: a protected tab is not shown by a click or a key of the
+  // strip. No dialog may run inside the emission, so the switch is refused and asked again from idle.
+  veto_ = pcMain.signal_switch_page().connect(
+      [this](Gtk::Widget* page, guint) {
+        auto* tab = dynamic_cast<N_TRzTabSheet*>(page);
+        // While a tab is being removed the strip has no current page and must take one.
+        if (permitted_ || closing_all_ || tab == nullptr || tab->TabPassword.empty() ||
+            pcMain.get_current_page() < 0) {
+          return;
+        }
+        g_signal_stop_emission_by_name(pcMain.gobj(), "switch-page");
+        pending_ask_.disconnect();
+        pending_ask_ = Glib::signal_idle().connect([this, tab] {
+          if (Contains(tab)) {
+            ActivateTab(*tab);
+          }
+          return false;
+        });
+      },
+      false);
   switch_page_ = pcMain.signal_switch_page().connect([this](Gtk::Widget*, guint) {
-    events_.new_tab_redraw = false;
     // After the switch has settled, so that the new page is the current one.
     pending_change_.disconnect();
     pending_change_ = Glib::signal_idle().connect([this] {
@@ -20,11 +53,23 @@ TabStrip::TabStrip(TWebEvents& events, std::function<std::int32_t()> main_window
       return false;
     });
   });
+  pcMain.signal_button_press_event().connect(sigc::mem_fun(*this, &TabStrip::pcMainMouseDown), false);
+  // The wheel then reaches the strip.
+  pcMain.signal_motion_notify_event().connect(
+      [this](GdkEventMotion*) {
+        if (!pcMain.has_focus()) {
+          pcMain.grab_focus();
+        }
+        return false;
+      },
+      false);
 }
 
 TabStrip::~TabStrip() {
+  veto_.disconnect();
   switch_page_.disconnect();
   pending_change_.disconnect();
+  pending_ask_.disconnect();
   CloseAll();
 }
 
@@ -40,13 +85,16 @@ N_TRzTabSheet& TabStrip::AppendTab(std::shared_ptr<host::WebControlClient> clien
   tab->show();
   pcMain.append_page(*tab, tab->TabLabel());
   pcMain.set_tab_reorderable(*tab, true);
+  pcMain.set_menu_label_text(*tab, kLoadingCaption);
+  tab->signal_close_clicked().connect([this] { pcMainClose(); });
+  ShowCloseButtons();
   return *tab;
 }
 
 N_TRzTabSheet& TabStrip::NewGameTab() {
   N_TRzTabSheet& tab = AppendTab(nullptr);
   tab.WebControl().CreateWeb(tab.TabHandle());
-  pcMain.set_current_page(pcMain.page_num(tab));
+  SwitchTo(tab);
   return tab;
 }
 
@@ -71,42 +119,317 @@ N_TRzTabSheet* TabStrip::At(int index) {
   return index < 0 ? nullptr : dynamic_cast<N_TRzTabSheet*>(pcMain.get_nth_page(index));
 }
 
+int TabStrip::IndexOf(const N_TRzTabSheet& tab) { return pcMain.page_num(tab); }
+
+// By address only: the tab may be gone, and must not be touched to find out.
+bool TabStrip::Contains(const N_TRzTabSheet* tab) {
+  for (int i = 0; tab != nullptr && i < Count(); ++i) {
+    if (pcMain.get_nth_page(i) == tab) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void TabStrip::RemovePage(N_TRzTabSheet& tab) {
+  if (!Contains(&tab)) {
+    return;
+  }
+  if (previous_ == &tab) {
+    previous_ = nullptr;
+  }
+  if (current_ == &tab) {
+    current_ = nullptr;
+  }
+  tab_removed_.emit(&tab);
+  pcMain.remove_page(tab);
+  ShowCloseButtons();
+}
+
 N_TRzTabSheet* TabStrip::Active() { return At(pcMain.get_current_page()); }
 
 bool TabStrip::IsActive(const N_TRzTabSheet& tab) { return Active() == &tab; }
 
-void TabStrip::Close(N_TRzTabSheet& tab) {
+bool TabStrip::AskPassword(N_TRzTabSheet& tab) {
+  std::string typed;
+  const bool ok = platform::ShowInputDialog("输入", "请输入解除保护的密码", typed, true, 8);
+  return ok && typed == tab.TabPassword;
+}
+
+void TabStrip::SwitchTo(N_TRzTabSheet& tab) {
+  permitted_ = true;
+  pcMain.set_current_page(IndexOf(tab));
+  permitted_ = false;
+}
+
+bool TabStrip::ActivateTab(N_TRzTabSheet& tab) {
+  if (!Contains(&tab)) {
+    return false;
+  }
+  if (IsActive(tab)) {
+    return true;
+  }
+  // The password is asked at every switch; a wrong one or a cancel keeps the old tab, without a word.
+  if (!tab.TabPassword.empty() && (!AskPassword(tab) || !Contains(&tab))) {
+    return false;
+  }
+  SwitchTo(tab);
+  return true;
+}
+
+bool TabStrip::ActivateNeighbour(int step) {
+  const int count = Count();
+  if (count < 2) {
+    return false;
+  }
+  const int next = ((ActiveIndex() + step) % count + count) % count;
+  N_TRzTabSheet* tab = At(next);
+  return tab != nullptr && ActivateTab(*tab);
+}
+
+bool TabStrip::HandOver(N_TRzTabSheet& leaving) {
+  const int index = IndexOf(leaving);
+  if (!IsActive(leaving) || Count() < 2) {
+    return true;
+  }
+  N_TRzTabSheet* next = At(index > 0 ? index - 1 : index + 1);
+  if (next != nullptr && ActivateTab(*next)) {
+    return true;
+  }
+  // Nearest first, the earlier one of two at the same distance.
+  for (int distance = 1; distance < Count(); ++distance) {
+    for (const int candidate : {index - distance, index + distance}) {
+      N_TRzTabSheet* tab = At(candidate);
+      if (tab != nullptr && tab != &leaving && tab->TabPassword.empty()) {
+        SwitchTo(*tab);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool TabStrip::pcMainClose() {
+  N_TRzTabSheet* tab = Active();
+  if (tab == nullptr || Count() == 1) {
+    return false;
+  }
+  if (tab->TabLocked &&
+      platform::ShowMessage("是否关闭当前页面？", "提示", platform::MessageIcon::kQuestion,
+                            platform::MessageButtons::kYesNo, 1) != platform::MessageAnswer::kYes) {
+    return false;
+  }
+  if (!Contains(tab)) {
+    return false;
+  }
+  const auto client = tab->SharedWebControl();
+  if (!HostGone(*tab)) {
+    try {
+      client->FreeWeb(tab->TabHandle());
+    } catch (const host::WebControlError&) {
+      // Refused only while the host lives: a tab whose host has ended is closed like any other.
+      if (client->Connected()) {
+        return false;
+      }
+    }
+  }
+  if (!Contains(tab) || !HandOver(*tab)) {
+    return false;
+  }
+  RemovePage(*tab);
+  return true;
+}
+
+bool TabStrip::Close(N_TRzTabSheet& tab) {
+  if (!closing_all_ && !HandOver(tab)) {
+    return false;
+  }
   // The browser goes first, so that the tab's host can tell whether other tabs still need it.
-  if (tab.SharedWebControl()) {
+  if (!HostGone(tab)) {
     try {
       tab.SharedWebControl()->FreeWeb(tab.TabHandle());
     } catch (const host::WebControlError&) {
       // A host that has ended has nothing left to free.
     }
   }
-  pcMain.remove_page(tab);
+  RemovePage(tab);
+  return true;
 }
 
 void TabStrip::CloseAll() {
+  closing_all_ = true;
   while (pcMain.get_n_pages() > 0) {
     if (N_TRzTabSheet* tab = At(pcMain.get_n_pages() - 1)) {
       Close(*tab);
     } else {
+      // Nothing but tabs is ever put into the strip; this only guards the loop.
       pcMain.remove_page(pcMain.get_n_pages() - 1);
     }
   }
+  closing_all_ = false;
+}
+
+void TabStrip::RemoveDeadTab(N_TRzTabSheet& tab) {
+  // Back to the tab the user came from, when there is one; else as after a close.
+  N_TRzTabSheet* back = previous_;
+  const bool returned = IsActive(tab) && Contains(back) && back != &tab && ActivateTab(*back);
+  if (!returned && !HandOver(tab)) {
+    // Every other tab is protected and none was opened: the dead tab stays until one is.
+    return;
+  }
+  RemovePage(tab);
 }
 
 void TabStrip::pcMainChange() {
   N_TRzTabSheet* tab = Active();
+  if (tab != current_) {
+    previous_ = current_;
+    current_ = tab;
+  }
+  active_url_.clear();
   if (tab != nullptr && tab->SharedWebControl()) {
+    const auto client = tab->SharedWebControl();
+    const std::int32_t handle = tab->TabHandle();
     try {
-      tab->SharedWebControl()->SetParent(tab->TabHandle());
+      client->SetParent(handle);
+      const std::string url = client->WebUrl(handle);
+      // The calls served other events meanwhile: the tab may be gone.
+      if (!Contains(tab)) {
+        return;
+      }
+      active_url_ = url;
     } catch (const host::WebControlError&) {
-      // A tab whose host is gone is dealt with by the strip's commands.
+      if (Contains(tab) && HostGone(*tab)) {
+        RemoveDeadTab(*tab);
+        return;
+      }
     }
   }
+  if (events_.new_tab_redraw) {
+    events_.new_tab_redraw = false;
+    if (Gtk::Widget* top = pcMain.get_toplevel()) {
+      top->queue_draw();
+    }
+  }
+  ShowCloseButtons();
   active_changed_.emit(tab);
+}
+
+void TabStrip::BuildTabList() {
+  btnTabList.set_image_from_icon_name("pan-down-symbolic", Gtk::ICON_SIZE_MENU);
+  btnTabList.set_relief(Gtk::RELIEF_NONE);
+  btnTabList.set_tooltip_text("所有标签页");
+  btnTabList.get_accessible()->set_name("所有标签页");
+  startup::SetAccessibleId(btnTabList, "btnTabList");
+  btnTabList.set_popup(tab_list_);
+  // Filled as it opens, so that it always lists the tabs there are.
+  btnTabList.signal_toggled().connect(
+      [this] {
+        if (!btnTabList.get_active()) {
+          return;
+        }
+        for (Gtk::Widget* item : tab_list_.get_children()) {
+          tab_list_.remove(*item);  // managed: removing destroys it
+        }
+        for (int i = 0; i < Count(); ++i) {
+          N_TRzTabSheet* tab = At(i);
+          if (tab == nullptr) {
+            continue;
+          }
+          auto* item =
+              Gtk::make_managed<Gtk::CheckMenuItem>(tab->Hint().empty() ? tab->Caption() : tab->Hint());
+          item->set_draw_as_radio(true);
+          item->set_active(IsActive(*tab));
+          item->signal_activate().connect([this, tab] {
+            if (Contains(tab)) {
+              ActivateTab(*tab);
+            }
+          });
+          tab_list_.append(*item);
+        }
+        tab_list_.show_all();
+      },
+      false);
+  btnTabList.show_all();
+  pcMain.set_action_widget(&btnTabList, Gtk::PACK_END);
+}
+
+void TabStrip::ShowCloseButtons() {
+  N_TRzTabSheet* active = Active();
+  for (int i = 0; i < Count(); ++i) {
+    if (N_TRzTabSheet* tab = At(i)) {
+      tab->ShowCloseButton(tab == active && Count() > 1);
+      pcMain.set_menu_label_text(*tab, tab->Hint().empty() ? tab->Caption() : tab->Hint());
+    }
+  }
+}
+
+N_TRzTabSheet* TabStrip::TabAtRoot(double x_root, double y_root) {
+  for (int i = 0; i < Count(); ++i) {
+    N_TRzTabSheet* tab = At(i);
+    if (tab == nullptr || !tab->TabLabel().get_mapped()) {
+      continue;
+    }
+    // The label's area, widened to the whole tab the strip draws around it.
+    Gtk::Widget& label = tab->TabLabel();
+    const Gtk::Allocation area = label.get_allocation();
+    int x = 0;
+    int y = 0;
+    label.get_window()->get_root_coords(area.get_x(), area.get_y(), x, y);
+    constexpr int kPadding = 6;
+    if (x_root >= x - kPadding && x_root < x + area.get_width() + kPadding && y_root >= y - kPadding &&
+        y_root < y + area.get_height() + kPadding) {
+      return tab;
+    }
+  }
+  return nullptr;
+}
+
+bool TabStrip::pcMainMouseDown(GdkEventButton* event) {
+  // Only presses on the strip itself, not on a page that has no browser shown yet.
+  if (N_TRzTabSheet* page = Active(); page != nullptr && page->get_mapped()) {
+    const Gtk::Allocation area = page->get_allocation();
+    int x = 0;
+    int y = 0;
+    page->get_window()->get_root_coords(0, 0, x, y);
+    if (event->x_root >= x && event->x_root < x + area.get_width() && event->y_root >= y &&
+        event->y_root < y + area.get_height()) {
+      return false;
+    }
+  }
+  N_TRzTabSheet* tab = TabAtRoot(event->x_root, event->y_root);
+  // A protected tab is not left to the strip's own click: a refused switch would leave the strip thinking
+  // the tab has the focus, and a second click on it would do nothing.
+  if (event->type == GDK_BUTTON_PRESS && event->button == 1 && tab != nullptr && !IsActive(*tab) &&
+      !tab->TabPassword.empty()) {
+    pending_ask_.disconnect();
+    pending_ask_ = Glib::signal_idle().connect([this, tab] {
+      if (Contains(tab)) {
+        ActivateTab(*tab);
+      }
+      return false;
+    });
+    return true;
+  }
+  if (event->type == GDK_2BUTTON_PRESS && event->button == 1) {
+    if (tab == nullptr) {
+      new_page_.emit();
+    } else if (IsActive(*tab)) {
+      pcMainClose();
+    } else {
+      ActivateTab(*tab);
+    }
+    return true;
+  }
+  if (event->type == GDK_BUTTON_PRESS && event->button == 3) {
+    if (tab == nullptr) {
+      new_page_.emit();
+    } else if (IsActive(*tab)) {
+      tab_menu_.emit(event);
+    }
+    return true;
+  }
+  return false;
 }
 
 }  // namespace playdock::shell

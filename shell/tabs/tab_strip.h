@@ -1,10 +1,14 @@
 #pragma once
 
+#include <gtkmm/checkmenuitem.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/menubutton.h>
 #include <gtkmm/notebook.h>
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "host/web_control_client.h"
 #include "shell/tabs/game_tab.h"
@@ -13,8 +17,13 @@ namespace playdock::shell {
 
 class TWebEvents;
 
-// The strip of tabs (pcMain): it makes, finds and closes tabs, and keeps the active tab's browser in
-// its tab. Every tab's host delivers its events to `events`; hosts are told the main window's handle.
+// The strip of tabs (pcMain): it makes, finds, activates and closes tabs, and keeps the active tab's
+// browser in its tab. Every tab's host delivers its events to `events`; hosts are told the main window's
+// handle.
+//
+// Every activation goes through ActivateTab, whether it comes from a click on a tab, the strip's own
+// keys, a shortcut, the overview grids or the closing of another tab: a protected tab is shown only
+// after its password was given.
 class TabStrip {
  public:
   TabStrip(TWebEvents& events, std::function<std::int32_t()> main_window);
@@ -35,30 +44,82 @@ class TabStrip {
   N_TRzTabSheet* Find(std::int32_t handle);
   N_TRzTabSheet* Active();
   bool IsActive(const N_TRzTabSheet& tab);
+  bool Contains(const N_TRzTabSheet* tab);
   int Count() const { return pcMain.get_n_pages(); }
   N_TRzTabSheet* At(int index);
+  int IndexOf(const N_TRzTabSheet& tab);
   int ActiveIndex() const { return pcMain.get_current_page(); }
 
-  // Frees the tab's browser (the tab's host ends with its last browser) and removes the tab.
-  void Close(N_TRzTabSheet& tab);
+  // Makes `tab` the active tab; a protected tab asks for its password first. False when it was refused.
+  bool ActivateTab(N_TRzTabSheet& tab);
+  // The next or previous tab, round the ends (Ctrl+Tab, Ctrl+Shift+Tab, the wheel).
+  bool ActivateNeighbour(int step);
+
+  // The user closes the active tab: never the last one; a locked tab asks first. False when it stays.
+  bool pcMainClose();
+  // Frees the tab's browser (the tab's host ends with its last browser) and removes the tab, whatever
+  // it holds; false only when no other tab may take its place (all are protected and none was opened).
+  bool Close(N_TRzTabSheet& tab);
   void CloseAll();
 
-  // The strip's tab change: the active tab's browser fills its tab, and signal_active_changed tells
-  // the window (also when the active tab's title changed).
+  // The strip's tab change: the active tab's browser fills its tab, the address it shows is read (a tab
+  // whose host has gone is removed instead), and signal_active_changed tells the window (also when the
+  // active tab's title changed).
   void pcMainChange();
   sigc::signal<void(N_TRzTabSheet*)>& signal_active_changed() { return active_changed_; }
+  // The active tab's address, as read at the last change.
+  const std::string& ActiveUrl() const { return active_url_; }
+
+  // The button at the strip's end with the list of every tab.
+  Gtk::MenuButton& TabListButton() { return btnTabList; }
+  Gtk::Menu& TabListMenu() { return tab_list_; }
+
+  // A person asked for a new blank page (double or right click on the empty strip).
+  sigc::signal<void()>& signal_new_page() { return new_page_; }
+  // A tab is about to leave the strip (closed, or its host gone); it still exists.
+  sigc::signal<void(N_TRzTabSheet*)>& signal_tab_removed() { return tab_removed_; }
+  // A right press on the active tab: its menu, at the pointer.
+  sigc::signal<void(GdkEventButton*)>& signal_tab_menu() { return tab_menu_; }
 
  private:
   TabContext Context();
   // A new tab titled "载入中" at the end of the strip, sharing `client` (nullptr: it gets its own later).
   N_TRzTabSheet& AppendTab(std::shared_ptr<host::WebControlClient> client);
+  bool AskPassword(N_TRzTabSheet& tab);
+  // Switches without asking: the rules were applied by the caller.
+  void SwitchTo(N_TRzTabSheet& tab);
+  // Before `leaving` (the active tab) goes: the tab before it (or the new first one) takes its place,
+  // with its password; when that is refused, the nearest unprotected tab. False when none may.
+  bool HandOver(N_TRzTabSheet& leaving);
+  // Removes a tab whose host has gone, without calling the host.
+  void RemoveDeadTab(N_TRzTabSheet& tab);
+  void RemovePage(N_TRzTabSheet& tab);
+  void ShowCloseButtons();
+  // The button at the strip's end that lists every tab, for when there are more than fit.
+  void BuildTabList();
+  // The tab whose label is under a root-window point; nullptr over no tab.
+  N_TRzTabSheet* TabAtRoot(double x_root, double y_root);
+  bool pcMainMouseDown(GdkEventButton* event);
 
   TWebEvents& events_;
   std::function<std::int32_t()> main_window_;
   Gtk::Notebook pcMain;
+  Gtk::MenuButton btnTabList;
+  Gtk::Menu tab_list_;
   sigc::signal<void(N_TRzTabSheet*)> active_changed_;
+  sigc::signal<void()> new_page_;
+  sigc::signal<void(N_TRzTabSheet*)> tab_removed_;
+  sigc::signal<void(GdkEventButton*)> tab_menu_;
+  sigc::connection veto_;
   sigc::connection switch_page_;
   sigc::connection pending_change_;
+  sigc::connection pending_ask_;
+  std::string active_url_;
+  // The active tab as of the last change, and the one before it.
+  N_TRzTabSheet* current_ = nullptr;
+  N_TRzTabSheet* previous_ = nullptr;
+  bool permitted_ = false;
+  bool closing_all_ = false;
 };
 
 }  // namespace playdock::shell

@@ -42,6 +42,9 @@ void TWebEvents::WebControl1DocumentComplete(bool IsApplication, const std::stri
       client->LoginWeb(name, value, TabHandle);
     }
   }
+  if ((tab = tabs_.Find(TabHandle)) != nullptr) {
+    document_shown_.emit(*tab);
+  }
 }
 
 void TWebEvents::WebControl1NewTab(std::int32_t& TabHandle, std::int32_t) {

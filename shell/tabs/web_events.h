@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sigc++/signal.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,12 +29,16 @@ class TWebEvents {
   void WebControl1StatusTextChange(const std::string& Text, std::int32_t TabHandle);
   void WebControl1Foreground() {}
 
+  // A tab's top-level document completed and its title and login were seen to: its snapshot is new.
+  sigc::signal<void(N_TRzTabSheet&)>& signal_document_shown() { return document_shown_; }
+
   // Set when a tab was made for a new window; the next tab change clears it.
   bool new_tab_redraw = false;
 
  private:
   TabStrip& tabs_;
   StatusBar& status_;
+  sigc::signal<void(N_TRzTabSheet&)> document_shown_;
 };
 
 }  // namespace playdock::shell

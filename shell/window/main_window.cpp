@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "platform/paths.h"
+#include "platform/settings.h"
 #include "shell/accounts/account_manager.h"
 #include "startup/accessible.h"
 
@@ -15,6 +16,7 @@ namespace playdock::shell {
 
 TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db)
     : tabs_(events_, [this] { return WindowHandle(); }),
+      address_(tabs_, platform::UserRegistry::ForCurrentUser()),
       redirection_(platform::UserRegistry::ForCurrentUser()),
       db_(db),
       opener_(db, tabs_, redirection_),
@@ -39,6 +41,7 @@ TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db)
   }
   BuildLayout();
   Wire();
+  AddActions();
   tmrAd = Glib::signal_timeout().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::tmrAdTimer), 1000);
 }
 
@@ -55,7 +58,7 @@ bool TFrmMultOpenApp::tmrAdTimer() {
 }
 
 void TFrmMultOpenApp::BuildLayout() {
-  lblTitle.set_text(kMainWindowCaption);
+  lblTitle.set_text(kTitleText);
   lblTitle.set_xalign(0);
   lblTitle.set_margin_start(8);
   startup::SetAccessibleId(lblTitle, "lblTitle");
@@ -70,9 +73,14 @@ void TFrmMultOpenApp::BuildLayout() {
     startup::SetAccessibleId(*button, id);
     pnlTools.pack_start(*button, Gtk::PACK_SHRINK);
   }
+  pnlTools.pack_start(address_.Widget(), Gtk::PACK_EXPAND_WIDGET);
   pnlMain.pack_start(lblTitle, Gtk::PACK_SHRINK);
   pnlMain.pack_start(pnlTools, Gtk::PACK_SHRINK);
-  pnlMain.pack_start(tabs_.Widget(), Gtk::PACK_EXPAND_WIDGET);
+  // The nine-cell overview covers the tab area while it is shown.
+  pnlPages.add(tabs_.Widget());
+  pnlPages.add_overlay(overview_.Grid());
+  pnlMain.pack_start(pnlPages, Gtk::PACK_EXPAND_WIDGET);
+  pnlMain.pack_start(overview_.Strip(), Gtk::PACK_SHRINK);
   pnlMain.pack_start(status_.Widget(), Gtk::PACK_SHRINK);
   catalogue_.AddPanel(history_.Panel(), history_.Content(), "CategoryPanel1", false, 0);
   pnlAll.pack_start(catalogue_.Widget(), Gtk::PACK_SHRINK);
@@ -83,7 +91,21 @@ void TFrmMultOpenApp::BuildLayout() {
 
 // The map of the window: which part's news reaches which other part.
 void TFrmMultOpenApp::Wire() {
-  tabs_.signal_active_changed().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::ShowActiveTitle));
+  tabs_.signal_active_changed().connect([this](N_TRzTabSheet* active) {
+    ShowActiveTitle(active);
+    address_.ShowAddress(tabs_.ActiveUrl());
+    overview_.ActiveChanged();
+  });
+  tabs_.signal_new_page().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::NewBlankPage));
+  tabs_.signal_tab_menu().connect(
+      [this](GdkEventButton* event) { tab_menu_.Popup(reinterpret_cast<const GdkEvent*>(event)); });
+  tab_menu_.signal_new_page().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::NewBlankPage));
+  address_.signal_open().connect([this](const std::string& url) { opener_.OpenGame(url, "", ""); });
+  address_.signal_home().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::actOpenMainUrlExecute));
+  status_.WebConfigPane().signal_clicked().connect(
+      [this] { refresh_menu_.spWebConfigClick(status_.WebConfigPane()); });
+  status_.OverviewPane().signal_clicked().connect(sigc::mem_fun(overview_, &TabOverview::spSC9Click));
+  events_.signal_document_shown().connect(sigc::mem_fun(overview_, &TabOverview::DocumentShown));
   btnAddList.signal_clicked().connect(sigc::mem_fun(page_to_catalogue_, &PageToCatalogue::btnAddListClick));
   btnSaveForm.signal_clicked().connect(sigc::mem_fun(page_to_catalogue_, &PageToCatalogue::btnSaveFormClick));
   page_to_catalogue_.signal_catalogue_changed().connect(
@@ -95,6 +117,30 @@ void TFrmMultOpenApp::Wire() {
   page_to_catalogue_.signal_account_manager().connect(
       sigc::mem_fun(*this, &TFrmMultOpenApp::OpenAccountManager));
 }
+
+// The commands that keys reach, the same that the buttons and menus run.
+void TFrmMultOpenApp::AddActions() {
+  actions_.Add("next-tab", [this] { tabs_.ActivateNeighbour(1); }, {"<Control>Tab", "<Control>Page_Down"});
+  actions_.Add("previous-tab", [this] { tabs_.ActivateNeighbour(-1); },
+               {"<Control><Shift>Tab", "<Control>Page_Up"});
+  actions_.Add("close-tab", [this] { tabs_.pcMainClose(); }, {"<Control>w"});
+  actions_.Add("new-page", [this] { NewBlankPage(); }, {"<Control>t"});
+  actions_.Add("focus-address", [this] { address_.FocusAddress(); }, {"<Control>l"});
+  actions_.Add("refresh", [this] { address_.btnRefreshClick(); }, {"F5"});
+  actions_.Add("back", [this] { address_.btnBackClick(); }, {"<Alt>Left"});
+  actions_.Add("forward", [this] { address_.btnNextClick(); }, {"<Alt>Right"});
+  actions_.Add("home", [this] { actOpenMainUrlExecute(); }, {"<Alt>Home"});
+}
+
+void TFrmMultOpenApp::actOpenMainUrlExecute() {
+  // Never called and never given a browser: it holds no host and starts no process.
+  if (!in_shell_control_) {
+    in_shell_control_ = std::make_unique<host::TWebControl>(nullptr, nullptr);
+  }
+  opener_.OpenGame(platform::SettingValue(platform::Setting::kSite) + "/news/", "", "");
+}
+
+void TFrmMultOpenApp::NewBlankPage() { opener_.OpenGame("about:blank", "", ""); }
 
 void TFrmMultOpenApp::OpenAccountManager(bool edit_mode, const std::string& address_id) {
   if (account_manager_) {
@@ -110,7 +156,8 @@ std::int32_t TFrmMultOpenApp::WindowHandle() {
 }
 
 void TFrmMultOpenApp::ShowActiveTitle(N_TRzTabSheet* active) {
-  lblTitle.set_text(active != nullptr ? active->Hint() : kMainWindowCaption);
+  const bool titled = active != nullptr && !active->Hint().empty();
+  lblTitle.set_text(titled ? active->Hint() + "-" + kTitleText : std::string(kTitleText));
 }
 
 }  // namespace playdock::shell

@@ -235,7 +235,8 @@ TEST_F(MultiAccountTest, TitlesAreCutToTheTabAndPopupsOpenAsInactiveTabsOfTheSam
   const std::string prefix = caption.substr(0, caption.size() - 2);
   EXPECT_GT(tab.TextWidth(prefix), shell::CaptionLimit(shell::kTabWidth));
   EXPECT_LE(tab.TextWidth(prefix.substr(0, prefix.size() - 1)), shell::CaptionLimit(shell::kTabWidth));
-  EXPECT_EQ(main_->TitleText(), "popups of anonymous") << "the active tab's full title";
+  EXPECT_EQ(main_->TitleText(), std::string("popups of anonymous-") + shell::kTitleText)
+      << "the active tab's full title";
 
   tab.SetHint("短");
   shell::FitTabCaption(tab, {});

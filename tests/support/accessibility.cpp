@@ -141,7 +141,9 @@ bool AccessibilityTree::Click(pid_t pid, const Target& target, int button,
         }
         AtspiRect* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
         if (rect != nullptr && rect->width > 0 && rect->height > 0) {
-          centre = {rect->x + rect->width / 2, rect->y + rect->height / 2};
+          centre = {target.beyond_right != 0 ? rect->x + rect->width + target.beyond_right
+                                             : rect->x + rect->width / 2,
+                    rect->y + rect->height / 2};
         }
         g_free(rect);
         g_object_unref(component);
@@ -154,7 +156,16 @@ bool AccessibilityTree::Click(pid_t pid, const Target& target, int button,
   return atspi_generate_mouse_event(centre->first, centre->second, name.c_str(), nullptr) != FALSE;
 }
 
+bool AccessibilityTree::WaitForShowing(pid_t pid, const Target& target, std::chrono::milliseconds timeout) {
+  return WaitForState(pid, target, ATSPI_STATE_SHOWING, timeout);
+}
+
 bool AccessibilityTree::WaitForFocus(pid_t pid, const Target& target, std::chrono::milliseconds timeout) {
+  return WaitForState(pid, target, ATSPI_STATE_FOCUSED, timeout);
+}
+
+bool AccessibilityTree::WaitForState(pid_t pid, const Target& target, int state,
+                                     std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   do {
     bool focused = false;
@@ -162,7 +173,7 @@ bool AccessibilityTree::WaitForFocus(pid_t pid, const Target& target, std::chron
         pid, target,
         [&](AtspiAccessible* accessible) {
           AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
-          focused = states != nullptr && atspi_state_set_contains(states, ATSPI_STATE_FOCUSED);
+          focused = states != nullptr && atspi_state_set_contains(states, static_cast<AtspiStateType>(state));
           if (states != nullptr) {
             g_object_unref(states);
           }

@@ -42,10 +42,15 @@ class AccessibilityTree {
     // and only with this role when one is given.
     bool after_prefix = false;
     std::string after_role;
+    // For a click: this many pixels right of the control's right edge (left when negative) instead of
+    // its middle; for what is drawn beside a control but not in the tree (a tab's close button).
+    int beyond_right = 0;
   };
   std::optional<AccessibleControl> Find(pid_t pid, const Target& target, std::chrono::milliseconds timeout);
   // A real click of the mouse (button 1 or 3) in the middle of the control, as a person clicks.
   bool Click(pid_t pid, const Target& target, int button, std::chrono::milliseconds timeout);
+  // Waits until that control is on the screen (shown, and all that holds it).
+  bool WaitForShowing(pid_t pid, const Target& target, std::chrono::milliseconds timeout);
   // Waits until that control has the keyboard focus.
   bool WaitForFocus(pid_t pid, const Target& target, std::chrono::milliseconds timeout);
   // Types the text with the keyboard into whatever has the focus, as a person types (ASCII).
@@ -56,6 +61,11 @@ class AccessibilityTree {
   bool SetText(pid_t pid, const Target& target, const std::string& text, std::chrono::milliseconds timeout);
   // Every control of that role the program shows now (for messages of failed tests).
   std::vector<AccessibleControl> All(pid_t pid, const std::string& role);
+
+ private:
+  bool WaitForState(pid_t pid, const Target& target, int state, std::chrono::milliseconds timeout);
+
+ public:
   // Performs the control's first action (a button's press, a menu item's click), or the action of that
   // name (a tree row's "expand or contract").
   bool Act(pid_t pid, const Target& target, std::chrono::milliseconds timeout);

@@ -1,0 +1,102 @@
+#include "shell/tabs/tab_menu.h"
+
+#include "platform/prompts.h"
+#include "platform/text.h"
+#include "startup/accessible.h"
+
+namespace playdock::shell {
+
+TabMenu::TabMenu(TabStrip& tabs) : tabs_(tabs) {
+  startup::SetAccessibleId(popTab, "popTab");
+  for (auto [item, id] : {std::pair<Gtk::MenuItem*, const char*>{&N11, "N11"},
+                          {&N21, "N21"},
+                          {&N1, "N1"},
+                          {&N31, "N31"},
+                          {&N18, "N18"},
+                          {&N19, "N19"},
+                          {&N20, "N20"},
+                          {&N22, "N22"}}) {
+    startup::SetAccessibleId(*item, id);
+    popTab.append(*item);
+  }
+  popTab.show_all();
+  N11.signal_activate().connect(sigc::mem_fun(*this, &TabMenu::N11Click));
+  N1.signal_activate().connect(sigc::mem_fun(*this, &TabMenu::N1Click));
+  N31.signal_activate().connect(sigc::mem_fun(*this, &TabMenu::N31Click));
+  N19.signal_activate().connect(sigc::mem_fun(*this, &TabMenu::N19Click));
+  N22.signal_activate().connect([this] { new_page_.emit(); });
+}
+
+void TabMenu::Popup(const GdkEvent* event) {
+  popTabPopup();
+  popTab.popup_at_pointer(event);
+}
+
+void TabMenu::popTabPopup() {
+  N_TRzTabSheet* tab = tabs_.Active();
+  syncing_ = true;
+  N1.set_active(tab != nullptr && tab->TabLocked);
+  N31.set_active(tab != nullptr && !tab->TabPassword.empty());
+  syncing_ = false;
+  N19.set_sensitive(!add_favourite_.empty());
+}
+
+void TabMenu::N11Click() {
+  N_TRzTabSheet* tab = tabs_.Active();
+  if (tab == nullptr) {
+    return;
+  }
+  std::string name = tab->Hint();
+  if (!platform::ShowInputDialog("输入", "请输入一个新的名字", name, false, 20) || !tabs_.Contains(tab)) {
+    return;
+  }
+  // The tab keeps this name: later pages no longer rename it. An empty name empties the tool tip and
+  // leaves the caption as it was.
+  tab->AllowChangeCaption = false;
+  tab->SetHint(name);
+  FitTabCaption(*tab, tabs_.IsActive(*tab) ? std::function<void()>([this] { tabs_.pcMainChange(); })
+                                           : std::function<void()>());
+}
+
+void TabMenu::N1Click() {
+  if (syncing_) {
+    return;
+  }
+  if (N_TRzTabSheet* tab = tabs_.Active()) {
+    tab->TabLocked = !tab->TabLocked;
+  }
+}
+
+void TabMenu::N31Click() {
+  if (syncing_) {
+    return;
+  }
+  N_TRzTabSheet* tab = tabs_.Active();
+  if (tab == nullptr) {
+    return;
+  }
+  std::string password = tab->TabPassword;
+  if (platform::ShowInputDialog("输入", "请输入保护密码", password, true, 8) && tabs_.Contains(tab)) {
+    tab->TabPassword = password;  // empty: no protection
+  }
+}
+
+void TabMenu::N19Click() {
+  N_TRzTabSheet* tab = tabs_.Active();
+  if (tab == nullptr || !tab->SharedWebControl()) {
+    return;
+  }
+  const auto client = tab->SharedWebControl();
+  const std::int32_t handle = tab->TabHandle();
+  try {
+    const std::string title = client->WebTitle(handle);
+    const std::string url = client->WebUrl(handle);
+    if (!platform::TrimBlanks(title).empty() && !platform::TrimBlanks(url).empty()) {
+      add_favourite_.emit(url, title);
+    }
+  } catch (const host::WebControlError&) {
+    // A tab whose host has gone has nothing to add.
+  }
+}
+
+}  // namespace playdock::shell

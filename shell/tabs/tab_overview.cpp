@@ -1,0 +1,320 @@
+#include "shell/tabs/tab_overview.h"
+
+#include <gdkmm/general.h>
+#include <glibmm/fileutils.h>
+
+#include "platform/paths.h"
+#include "platform/prompts.h"
+#include "startup/accessible.h"
+
+namespace playdock::shell {
+namespace {
+
+// Colours of the overviews: the grid's blue ground, the cells' blue shadow, the hover border.
+constexpr double kGround[] = {19 / 255.0, 110 / 255.0, 183 / 255.0};
+constexpr double kShadow[] = {51 / 255.0, 102 / 255.0, 1.0};
+constexpr double kHoverBorder[] = {1.0, 128 / 255.0, 0.0};
+
+void PaintGround(Gtk::Widget& widget) {
+  widget.set_app_paintable(true);
+  widget.signal_draw().connect(
+      [](const Cairo::RefPtr<Cairo::Context>& cr) {
+        cr->set_source_rgb(kGround[0], kGround[1], kGround[2]);
+        cr->paint();
+        return false;
+      },
+      false);
+}
+
+void StyleTitle(Gtk::Label& title) {
+  title.set_xalign(0);
+  title.set_margin_start(10);
+  title.set_ellipsize(Pango::ELLIPSIZE_END);
+  Pango::AttrList attributes;
+  auto colour = Pango::Attribute::create_attr_foreground(0xffff, 0xffff, 0xffff);
+  attributes.insert(colour);
+  auto family = Pango::Attribute::create_attr_family("Tahoma, sans-serif");
+  attributes.insert(family);
+  title.set_attributes(attributes);
+}
+
+}  // namespace
+
+int ThumbnailRows(int snapshot_width, int cell_width, int cell_height) {
+  if (snapshot_width <= 0 || cell_width <= 0 || cell_height <= 0) {
+    return 0;
+  }
+  return static_cast<int>(static_cast<long long>(snapshot_width) * cell_height / cell_width);
+}
+
+std::filesystem::path SnapshotFolder() {
+  return std::filesystem::path(platform::ProgramFolder()) / "WebImage";
+}
+
+OverviewCell::OverviewCell(const std::string& id, const std::string& number) : number_(number) {
+  startup::SetAccessibleId(pnl, id.c_str());
+  atk_object_set_role(pnl.get_accessible()->gobj(), ATK_ROLE_PUSH_BUTTON);
+  pnl.get_accessible()->set_name(number);
+  pnl.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK);
+  pnl.set_hexpand(true);
+  pnl.set_vexpand(true);
+  pnl.add(img);
+  img.signal_draw().connect(sigc::mem_fun(*this, &OverviewCell::Draw));
+  pnl.signal_button_press_event().connect([this](GdkEventButton* event) {
+    if (event->type == GDK_BUTTON_PRESS && event->button == 1) {
+      click_.emit();
+    }
+    return true;
+  });
+  pnl.signal_enter_notify_event().connect([this](GdkEventCrossing*) {
+    hover_.emit(true);
+    return false;
+  });
+  pnl.signal_leave_notify_event().connect([this](GdkEventCrossing*) {
+    hover_.emit(false);
+    return false;
+  });
+  pnl.signal_realize().connect([this] {
+    if (auto window = pnl.get_window()) {
+      window->set_cursor(Gdk::Cursor::create(pnl.get_display(), "pointer"));
+    }
+  });
+}
+
+void OverviewCell::Clear() {
+  snapshot_.reset();
+  tab_ = nullptr;
+  pnl.get_accessible()->set_name(number_);
+  img.queue_draw();
+}
+
+void OverviewCell::SetTab(N_TRzTabSheet* tab) {
+  tab_ = tab;
+  pnl.get_accessible()->set_name(tab != nullptr && !tab->Hint().empty() ? tab->Hint() : number_);
+}
+
+void OverviewCell::LoadThumbnail(const std::filesystem::path& file) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) {
+    return;
+  }
+  try {
+    snapshot_ = Gdk::Pixbuf::create_from_file(file.string());
+  } catch (const Glib::Error&) {
+    // A half-written or foreign file: the cell stays as it was.
+    return;
+  }
+  img.queue_draw();
+}
+
+// The picture is cut to the cell's shape when drawn, from the top of the page, and stretched into the
+// cell; so a resize needs no reload and a cell that has no size yet draws nothing.
+bool OverviewCell::Draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  const int width = img.get_allocated_width();
+  const int height = img.get_allocated_height();
+  cr->set_source_rgb(kShadow[0], kShadow[1], kShadow[2]);
+  cr->rectangle(3, 3, width - 3, height - 3);
+  cr->fill();
+  cr->set_source_rgb(1, 1, 1);
+  cr->rectangle(0, 0, width - 3, height - 3);
+  cr->fill();
+  const int inner_width = width - 7;
+  const int inner_height = height - 7;
+  const int rows = snapshot_ ? ThumbnailRows(snapshot_->get_width(), inner_width, inner_height) : 0;
+  if (rows > 0) {
+    cr->save();
+    cr->translate(2, 2);
+    cr->scale(static_cast<double>(inner_width) / snapshot_->get_width(),
+              static_cast<double>(inner_height) / rows);
+    Gdk::Cairo::set_source_pixbuf(cr, snapshot_, 0, 0);
+    cr->rectangle(0, 0, snapshot_->get_width(), std::min(rows, snapshot_->get_height()));
+    cr->fill();
+    cr->restore();
+  } else {
+    auto layout = img.create_pango_layout(number_);
+    int text_width = 0;
+    int text_height = 0;
+    layout->get_pixel_size(text_width, text_height);
+    cr->set_source_rgb(0, 0, 0);
+    cr->move_to((width - text_width) / 2.0, (height - text_height) / 2.0);
+    layout->show_in_cairo_context(cr);
+  }
+  if (hovered_) {
+    cr->set_source_rgb(kHoverBorder[0], kHoverBorder[1], kHoverBorder[2]);
+  } else {
+    cr->set_source_rgb(1, 1, 1);  // the window colour: a white cell shows no border
+  }
+  cr->set_line_width(2);
+  cr->rectangle(1, 1, width - 5, height - 5);
+  cr->stroke();
+  return true;
+}
+
+TabOverview::TabOverview(TabStrip& tabs) : tabs_(tabs) {
+  startup::SetAccessibleId(pnlBase, "pnlBase");
+  startup::SetAccessibleId(pnlSCTop, "pnlSCTop");
+  startup::SetAccessibleId(pnlSC9, "pnlSC9");
+  PaintGround(pnlBase);
+  StyleTitle(pnlSCTop);
+  pnlSCTop.set_size_request(-1, 27);
+  pnlBase.pack_start(pnlSCTop, Gtk::PACK_SHRINK);
+  pnlSC9.set_row_homogeneous(true);
+  pnlSC9.set_column_homogeneous(true);
+  pnlSC9.set_row_spacing(10);
+  pnlSC9.set_column_spacing(10);
+  pnlSC9.set_margin_start(10);
+  pnlSC9.set_margin_end(10);
+  pnlSC9.set_margin_bottom(10);
+  for (std::size_t i = 0; i < grid_cells_.size(); ++i) {
+    grid_cells_[i] = std::make_unique<OverviewCell>("img" + std::to_string(i + 1), std::to_string(i + 1));
+    OverviewCell& cell = *grid_cells_[i];
+    pnlSC9.attach(cell.Widget(), static_cast<int>(i % 3), static_cast<int>(i / 3));
+    cell.signal_click().connect([this, &cell] { img1Click(cell); });
+    cell.signal_hover().connect([this, &cell](bool inside) { Hover(cell, pnlSCTop, inside); });
+  }
+  pnlBase.pack_start(pnlSC9, Gtk::PACK_EXPAND_WIDGET);
+  pnlBase.show_all();
+  pnlBase.set_no_show_all(true);
+  pnlBase.hide();
+
+  startup::SetAccessibleId(pnlBaseSC8, "pnlBaseSC8");
+  startup::SetAccessibleId(pnlSC8Top, "pnlSC8Top");
+  startup::SetAccessibleId(RzURLLabel2, "RzURLLabel2");
+  PaintGround(pnlBaseSC8);
+  pnlBaseSC8.set_size_request(-1, 145);
+  StyleTitle(pnlSC8Top);
+  pnlSC8TopRow.set_size_request(-1, 20);
+  pnlSC8TopRow.pack_start(pnlSC8Top, Gtk::PACK_EXPAND_WIDGET);
+  RzURLLabel2.set_label("关闭");
+  RzURLLabel2.set_relief(Gtk::RELIEF_NONE);
+  RzURLLabel2.set_margin_end(35 - 30);
+  RzURLLabel2.signal_activate_link().connect(
+      [this] {
+        RzURLLabel2Click();
+        return true;  // not an address to open
+      },
+      false);
+  pnlSC8TopRow.pack_end(RzURLLabel2, Gtk::PACK_SHRINK);
+  pnlBaseSC8.pack_start(pnlSC8TopRow, Gtk::PACK_SHRINK);
+  pnlSC8.set_row_homogeneous(true);
+  pnlSC8.set_column_homogeneous(true);
+  pnlSC8.set_column_spacing(10);
+  pnlSC8.set_margin_start(10);
+  pnlSC8.set_margin_end(10);
+  pnlSC8.set_margin_bottom(10);
+  for (std::size_t i = 0; i < strip_cells_.size(); ++i) {
+    strip_cells_[i] = std::make_unique<OverviewCell>("img8" + std::to_string(i + 1), std::to_string(i + 1));
+    OverviewCell& cell = *strip_cells_[i];
+    pnlSC8.attach(cell.Widget(), static_cast<int>(i), 0);
+    cell.signal_click().connect([this, &cell] { img81Click(cell); });
+    cell.signal_hover().connect([this, &cell](bool inside) { Hover(cell, pnlSC8Top, inside); });
+  }
+  pnlBaseSC8.pack_start(pnlSC8, Gtk::PACK_EXPAND_WIDGET);
+  pnlBaseSC8.show_all();
+  pnlBaseSC8.set_no_show_all(true);
+  pnlBaseSC8.hide();
+  tabs_.signal_tab_removed().connect(sigc::mem_fun(*this, &TabOverview::Forget));
+}
+
+std::filesystem::path TabOverview::SnapshotFile(N_TRzTabSheet& tab) const {
+  return snapshots_ / std::to_string(tab.TabHandle());
+}
+
+void TabOverview::Forget(N_TRzTabSheet* tab) {
+  for (auto& cell : grid_cells_) {
+    if (cell->Tab() == tab) {
+      cell->SetTab(nullptr);
+    }
+  }
+  for (auto& cell : strip_cells_) {
+    if (cell->Tab() == tab) {
+      cell->SetTab(nullptr);
+    }
+  }
+}
+
+void TabOverview::spSC9Click() {
+  if (tabs_.Count() <= 1) {
+    platform::ShowMessage("请您在至少打开2个以上的地址时使用此功能！", "提示",
+                          platform::MessageIcon::kInformation);
+    return;
+  }
+  for (auto& cell : grid_cells_) {
+    cell->Clear();
+  }
+  for (std::size_t i = 0; i < grid_cells_.size() && static_cast<int>(i) < tabs_.Count(); ++i) {
+    N_TRzTabSheet* tab = tabs_.At(static_cast<int>(i));
+    grid_cells_[i]->SetTab(tab);
+    if (tab != nullptr) {
+      grid_cells_[i]->LoadThumbnail(SnapshotFile(*tab));
+    }
+  }
+  pnlBase.show();
+}
+
+void TabOverview::LoadSC8() {
+  if (tabs_.Count() <= 1) {
+    return;
+  }
+  for (auto& cell : strip_cells_) {
+    cell->Clear();
+  }
+  // Only the first nine tabs are looked at: the strip never shows a tab after the ninth.
+  std::size_t taken = 0;
+  for (int i = 0; i < std::min(tabs_.Count(), 9) && taken < strip_cells_.size(); ++i) {
+    N_TRzTabSheet* tab = tabs_.At(i);
+    if (tab == nullptr || tabs_.IsActive(*tab)) {
+      continue;
+    }
+    strip_cells_[taken]->SetTab(tab);
+    strip_cells_[taken]->LoadThumbnail(SnapshotFile(*tab));
+    ++taken;
+  }
+  pnlBaseSC8.show();
+}
+
+void TabOverview::RzURLLabel2Click() { pnlBaseSC8.hide(); }
+
+void TabOverview::img1Click(OverviewCell& cell) {
+  N_TRzTabSheet* tab = cell.Tab();
+  if (!tabs_.Contains(tab)) {
+    return;
+  }
+  pnlBase.hide();
+  tabs_.ActivateTab(*tab);
+  LoadSC8();
+}
+
+void TabOverview::img81Click(OverviewCell& cell) {
+  N_TRzTabSheet* tab = cell.Tab();
+  if (tabs_.Contains(tab)) {
+    tabs_.ActivateTab(*tab);
+  }
+}
+
+void TabOverview::Hover(OverviewCell& cell, Gtk::Label& title, bool inside) {
+  cell.SetHovered(inside);
+  title.set_text(inside && tabs_.Contains(cell.Tab()) ? cell.Tab()->Hint() : "");
+}
+
+void TabOverview::DocumentShown(N_TRzTabSheet& tab) {
+  for (auto& cell : grid_cells_) {
+    if (cell->Tab() == &tab) {
+      cell->LoadThumbnail(SnapshotFile(tab));
+    }
+  }
+  if (StripShown()) {
+    LoadSC8();
+  }
+}
+
+void TabOverview::ActiveChanged() {
+  if (GridShown() && tabs_.Count() < 2) {
+    pnlBase.hide();
+  }
+  if (StripShown()) {
+    LoadSC8();
+  }
+}
+
+}  // namespace playdock::shell

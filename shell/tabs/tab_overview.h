@@ -1,0 +1,117 @@
+#pragma once
+
+#include <gdkmm/pixbuf.h>
+#include <gtkmm/box.h>
+#include <gtkmm/drawingarea.h>
+#include <gtkmm/eventbox.h>
+#include <gtkmm/grid.h>
+#include <gtkmm/label.h>
+#include <gtkmm/linkbutton.h>
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "shell/tabs/tab_strip.h"
+
+namespace playdock::shell {
+
+// How many rows of a snapshot `snapshot_width` wide are shown in a cell of that size: the top of the page
+// in the cell's shape. 0 for a cell not laid out yet (nothing to show).
+int ThumbnailRows(int snapshot_width, int cell_width, int cell_height);
+
+// Where the hosts write the tabs' snapshots: "WebImage/" in the program folder.
+std::filesystem::path SnapshotFolder();
+
+// One cell of an overview: the thumbnail of the tab it remembers. A cell keeps the tab itself, not its
+// position, so that a click after other tabs went still reaches the tab it pictures (or nothing).
+class OverviewCell {
+ public:
+  OverviewCell(const std::string& id, const std::string& number);
+
+  Gtk::Widget& Widget() { return pnl; }
+  N_TRzTabSheet* Tab() const { return tab_; }
+  void Clear();
+  // The tab the cell shows; a screen reader names the cell by that tab's title.
+  void SetTab(N_TRzTabSheet* tab);
+  // Loads the snapshot file into the cell; a missing or unreadable file leaves it empty.
+  void LoadThumbnail(const std::filesystem::path& file);
+  bool HasPicture() const { return static_cast<bool>(snapshot_); }
+  // The border turns orange while the pointer is over the picture.
+  void SetHovered(bool hovered) {
+    hovered_ = hovered;
+    img.queue_draw();
+  }
+  bool Hovered() const { return hovered_; }
+
+  sigc::signal<void()>& signal_click() { return click_; }
+  sigc::signal<void(bool)>& signal_hover() { return hover_; }
+
+ private:
+  bool Draw(const Cairo::RefPtr<Cairo::Context>& cr);
+
+  Gtk::EventBox pnl;
+  Gtk::DrawingArea img;
+  std::string number_;
+  Glib::RefPtr<Gdk::Pixbuf> snapshot_;
+  N_TRzTabSheet* tab_ = nullptr;
+  bool hovered_ = false;
+  sigc::signal<void()> click_;
+  sigc::signal<void(bool)> hover_;
+};
+
+// The two picture overviews of the tabs: the nine-cell grid over the tab area (pnlBase) and the
+// eight-cell strip below it (pnlBaseSC8) that shows the other tabs while the user switches with it.
+class TabOverview {
+ public:
+  explicit TabOverview(TabStrip& tabs);
+
+  Gtk::Widget& Grid() { return pnlBase; }
+  Gtk::Widget& Strip() { return pnlBaseSC8; }
+  bool GridShown() const { return pnlBase.get_visible(); }
+  bool StripShown() const { return pnlBaseSC8.get_visible(); }
+
+  // "9格显示": the first nine tabs in the grid; with fewer than two tabs a message instead.
+  void spSC9Click();
+  // The other tabs (of the first nine) in the strip.
+  void LoadSC8();
+  void RzURLLabel2Click();
+  void img1Click(OverviewCell& cell);
+  void img81Click(OverviewCell& cell);
+
+  // A tab's page completed: the cells that show it take its new snapshot; the strip is rebuilt.
+  void DocumentShown(N_TRzTabSheet& tab);
+  // After a tab change (or a tab gone): the strip follows; a grid left with one tab closes.
+  void ActiveChanged();
+
+  // Hosts started from another program folder (tests) write their snapshots there.
+  void SetSnapshotFolder(std::filesystem::path folder) { snapshots_ = std::move(folder); }
+
+  OverviewCell& GridCell(std::size_t i) { return *grid_cells_.at(i); }
+  OverviewCell& StripCell(std::size_t i) { return *strip_cells_.at(i); }
+  std::string GridTitle() const { return pnlSCTop.get_text(); }
+  std::string StripTitle() const { return pnlSC8Top.get_text(); }
+
+ private:
+  void Hover(OverviewCell& cell, Gtk::Label& title, bool inside);
+  // A tab's snapshot file: the snapshot folder and the tab's handle.
+  std::filesystem::path SnapshotFile(N_TRzTabSheet& tab) const;
+  // A tab leaves the strip: no cell may reach it any more.
+  void Forget(N_TRzTabSheet* tab);
+
+  TabStrip& tabs_;
+  std::filesystem::path snapshots_ = SnapshotFolder();
+  Gtk::Box pnlBase{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Label pnlSCTop;
+  Gtk::Grid pnlSC9;
+  std::array<std::unique_ptr<OverviewCell>, 9> grid_cells_;
+  Gtk::Box pnlBaseSC8{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Box pnlSC8TopRow{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::Label pnlSC8Top;
+  Gtk::LinkButton RzURLLabel2;
+  Gtk::Grid pnlSC8;
+  std::array<std::unique_ptr<OverviewCell>, 8> strip_cells_;
+};
+
+}  // namespace playdock::shell

@@ -1,0 +1,565 @@
+// The tab strip and its commands on the real main window, with real hosts and the demo site's pages:
+// switching with protection, closing, the tab and refresh menus, the address bar, search, the keys and
+// the overviews.
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <stdlib.h>
+
+#include <set>
+
+#include "shell/tabs/navigation_rules.h"
+#include "tests/shell/catalogue_fixture.h"
+#include "tests/support/demo_site_process.h"
+
+namespace playdock::testing {
+namespace {
+
+using platform::InputAnswer;
+using platform::MessageAnswer;
+using shell::N_TRzTabSheet;
+using shell::RefreshChoice;
+
+class TabStripTest : public WithDemoSite<CatalogueTest> {
+ protected:
+  void SetUp() override {
+    setenv("PLAYDOCK_SITE", Site().Base().c_str(), 1);
+    setenv("PLAYDOCK_SEARCH_GAME", Site().Base().c_str(), 1);
+    setenv("PLAYDOCK_SEARCH_BAIDU", Site().Base().c_str(), 1);
+    CatalogueTest::SetUp();
+  }
+  void TearDown() override {
+    CatalogueTest::TearDown();
+    for (const char* name : {"PLAYDOCK_SITE", "PLAYDOCK_SEARCH_GAME", "PLAYDOCK_SEARCH_BAIDU"}) {
+      unsetenv(name);
+    }
+  }
+
+  shell::TabStrip& Tabs() { return main_->Tabs(); }
+  Gtk::Notebook& Strip() { return dynamic_cast<Gtk::Notebook&>(Tabs().Widget()); }
+
+  // A tab whose page has completed: its title came.
+  N_TRzTabSheet& OpenPage(const std::string& path) {
+    N_TRzTabSheet& tab = main_->Opener().OpenGame(Site().Base() + path, "", "");
+    EXPECT_TRUE(WaitFor([&] { return tab.Hint() != shell::kLoadingCaption; })) << path;
+    Settle();
+    return tab;
+  }
+
+  // Until the tab change has been handled (the address bar shows the active tab's address).
+  void Settle() {
+    WaitFor([] { return false; }, std::chrono::milliseconds(150));
+  }
+
+  N_TRzTabSheet* Active() { return Tabs().Active(); }
+  void QueueInput(bool ok, const std::string& value) { prompts_.QueueInput(InputAnswer{ok, value}); }
+  std::vector<std::string> InputPrompts() const {
+    std::vector<std::string> prompts;
+    for (const auto& request : prompts_.InputRequests()) {
+      prompts.push_back(request.prompt);
+    }
+    return prompts;
+  }
+  void Protect(N_TRzTabSheet& tab, const std::string& password) {
+    ASSERT_TRUE(Tabs().ActivateTab(tab));
+    QueueInput(true, password);
+    main_->TabCommands().N31Click();
+    ASSERT_EQ(tab.TabPassword, password);
+  }
+};
+
+TEST_F(TabStripTest, AProtectedTabAsksForItsPasswordAtEverySwitchHoweverItIsReached) {
+  N_TRzTabSheet& a = OpenPage("/news/");
+  N_TRzTabSheet& b = OpenPage("/ee/top.htm");
+  N_TRzTabSheet& c = OpenPage("/thread-42296-1-1.html");
+  Protect(b, "1234");
+  const auto& request = prompts_.InputRequests().back();
+  EXPECT_EQ(request.caption, "输入");
+  EXPECT_EQ(request.prompt, "请输入保护密码");
+  EXPECT_TRUE(request.password);
+  EXPECT_EQ(request.max_length, 8);
+  ASSERT_TRUE(Tabs().ActivateTab(a));
+
+  // Refused answers keep the old tab, and nothing is said.
+  const std::size_t messages = prompts_.Requests().size();
+  for (const auto& [ok, typed] : std::vector<std::pair<bool, std::string>>{
+           {false, "1234"}, {true, "123"}, {true, ""}, {true, "12345"}, {true, "1234 "}}) {
+    QueueInput(ok, typed);
+    EXPECT_FALSE(Tabs().ActivateTab(b)) << ok << " '" << typed << "'";
+    EXPECT_EQ(Active(), &a);
+  }
+  EXPECT_EQ(prompts_.Requests().size(), messages);
+  EXPECT_EQ(prompts_.InputRequests().back().prompt, "请输入解除保护的密码");
+  EXPECT_TRUE(prompts_.InputRequests().back().password);
+
+  QueueInput(true, "1234");
+  EXPECT_TRUE(Tabs().ActivateTab(b));
+  EXPECT_EQ(Active(), &b);
+  EXPECT_EQ(b.TabPassword, "1234") << "the protection stays after a right answer";
+
+  // The strip's own switch (a click on the tab, its keys): refused there, asked from idle.
+  ASSERT_TRUE(Tabs().ActivateTab(c));
+  QueueInput(true, "wrong");
+  Strip().set_current_page(Tabs().IndexOf(b));
+  EXPECT_EQ(Active(), &c) << "not shown before the password";
+  const std::size_t asked = prompts_.InputRequests().size();
+  ASSERT_TRUE(WaitFor([&] { return prompts_.InputRequests().size() > asked - 0 && Active() == &c; }));
+  Settle();
+  EXPECT_EQ(Active(), &c);
+  QueueInput(true, "1234");
+  Strip().set_current_page(Tabs().IndexOf(b));
+  EXPECT_TRUE(WaitFor([&] { return Active() == &b; }));
+
+  // The keys and the wheel go the same way.
+  ASSERT_TRUE(Tabs().ActivateTab(a));
+  QueueInput(false, "");
+  EXPECT_FALSE(Tabs().ActivateNeighbour(1)) << "a's right neighbour is b";
+  EXPECT_EQ(Active(), &a);
+  EXPECT_TRUE(Tabs().ActivateNeighbour(-1)) << "round the end to c";
+  EXPECT_EQ(Active(), &c);
+}
+
+TEST_F(TabStripTest, ClosingKeepsTheLastTabAsksForLockedTabsAndHandsOverWithTheRules) {
+  N_TRzTabSheet& a = OpenPage("/news/");
+  EXPECT_FALSE(Tabs().pcMainClose()) << "the only tab is never closed";
+  EXPECT_EQ(Tabs().Count(), 1);
+  EXPECT_FALSE(a.CloseButton().get_visible()) << "no close button on the only tab";
+
+  N_TRzTabSheet& b = OpenPage("/ee/top.htm");
+  EXPECT_TRUE(b.CloseButton().get_visible());
+  EXPECT_FALSE(a.CloseButton().get_visible()) << "only the active tab shows its close button";
+  b.TabLocked = true;
+  prompts_.QueueAnswer(MessageAnswer::kNo);
+  EXPECT_FALSE(Tabs().pcMainClose());
+  EXPECT_EQ(Tabs().Count(), 2);
+  const auto& question = prompts_.Requests().back();
+  EXPECT_EQ(question.text, "是否关闭当前页面？");
+  EXPECT_EQ(question.caption, "提示");
+  EXPECT_EQ(question.buttons, platform::MessageButtons::kYesNo);
+  EXPECT_EQ(platform::DefaultAnswer(question), MessageAnswer::kNo);
+  prompts_.QueueAnswer(MessageAnswer::kYes);
+  b.CloseButton().clicked();
+  EXPECT_EQ(Tabs().Count(), 1);
+  EXPECT_EQ(Active(), &a) << "the tab before it takes its place";
+
+  // The tab that takes the place of a closed one keeps its protection: refused, the nearest open one.
+  N_TRzTabSheet& c = OpenPage("/thread-42296-1-1.html");
+  N_TRzTabSheet& d = OpenPage("/thread-8791-1-1.html");
+  N_TRzTabSheet& e = OpenPage("/status");
+  Protect(d, "pw");
+  ASSERT_TRUE(Tabs().ActivateTab(e));
+  QueueInput(true, "not it");
+  EXPECT_TRUE(Tabs().pcMainClose());
+  EXPECT_EQ(Active(), &c) << "d refused its password: the nearest unprotected tab";
+  EXPECT_EQ(Tabs().Count(), 3);
+  (void)d;
+}
+
+TEST_F(TabStripTest, ATabWhoseHostDiedIsRemovedWhenReachedAndCanBeClosed) {
+  N_TRzTabSheet& a = OpenPage("/news/");
+  N_TRzTabSheet& b = OpenPage("/ee/top.htm");
+  N_TRzTabSheet& c = OpenPage("/status");
+  const pid_t b_host = b.WebControl().HostPid();
+  KillHost(b_host);
+  ASSERT_TRUE(WaitFor([&] { return !b.SharedWebControl()->Connected(); }));
+  ASSERT_TRUE(Tabs().ActivateTab(b));
+  EXPECT_TRUE(WaitFor([&] { return Tabs().Count() == 2; })) << "switching to it removes it";
+  EXPECT_EQ(Active(), &c) << "the tab that was active before stays";
+  Settle();  // the change to c is handled while its host lives
+
+  KillHost(c.WebControl().HostPid());
+  ASSERT_TRUE(WaitFor([&] { return !c.SharedWebControl()->Connected(); }));
+  EXPECT_TRUE(Tabs().pcMainClose()) << "a dead active tab closes like any other";
+  EXPECT_EQ(Tabs().Count(), 1);
+  EXPECT_EQ(Active(), &a);
+}
+
+TEST_F(TabStripTest, RenamingGivesTheTabANameOfItsOwnThatPagesNoLongerChange) {
+  N_TRzTabSheet& tab = OpenPage("/news/");
+  EXPECT_EQ(main_->TitleText(), "Velkor新闻-" + std::string(shell::kTitleText));
+  QueueInput(true, "我的号");
+  main_->TabCommands().N11Click();
+  const auto& request = prompts_.InputRequests().back();
+  EXPECT_EQ(request.prompt, "请输入一个新的名字");
+  EXPECT_EQ(request.value, "Velkor新闻");
+  EXPECT_EQ(request.max_length, 20);
+  EXPECT_EQ(tab.Hint(), "我的号");
+  EXPECT_EQ(tab.Caption(), "我的号");
+  EXPECT_EQ(main_->TitleText(), "我的号-" + std::string(shell::kTitleText));
+  main_->Address().btnRefreshClick();
+  WaitFor([] { return false; }, std::chrono::seconds(1));
+  EXPECT_EQ(tab.Hint(), "我的号") << "a reload leaves the name alone";
+
+  QueueInput(true, "");
+  main_->TabCommands().N11Click();
+  EXPECT_EQ(tab.Caption(), "我的号") << "an empty name keeps the caption";
+  EXPECT_EQ(tab.Hint(), "");
+  EXPECT_EQ(main_->TitleText(), shell::kTitleText);
+
+  QueueInput(false, "取消的");
+  main_->TabCommands().N11Click();
+  EXPECT_EQ(tab.Hint(), "");
+}
+
+TEST_F(TabStripTest, LockAndProtectShowTheirStateAndAnEmptyPasswordRemovesTheProtection) {
+  N_TRzTabSheet& tab = OpenPage("/news/");
+  main_->TabCommands().popTabPopup();
+  main_->TabCommands().N1Click();
+  EXPECT_TRUE(tab.TabLocked);
+  main_->TabCommands().N1Click();
+  EXPECT_FALSE(tab.TabLocked);
+  Protect(tab, "abc");
+  QueueInput(false, "");
+  main_->TabCommands().N31Click();
+  EXPECT_EQ(tab.TabPassword, "abc") << "cancel changes nothing";
+  QueueInput(true, "");
+  main_->TabCommands().N31Click();
+  EXPECT_EQ(prompts_.InputRequests().back().value, "abc") << "the box starts with the password";
+  EXPECT_EQ(tab.TabPassword, "");
+}
+
+TEST_F(TabStripTest, EachTabHasItsOwnRefreshIntervalAndTheCustomOneIsChecked) {
+  N_TRzTabSheet& a = OpenPage("/news/");
+  shell::RefreshMenu& menu = main_->Refresh();
+  menu.PresetClick(300000);
+  EXPECT_EQ(a.RefreshInterval(), 300000u);
+  EXPECT_EQ(menu.Checked(), RefreshChoice::k5Minutes);
+  N_TRzTabSheet& b = OpenPage("/ee/top.htm");
+  menu.pmWebConfigPopup();
+  EXPECT_EQ(menu.Checked(), RefreshChoice::kOff) << "a new tab starts with refresh off";
+  ASSERT_TRUE(Tabs().ActivateTab(a));
+  menu.pmWebConfigPopup();
+  EXPECT_EQ(menu.Checked(), RefreshChoice::k5Minutes);
+  ASSERT_TRUE(Tabs().ActivateTab(b));
+
+  QueueInput(true, "10");
+  menu.miCustClick();
+  EXPECT_EQ(prompts_.InputRequests().back().prompt, "间隔不能小于10秒");
+  EXPECT_EQ(prompts_.InputRequests().back().value, "60");
+  EXPECT_EQ(b.RefreshInterval(), 10000u);
+  EXPECT_EQ(menu.CustomCaption(), "自定义（秒）：10");
+  EXPECT_EQ(menu.Checked(), RefreshChoice::kCustom);
+
+  for (const std::string typed : {"9", "abc", "", "-5", "4294968"}) {
+    QueueInput(true, "10");
+    menu.miCustClick();  // on again
+    ASSERT_EQ(b.RefreshInterval(), 10000u);
+    const std::size_t messages = prompts_.Requests().size();
+    QueueInput(true, typed);
+    menu.miCustClick();
+    EXPECT_EQ(b.RefreshInterval(), std::nullopt) << typed;
+    EXPECT_EQ(menu.Checked(), RefreshChoice::kOff) << typed;
+    ASSERT_EQ(prompts_.Requests().size(), messages + 1) << typed;
+    EXPECT_EQ(prompts_.Requests().back().text, "输入错误！");
+    EXPECT_EQ(prompts_.Requests().back().icon, platform::MessageIcon::kError);
+  }
+  QueueInput(false, "30");
+  menu.miCustClick();
+  EXPECT_EQ(b.RefreshInterval(), std::nullopt) << "cancel changes nothing";
+
+  ASSERT_TRUE(Tabs().ActivateTab(a));
+  menu.mi0Click();
+  EXPECT_EQ(a.RefreshInterval(), std::nullopt);
+  b.SetRefreshInterval(12500);
+  ASSERT_TRUE(Tabs().ActivateTab(b));
+  menu.pmWebConfigPopup();
+  EXPECT_EQ(menu.CustomCaption(), "自定义（秒）：12.5");
+  EXPECT_EQ(menu.Checked(), RefreshChoice::kCustom);
+}
+
+TEST_F(TabStripTest, ATabWithAnIntervalReloadsByItself) {
+  N_TRzTabSheet& tab = OpenPage("/status");
+  const std::string first = tab.Hint();
+  tab.SetRefreshInterval(500);
+  EXPECT_TRUE(WaitFor([&] { return tab.Hint() != first; }, std::chrono::seconds(20)))
+      << "the page's load count did not move: " << first;
+  tab.SetRefreshInterval(std::nullopt);
+}
+
+TEST_F(TabStripTest, GoLoadsABlankTabItselfAndOpensATabFromAnyOtherAndRefusesOtherSchemes) {
+  N_TRzTabSheet& page = OpenPage("/news/");
+  shell::AddressBar& bar = main_->Address();
+  EXPECT_EQ(bar.Address(), Site().Base() + "/news/") << "the bar shows the active tab's address";
+
+  bar.SetAddress(Site().Base() + "/ee/top.htm");
+  bar.btnGoClick();
+  ASSERT_TRUE(WaitFor([&] { return Tabs().Count() == 2 && Active()->Hint() == "排行榜"; }));
+  EXPECT_EQ(page.Hint(), "Velkor新闻") << "a game's tab keeps its page";
+
+  main_->NewBlankPage();
+  ASSERT_EQ(Tabs().Count(), 3);
+  N_TRzTabSheet* blank = Active();
+  ASSERT_TRUE(WaitFor([&] { return blank->WebControl().WebUrl(blank->TabHandle()) == "about:blank"; }));
+  bar.SetAddress(Site().Base().substr(7) + "/thread-8791-1-1.html");  // without the scheme
+  bar.btnGoClick();
+  EXPECT_TRUE(WaitFor([&] { return blank->Hint() == "问题提交"; })) << "the blank tab takes the address";
+  EXPECT_EQ(Tabs().Count(), 3);
+
+  for (const std::string refused :
+       {"javascript:document.title='x'", "file:///etc/passwd", "data:text/html,x"}) {
+    bar.SetAddress(refused);
+    bar.btnGoClick();
+    Settle();
+    EXPECT_EQ(Tabs().Count(), 3) << refused;
+  }
+
+  // The typed addresses that went are listed newest first, and choosing one goes again.
+  bar.btnDropClick();
+  EXPECT_EQ(bar.TypedList(), (std::vector<std::string>{Site().Base() + "/thread-8791-1-1.html",
+                                                       Site().Base() + "/ee/top.htm"}));
+  ASSERT_TRUE(Tabs().ActivateTab(page));
+  bar.cbbUrlListSelect(Site().Base() + "/ee/top.htm");
+  EXPECT_TRUE(WaitFor([&] { return Tabs().Count() == 4; }));
+}
+
+TEST_F(TabStripTest, SearchOpensTheChosenEngineWithTheTextSearchedForAsTyped) {
+  OpenPage("/news/");
+  shell::AddressBar& bar = main_->Address();
+  bar.SetSearchText("龙城&霸业 #1+张三");
+  bar.edtSearchRightButtonClick();
+  ASSERT_TRUE(WaitFor([&] { return Tabs().Count() == 2 && Active()->Hint() != shell::kLoadingCaption; }));
+  EXPECT_EQ(Active()->Hint(), "游戏搜索：龙城&霸业 #1+张三");
+  bar.NBaiduClick();
+  EXPECT_EQ(bar.Engine(), shell::kWebSearch);
+  bar.SetSearchText("a&b");
+  bar.edtSearchRightButtonClick();
+  ASSERT_TRUE(WaitFor([&] { return Tabs().Count() == 3 && Active()->Hint() != shell::kLoadingCaption; }));
+  EXPECT_EQ(Active()->Hint(), "网页搜索：a&b");
+  EXPECT_EQ(main_->Address().Address(), Site().Base() + "/s?wd=a%26b");
+}
+
+TEST_F(TabStripTest, TheKeysOfDesktopBrowsersRunTheSameCommands) {
+  N_TRzTabSheet& a = OpenPage("/news/");
+  N_TRzTabSheet& b = OpenPage("/ee/top.htm");
+  N_TRzTabSheet& c = OpenPage("/status");
+  // A key as the window receives it, whatever control has the keyboard.
+  auto key = [&](guint keyval, GdkModifierType modifiers) {
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(main_->get_window()->gobj()));
+    event->key.keyval = keyval;
+    event->key.state = modifiers;
+    event->key.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(event,
+                         gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_widget_event(GTK_WIDGET(main_->gobj()), event);
+    gdk_event_free(event);
+    Settle();
+  };
+  key(GDK_KEY_Tab, GDK_CONTROL_MASK);
+  EXPECT_EQ(Active(), &a) << "Ctrl+Tab goes round the end";
+  key(GDK_KEY_Tab, static_cast<GdkModifierType>(GDK_CONTROL_MASK | GDK_SHIFT_MASK));
+  EXPECT_EQ(Active(), &c);
+  key(GDK_KEY_w, GDK_CONTROL_MASK);
+  EXPECT_EQ(Tabs().Count(), 2);
+  EXPECT_EQ(Active(), &b);
+  key(GDK_KEY_l, GDK_CONTROL_MASK);
+  EXPECT_TRUE(WaitFor([&] { return main_->Address().AddressHasFocus(); }))
+      << "Ctrl+L gives the address bar the keyboard";
+
+  // Alt+Left and Alt+Right walk the page's history, F5 reloads it.
+  main_->Address().SetAddress(Site().Base() + "/thread-42296-1-1.html");
+  ASSERT_TRUE(main_->Actions().Activate("new-page"));
+  N_TRzTabSheet* blank = Active();
+  ASSERT_TRUE(WaitFor([&] { return blank->WebControl().WebUrl(blank->TabHandle()) == "about:blank"; }));
+  main_->Address().SetAddress(Site().Base() + "/status");
+  main_->Address().btnGoClick();
+  ASSERT_TRUE(WaitFor([&] { return blank->Hint().starts_with("服务器状态"); }));
+  const std::string loaded = blank->Hint();
+  key(GDK_KEY_F5, static_cast<GdkModifierType>(0));
+  EXPECT_TRUE(WaitFor([&] { return blank->Hint() != loaded; })) << "F5 reloads";
+  blank->WebControl().Navigate(blank->TabHandle(), Site().Base() + "/news/", "");
+  ASSERT_TRUE(WaitFor([&] { return blank->Hint() == "Velkor新闻"; }));
+  key(GDK_KEY_Left, GDK_MOD1_MASK);
+  EXPECT_TRUE(WaitFor([&] { return blank->Hint().starts_with("服务器状态"); })) << "Alt+Left goes back";
+  key(GDK_KEY_Right, GDK_MOD1_MASK);
+  EXPECT_TRUE(WaitFor([&] { return blank->Hint() == "Velkor新闻"; })) << "Alt+Right goes forward";
+}
+
+TEST_F(TabStripTest, TheHomeButtonOpensTheNewsInATabOfItsOwnAndMakesTheInShellObjectOnce) {
+  EXPECT_FALSE(main_->HasInShellControl());
+  main_->actOpenMainUrlExecute();
+  EXPECT_TRUE(main_->HasInShellControl());
+  main_->actOpenMainUrlExecute();
+  ASSERT_EQ(Tabs().Count(), 2);
+  std::set<pid_t> hosts;
+  for (int i = 0; i < Tabs().Count(); ++i) {
+    N_TRzTabSheet* tab = Tabs().At(i);
+    ASSERT_TRUE(WaitFor([&] { return tab->Hint() == "Velkor新闻"; }));
+    hosts.insert(tab->WebControl().HostPid());
+  }
+  EXPECT_EQ(hosts.size(), 2u) << "one host per tab, none for the in-shell object";
+  EXPECT_FALSE(hosts.contains(0));
+}
+
+// A press of the mouse on the strip, as the window system delivers it, at a point right of (or in) a tab.
+void PressOnStrip(Gtk::Notebook& strip, Gtk::Widget& label, int dx, GdkEventType type, guint button) {
+  int x = 0;
+  int y = 0;
+  const Gtk::Allocation area = label.get_allocation();
+  label.get_window()->get_root_coords(area.get_x(), area.get_y(), x, y);
+  GdkEvent* event = gdk_event_new(type);
+  event->button.window = GDK_WINDOW(g_object_ref(strip.get_window()->gobj()));
+  event->button.button = button;
+  event->button.x_root = x + dx;
+  event->button.y_root = y + area.get_height() / 2.0;
+  event->button.time = GDK_CURRENT_TIME;
+  gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_widget_event(GTK_WIDGET(strip.gobj()), event);
+  gdk_event_free(event);
+}
+
+TEST_F(TabStripTest, TheMouseOnTheStripOpensBlankPagesClosesAndShowsTheTabMenu) {
+  N_TRzTabSheet& a = OpenPage("/news/");
+  const int beside = a.TabLabel().get_allocated_width() + 40;
+  PressOnStrip(Strip(), a.TabLabel(), beside, GDK_2BUTTON_PRESS, 1);
+  ASSERT_EQ(Tabs().Count(), 2) << "a double click beside the tabs opens a blank page";
+  N_TRzTabSheet* blank = Active();
+  ASSERT_NE(blank, &a);
+  Settle();
+  PressOnStrip(Strip(), a.TabLabel(), blank->TabLabel().get_allocated_width() * 2 + 40, GDK_BUTTON_PRESS, 3);
+  EXPECT_EQ(Tabs().Count(), 3) << "so does a right click";
+  Settle();
+
+  N_TRzTabSheet* third = Active();
+  PressOnStrip(Strip(), third->TabLabel(), 10, GDK_BUTTON_PRESS, 3);
+  EXPECT_TRUE(main_->TabCommands().Menu().get_visible()) << "a right click on the active tab: its menu";
+  main_->TabCommands().Menu().popdown();
+  PressOnStrip(Strip(), a.TabLabel(), 10, GDK_BUTTON_PRESS, 3);
+  EXPECT_FALSE(main_->TabCommands().Menu().get_visible()) << "on another tab: nothing";
+  EXPECT_EQ(Tabs().Count(), 3);
+
+  PressOnStrip(Strip(), third->TabLabel(), 10, GDK_2BUTTON_PRESS, 1);
+  EXPECT_EQ(Tabs().Count(), 2) << "a double click on the active tab closes it";
+  Settle();
+  PressOnStrip(Strip(), a.TabLabel(), 10, GDK_2BUTTON_PRESS, 1);
+  EXPECT_EQ(Active(), &a) << "on another tab, activates it";
+}
+
+TEST_F(TabStripTest, SixtyTabsStayReachableThroughTheListOfEveryTab) {
+  // Tabs as pop-ups make them, all in the first tab's host: sixty hosts would only make this slow.
+  N_TRzTabSheet& first = main_->Opener().OpenGame("about:blank", "", "");
+  for (int i = 1; i < 60; ++i) {
+    Tabs().NewWindowTab(first.SharedWebControl());
+  }
+  Settle();
+  N_TRzTabSheet* fifth = Tabs().At(4);
+  fifth->SetHint("第五个");
+  Protect(*Tabs().At(6), "7");
+  ASSERT_TRUE(Tabs().ActivateTab(*Tabs().At(59)));
+  Tabs().TabListButton().set_active(true);
+  std::vector<Gtk::Widget*> items = Tabs().TabListMenu().get_children();
+  Tabs().TabListButton().set_active(false);
+  ASSERT_EQ(items.size(), 60u);
+  EXPECT_EQ(dynamic_cast<Gtk::MenuItem*>(items[4])->get_label(), "第五个");
+  EXPECT_TRUE(dynamic_cast<Gtk::CheckMenuItem*>(items[59])->get_active()) << "the active tab is marked";
+  dynamic_cast<Gtk::MenuItem*>(items[4])->activate();
+  EXPECT_EQ(Active(), fifth);
+  QueueInput(true, "x");
+  dynamic_cast<Gtk::MenuItem*>(items[6])->activate();
+  EXPECT_EQ(Active(), fifth) << "the list goes through the password too";
+}
+
+class TabOverviewTest : public TabStripTest {
+ protected:
+  void SetUp() override {
+    TabStripTest::SetUp();
+    Overview().SetSnapshotFolder(ProgramFolder() / "WebImage");
+  }
+  shell::TabOverview& Overview() { return main_->Overview(); }
+  std::vector<N_TRzTabSheet*> CellTabs(bool grid) {
+    std::vector<N_TRzTabSheet*> tabs;
+    for (std::size_t i = 0; i < (grid ? 9u : 8u); ++i) {
+      tabs.push_back(grid ? Overview().GridCell(i).Tab() : Overview().StripCell(i).Tab());
+    }
+    return tabs;
+  }
+};
+
+TEST_F(TabOverviewTest, TheGridNeedsTwoTabsShowsTheirPicturesAndItsCellsActivateTheirTabs) {
+  N_TRzTabSheet& a = OpenPage("/news/");
+  Overview().spSC9Click();
+  EXPECT_FALSE(Overview().GridShown());
+  ASSERT_FALSE(prompts_.Requests().empty());
+  EXPECT_EQ(prompts_.Requests().back().text, "请您在至少打开2个以上的地址时使用此功能！");
+  EXPECT_EQ(prompts_.Requests().back().icon, platform::MessageIcon::kInformation);
+
+  N_TRzTabSheet& b = OpenPage("/ee/top.htm");
+  N_TRzTabSheet& c = OpenPage("/status");
+  Overview().spSC9Click();
+  ASSERT_TRUE(Overview().GridShown());
+  EXPECT_EQ(CellTabs(true),
+            (std::vector<N_TRzTabSheet*>{&a, &b, &c, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}));
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_TRUE(Overview().GridCell(i).HasPicture()) << "cell " << i + 1;
+  }
+  EXPECT_FALSE(Overview().GridCell(3).HasPicture());
+
+  Overview().GridCell(3).signal_hover().emit(true);
+  EXPECT_EQ(Overview().GridTitle(), "") << "a cell without a tab shows no title";
+  EXPECT_TRUE(Overview().GridCell(3).Hovered());
+  Overview().GridCell(1).signal_hover().emit(true);
+  EXPECT_EQ(Overview().GridTitle(), "排行榜");
+  Overview().GridCell(1).signal_hover().emit(false);
+  EXPECT_EQ(Overview().GridTitle(), "");
+  EXPECT_FALSE(Overview().GridCell(1).Hovered());
+
+  Overview().GridCell(1).signal_click().emit();
+  EXPECT_FALSE(Overview().GridShown());
+  EXPECT_EQ(Active(), &b);
+  ASSERT_TRUE(Overview().StripShown());
+  EXPECT_EQ(CellTabs(false),
+            (std::vector<N_TRzTabSheet*>{&a, &c, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}));
+
+  // A strip cell switches; the strip then shows the tab that was active before.
+  Overview().StripCell(1).signal_click().emit();
+  EXPECT_EQ(Active(), &c);
+  Settle();
+  EXPECT_EQ(CellTabs(false),
+            (std::vector<N_TRzTabSheet*>{&a, &b, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}));
+
+  Overview().RzURLLabel2Click();
+  EXPECT_FALSE(Overview().StripShown());
+}
+
+TEST_F(TabOverviewTest, CellsRememberTheirTabsAndAProtectedTabStillAsks) {
+  N_TRzTabSheet& a = OpenPage("/news/");
+  N_TRzTabSheet& b = OpenPage("/ee/top.htm");
+  N_TRzTabSheet& c = OpenPage("/status");
+  Protect(c, "pw");
+  ASSERT_TRUE(Tabs().ActivateTab(a));
+  Overview().spSC9Click();
+  ASSERT_TRUE(Overview().GridShown());
+  // b goes while the grid is up: its cell does nothing, c's cell still pictures c.
+  ASSERT_TRUE(Tabs().ActivateTab(b));
+  ASSERT_TRUE(Tabs().pcMainClose());
+  Overview().GridCell(1).signal_click().emit();
+  EXPECT_TRUE(Overview().GridShown()) << "the cell of a closed tab does nothing";
+  EXPECT_EQ(Active(), &a);
+
+  QueueInput(true, "nope");
+  Overview().GridCell(2).signal_click().emit();
+  EXPECT_EQ(Active(), &a) << "a wrong password keeps the old tab";
+  QueueInput(true, "pw");
+  Overview().StripCell(0).signal_click().emit();  // the strip shows c now
+  EXPECT_EQ(Active(), &c);
+}
+
+TEST_F(TabOverviewTest, OnlyTheFirstNineTabsHaveCells) {
+  std::vector<N_TRzTabSheet*> tabs;
+  for (int i = 0; i < 12; ++i) {
+    tabs.push_back(&main_->Opener().OpenGame("about:blank", "", ""));
+  }
+  Settle();
+  Overview().spSC9Click();
+  EXPECT_EQ(CellTabs(true), std::vector<N_TRzTabSheet*>(tabs.begin(), tabs.begin() + 9));
+  Overview().GridCell(2).signal_click().emit();
+  EXPECT_EQ(Active(), tabs[2]);
+  std::vector<N_TRzTabSheet*> others{tabs[0], tabs[1], tabs[3], tabs[4], tabs[5], tabs[6], tabs[7], tabs[8]};
+  EXPECT_EQ(CellTabs(false), others);
+  ASSERT_TRUE(Tabs().ActivateTab(*tabs[11]));
+  Settle();
+  EXPECT_EQ(CellTabs(false), std::vector<N_TRzTabSheet*>(tabs.begin(), tabs.begin() + 8))
+      << "with the twelfth tab active, the first eight";
+}
+
+}  // namespace
+}  // namespace playdock::testing

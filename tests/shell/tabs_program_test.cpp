@@ -1,0 +1,158 @@
+// The tab strip as a person uses it in the real program: three tabs, one protected, one closed by its
+// button, a page that reloads by itself, a search, and the picture overview of the tabs. Driven through the
+// desktop's accessibility tree against the demo site.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/support/accessibility.h"
+#include "tests/support/program.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/whole_program_test.h"
+
+namespace playdock {
+namespace {
+
+using namespace std::chrono_literals;
+using Tree = testing::AccessibilityTree;
+using Target = Tree::Target;
+
+constexpr unsigned kReturn = 0xff0d;
+constexpr unsigned kBackSpace = 0xff08;
+constexpr const char* kTitle = "Velkor游戏盒-网页游戏专用多开浏览器";
+
+Target ById(const std::string& role, const std::string& id) { return {role, id, Tree::By::kId, {}}; }
+Target Named(const std::string& role, const std::string& name) { return {role, name, Tree::By::kName, {}}; }
+Target Tab(const std::string& prefix) { return {"page tab", prefix, Tree::By::kNamePrefix, {}}; }
+Target Page(const std::string& prefix) { return {"document web", prefix, Tree::By::kNamePrefix, {}}; }
+
+std::string Names(const std::vector<testing::AccessibleControl>& controls) {
+  std::string names;
+  for (const auto& control : controls) {
+    names += "[" + control.name + "] ";
+  }
+  return names;
+}
+
+class TabsProgramTest : public testing::WholeProgramTest {
+ protected:
+  void SetUp() override {
+    WholeProgramTest::SetUp();
+    user_.Set("PLAYDOCK_SEARCH_GAME", Site().Base());
+    PrepareForAPerson();
+  }
+
+  std::string Title(pid_t pid) {
+    const auto label = tree_.Find(pid, ById("label", "lblTitle"), 5s);
+    return label ? label->name : "";
+  }
+  bool TitleStartsWith(pid_t pid, const std::string& start) {
+    return testing::WaitUntil([&] { return Title(pid).starts_with(start); }, 15s);
+  }
+
+  // Answers the input dialog that is up: the text typed over what it proposes, then Enter.
+  void Answer(pid_t pid, const std::string& prompt, const std::string& typed, int erase = 0) {
+    ASSERT_TRUE(tree_.Find(pid, Named("label", prompt), 10s)) << "not asked: " << prompt;
+    ASSERT_TRUE(tree_.WaitForFocus(pid, ById("password text", "edit"), 5s) ||
+                tree_.WaitForFocus(pid, ById("text", "edit"), 5s));
+    ASSERT_TRUE(tree_.PressKey(kBackSpace, erase));
+    ASSERT_TRUE(tree_.Type(typed));
+    ASSERT_TRUE(tree_.PressKey(kReturn));
+    ASSERT_TRUE(testing::WaitUntil([&] { return !tree_.Find(pid, Named("label", prompt), 0ms); }, 10s));
+  }
+
+  Tree tree_;
+};
+
+struct Running {
+  explicit Running(platform::ChildProcess started) : child(std::move(started)) {}
+  ~Running() { testing::StopWithChildren(child); }
+  platform::ChildProcess child;
+};
+
+TEST_F(TabsProgramTest, ProtectCloseRefreshSearchAndTheOverviewOfThreeTabs) {
+  Running shell(testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
+  const pid_t pid = shell.child.Pid();
+  EXPECT_TRUE(TitleStartsWith(pid, kTitle)) << Title(pid);
+
+  // Three tabs: a game from the catalogue, the news from the home button, a page typed into the bar.
+  ASSERT_TRUE(tree_.Click(pid, {"table cell", "一区 晨曦", Tree::By::kName, {}}, 1, 30s));
+  ASSERT_TRUE(tree_.Find(pid, Page("星辰战纪 - 登录"), 30s));
+  ASSERT_TRUE(tree_.Act(pid, ById("push button", "btnHome"), 5s));
+  ASSERT_TRUE(tree_.Find(pid, Page("Velkor新闻"), 30s));
+  ASSERT_TRUE(tree_.Click(pid, ById("text", "edtUrl"), 1, 5s));
+  ASSERT_TRUE(tree_.WaitForFocus(pid, ById("text", "edtUrl"), 5s));
+  ASSERT_TRUE(tree_.Type(Site().Base() + "/status"));
+  ASSERT_TRUE(tree_.PressKey(kReturn));
+  ASSERT_TRUE(tree_.Find(pid, Page("服务器状态"), 30s));
+  ASSERT_EQ(tree_.All(pid, "page tab").size(), 3u) << Names(tree_.All(pid, "page tab"));
+  EXPECT_TRUE(TitleStartsWith(pid, "服务器状态 第")) << Title(pid);
+
+  // The news tab protected with "1234" from its menu.
+  ASSERT_TRUE(tree_.Click(pid, Tab("Velkor新闻"), 1, 5s));
+  ASSERT_TRUE(TitleStartsWith(pid, std::string("Velkor新闻-") + kTitle)) << Title(pid);
+  ASSERT_TRUE(tree_.Click(pid, Tab("Velkor新闻"), 3, 5s));
+  ASSERT_TRUE(tree_.Click(pid, Named("check menu item", "保护标签页"), 1, 5s)) << "no tab menu";
+  ASSERT_NO_FATAL_FAILURE(Answer(pid, "请输入保护密码", "1234"));
+
+  // Away and back: the password is asked; a wrong one keeps the other tab, the right one switches.
+  ASSERT_TRUE(tree_.Click(pid, Tab("星辰战纪"), 1, 5s));
+  ASSERT_TRUE(TitleStartsWith(pid, "星辰战纪")) << Title(pid);
+  ASSERT_TRUE(tree_.Click(pid, Tab("Velkor新闻"), 1, 5s));
+  ASSERT_NO_FATAL_FAILURE(Answer(pid, "请输入解除保护的密码", "4321"));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(Title(pid).starts_with("星辰战纪")) << "a wrong password switched to " << Title(pid);
+  ASSERT_TRUE(tree_.Click(pid, Tab("Velkor新闻"), 1, 5s));
+  ASSERT_NO_FATAL_FAILURE(Answer(pid, "请输入解除保护的密码", "1234"));
+  EXPECT_TRUE(TitleStartsWith(pid, "Velkor新闻")) << Title(pid);
+
+  // Closed by its button: the tab before it comes to the front.
+  // The close button follows the caption of the active tab; the tree shows the caption only.
+  Target close_button = Tab("Velkor新闻");
+  close_button.beyond_right = 17;
+  ASSERT_TRUE(tree_.Click(pid, close_button, 1, 5s));
+  EXPECT_TRUE(testing::WaitUntil([&] { return tree_.All(pid, "page tab").size() == 2; }, 10s))
+      << Names(tree_.All(pid, "page tab"));
+  EXPECT_TRUE(TitleStartsWith(pid, "星辰战纪")) << Title(pid);
+
+  // The status board reloads every ten seconds once asked to.
+  ASSERT_TRUE(tree_.Click(pid, Tab("服务器状态"), 1, 5s));
+  ASSERT_TRUE(TitleStartsWith(pid, "服务器状态")) << Title(pid);
+  const std::string before = tree_.Find(pid, Page("服务器状态 第"), 5s)->name;
+  ASSERT_TRUE(tree_.Click(pid, Named("push button", "页面自动刷新设置"), 1, 5s));
+  ASSERT_TRUE(tree_.Click(pid, Named("check menu item", "自定义（秒）：60"), 1, 5s)) << "no refresh menu";
+  ASSERT_NO_FATAL_FAILURE(Answer(pid, "间隔不能小于10秒", "10", 2));
+  EXPECT_TRUE(testing::WaitUntil(
+      [&] {
+        const auto page = tree_.Find(pid, Page("服务器状态 第"), 1s);
+        return page && page->name != before;
+      },
+      40s))
+      << "still " << before;
+
+  // A search with characters that mean something in an address.
+  ASSERT_TRUE(tree_.SetText(pid, ById("text", "edtSearch"), "龙城&霸业 #1+张三", 5s));
+  ASSERT_TRUE(tree_.Click(pid, ById("text", "edtSearch"), 1, 5s));
+  ASSERT_TRUE(tree_.WaitForFocus(pid, ById("text", "edtSearch"), 5s));
+  ASSERT_TRUE(tree_.PressKey(kReturn));
+  EXPECT_TRUE(tree_.Find(pid, Page("游戏搜索：龙城&霸业 #1+张三"), 30s))
+      << "pages: " << Names(tree_.All(pid, "document web"));
+
+  // The nine-cell overview: a cell per tab with its picture; a cell brings its tab to the front.
+  ASSERT_TRUE(tree_.Click(pid, Named("push button", "9格显示"), 1, 5s));
+  ASSERT_TRUE(tree_.WaitForShowing(pid, ById("push button", "img3"), 10s)) << "no overview";
+  EXPECT_EQ(tree_.Find(pid, ById("push button", "img4"), 1s)->name, "4") << "a cell without a tab";
+  EXPECT_EQ(tree_.Find(pid, ById("push button", "img1"), 1s)->name.substr(0, 12), "星辰战纪");
+  std::this_thread::sleep_for(1s);
+  EXPECT_TRUE(testing::SaveSideBySide({testing::CaptureScreen()},
+                                      std::filesystem::path(PLAYDOCK_ARTEFACTS_DIR) / "tab_overview.png"));
+  ASSERT_TRUE(tree_.Click(pid, ById("push button", "img1"), 1, 5s));
+  EXPECT_TRUE(TitleStartsWith(pid, "星辰战纪")) << Title(pid);
+  EXPECT_TRUE(
+      testing::WaitUntil([&] { return !tree_.WaitForShowing(pid, ById("push button", "img1"), 0ms); }, 5s))
+      << "the overview stays";
+  EXPECT_TRUE(tree_.WaitForShowing(pid, ById("push button", "img82"), 5s)) << "no strip with the other tabs";
+}
+
+}  // namespace
+}  // namespace playdock
