@@ -69,7 +69,7 @@ TEST_F(CatalogueProgramTest, APersonSearchesAddsAGameAndAnAddressAndPlaysItAnony
   EXPECT_TRUE(testing::WaitUntil(
       [&] {
         const auto title = tree.Find(pid, by_id("label", "lblTitle"), 1s);
-        return title && title->name == "站内搜索：游戏";
+        return title && title->name == "站内搜索：游戏-Velkor游戏盒-网页游戏专用多开浏览器";
       },
       10s))
       << "the keyword did not arrive whole";
@@ -92,7 +92,9 @@ TEST_F(CatalogueProgramTest, APersonSearchesAddsAGameAndAnAddressAndPlaysItAnony
   EXPECT_EQ(game_list->name, "测试游戏") << "a list shows its chosen game";
   const std::string address = Site().Base() + "/games/stellar/?zone=9";
   ASSERT_TRUE(tree.SetText(pid, by_id("text", "edtUrlName"), "测试一服", 5s));
-  ASSERT_TRUE(tree.SetText(pid, by_id("text", "edtUrl"), address, 5s));
+  // The dialog's own edtUrl, not the main window's address bar of the same name.
+  ASSERT_TRUE(
+      tree.SetText(pid, {"text", "edtUrl", Tree::By::kId, "测试游戏", false, "combo box"}, address, 5s));
   ASSERT_TRUE(tree.Act(pid, by_id("push button", "btnOpen"), 5s));
   ASSERT_TRUE(tree.Find(pid, cell("测试一服", "测试游戏"), 10s)) << "the new address is not under its game";
 

@@ -512,9 +512,8 @@ TEST_F(TabOverviewTest, TheGridNeedsTwoTabsShowsTheirPicturesAndItsCellsActivate
   // A strip cell switches; the strip then shows the tab that was active before.
   Overview().StripCell(1).signal_click().emit();
   EXPECT_EQ(Active(), &c);
-  Settle();
-  EXPECT_EQ(CellTabs(false),
-            (std::vector<N_TRzTabSheet*>{&a, &b, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}));
+  const std::vector<N_TRzTabSheet*> others{&a, &b, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  EXPECT_TRUE(WaitFor([&] { return CellTabs(false) == others; })) << "the strip follows the change";
 
   Overview().RzURLLabel2Click();
   EXPECT_FALSE(Overview().StripShown());
@@ -541,6 +540,17 @@ TEST_F(TabOverviewTest, CellsRememberTheirTabsAndAProtectedTabStillAsks) {
   QueueInput(true, "pw");
   Overview().StripCell(0).signal_click().emit();  // the strip shows c now
   EXPECT_EQ(Active(), &c);
+
+  // Down to one tab, the grid goes away by itself, and nobody is told about it again and again.
+  Overview().spSC9Click();
+  ASSERT_TRUE(Overview().GridShown());
+  const std::size_t messages = prompts_.Requests().size();
+  ASSERT_TRUE(Tabs().pcMainClose());
+  Settle();
+  EXPECT_FALSE(Overview().GridShown());
+  main_->resize(900, 650);
+  Settle();
+  EXPECT_EQ(prompts_.Requests().size(), messages);
 }
 
 TEST_F(TabOverviewTest, OnlyTheFirstNineTabsHaveCells) {
@@ -556,8 +566,8 @@ TEST_F(TabOverviewTest, OnlyTheFirstNineTabsHaveCells) {
   std::vector<N_TRzTabSheet*> others{tabs[0], tabs[1], tabs[3], tabs[4], tabs[5], tabs[6], tabs[7], tabs[8]};
   EXPECT_EQ(CellTabs(false), others);
   ASSERT_TRUE(Tabs().ActivateTab(*tabs[11]));
-  Settle();
-  EXPECT_EQ(CellTabs(false), std::vector<N_TRzTabSheet*>(tabs.begin(), tabs.begin() + 8))
+  const std::vector<N_TRzTabSheet*> first_eight(tabs.begin(), tabs.begin() + 8);
+  EXPECT_TRUE(WaitFor([&] { return CellTabs(false) == first_eight; }))
       << "with the twelfth tab active, the first eight";
 }
 
