@@ -24,14 +24,6 @@ using Target = Tree::Target;
 
 constexpr unsigned kBackSpace = 0xff08;
 
-std::string Names(const std::vector<testing::AccessibleControl>& controls) {
-  std::string names;
-  for (const auto& control : controls) {
-    names += "[" + control.name + "] ";
-  }
-  return names;
-}
-
 // The browser hosts the program has started: its descendants started as "-Embedding".
 std::set<pid_t> Hosts(pid_t shell) {
   std::set<pid_t> hosts;
@@ -113,37 +105,24 @@ class AccountsProgramTest : public testing::WholeProgramTest {
   Tree tree_;
 };
 
-// Ends the program, with everything it started, however the test ends.
-struct Running {
-  explicit Running(platform::ChildProcess started) : child(std::move(started)) {}
-  ~Running() { Stop(); }
-  void Stop() {
-    if (!stopped) {
-      stopped = true;
-      testing::StopWithChildren(child);
-    }
-  }
-  platform::ChildProcess child;
-  bool stopped = false;
-};
-
 TEST_F(AccountsProgramTest, TwoAccountsSavedFromThePagePlaySideBySideSurviveARestartAndAreInTheHistory) {
-  auto shell = std::make_unique<Running>(
+  auto shell = std::make_unique<testing::RunningProgram>(
       testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
   pid_t pid = shell->child.Pid();
 
   // An address of the catalogue played anonymously; its login form saved once as A, once as B.
   ASSERT_TRUE(tree_.Click(pid, Cell("一区 晨曦"), 1, 30s)) << "the catalogue did not fill";
-  ASSERT_TRUE(tree_.Find(pid, Tab("星辰战纪 -"), 30s)) << "tabs: " << Names(tree_.All(pid, "page tab"));
+  ASSERT_TRUE(tree_.Find(pid, Tab("星辰战纪 -"), 30s))
+      << "tabs: " << testing::Names(tree_.All(pid, "page tab"));
   ASSERT_NO_FATAL_FAILURE(SaveLoginAsAccount(pid, "A", "pa"));
   ASSERT_NO_FATAL_FAILURE(SaveLoginAsAccount(pid, "B", "pb"));
   const std::set<pid_t> anonymous = Hosts(pid);
 
   // Both through "快速登录": a tab each, with a host and a profile folder each, the login filled in.
   ASSERT_NO_FATAL_FAILURE(QuickLogin(pid, "A"));
-  ASSERT_TRUE(tree_.Find(pid, Tab("[A]"), 30s)) << "tabs: " << Names(tree_.All(pid, "page tab"));
+  ASSERT_TRUE(tree_.Find(pid, Tab("[A]"), 30s)) << "tabs: " << testing::Names(tree_.All(pid, "page tab"));
   ASSERT_NO_FATAL_FAILURE(QuickLogin(pid, "B"));
-  ASSERT_TRUE(tree_.Find(pid, Tab("[B]"), 30s)) << "tabs: " << Names(tree_.All(pid, "page tab"));
+  ASSERT_TRUE(tree_.Find(pid, Tab("[B]"), 30s)) << "tabs: " << testing::Names(tree_.All(pid, "page tab"));
   EXPECT_EQ(Hosts(pid).size(), anonymous.size() + 2) << "each account's tab runs in a host of its own";
   const auto profiles = user_.Home() / ".local/share/playdock/VelkorCache";
   EXPECT_TRUE(std::filesystem::is_directory(profiles / "A"));
@@ -159,7 +138,8 @@ TEST_F(AccountsProgramTest, TwoAccountsSavedFromThePagePlaySideBySideSurviveARes
         << "a password box shows one dot per character";
     // Logged in with what was filled in.
     ASSERT_TRUE(tree_.Act(pid, InTab("push button", "登录", tab), 5s));
-    EXPECT_TRUE(tree_.Find(pid, LoggedIn(account), 30s)) << "tabs: " << Names(tree_.All(pid, "page tab"));
+    EXPECT_TRUE(tree_.Find(pid, LoggedIn(account), 30s))
+        << "tabs: " << testing::Names(tree_.All(pid, "page tab"));
   }
 
   // The two tabs side by side, for people to look at.
@@ -175,14 +155,14 @@ TEST_F(AccountsProgramTest, TwoAccountsSavedFromThePagePlaySideBySideSurviveARes
   // After a restart both are still logged in.
   std::this_thread::sleep_for(1s);
   shell.reset();
-  shell = std::make_unique<Running>(
+  shell = std::make_unique<testing::RunningProgram>(
       testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
   pid = shell->child.Pid();
   ASSERT_TRUE(tree_.Find(pid, Cell("一区 晨曦"), 30s)) << "the catalogue did not fill";
   ASSERT_NO_FATAL_FAILURE(QuickLogin(pid, "A"));
-  EXPECT_TRUE(tree_.Find(pid, LoggedIn("A"), 30s)) << "tabs: " << Names(tree_.All(pid, "page tab"));
+  EXPECT_TRUE(tree_.Find(pid, LoggedIn("A"), 30s)) << "tabs: " << testing::Names(tree_.All(pid, "page tab"));
   ASSERT_NO_FATAL_FAILURE(QuickLogin(pid, "B"));
-  EXPECT_TRUE(tree_.Find(pid, LoggedIn("B"), 30s)) << "tabs: " << Names(tree_.All(pid, "page tab"));
+  EXPECT_TRUE(tree_.Find(pid, LoggedIn("B"), 30s)) << "tabs: " << testing::Names(tree_.All(pid, "page tab"));
 
   // The history has the address under "今日", and a click there plays it again (anonymously).
   const auto panel = tree_.Find(pid, ById("toggle button", "CategoryPanel1"), 5s);
@@ -194,9 +174,9 @@ TEST_F(AccountsProgramTest, TwoAccountsSavedFromThePagePlaySideBySideSurviveARes
   const std::size_t tabs = tree_.All(pid, "page tab").size();
   ASSERT_TRUE(tree_.Click(pid, Cell("星辰战纪-一区 晨曦", "今日"), 1, 5s));
   EXPECT_TRUE(testing::WaitUntil([&] { return tree_.All(pid, "page tab").size() == tabs + 1; }, 30s))
-      << "tabs: " << Names(tree_.All(pid, "page tab"));
+      << "tabs: " << testing::Names(tree_.All(pid, "page tab"));
   EXPECT_TRUE(tree_.Find(pid, InTab("document web", "星辰战纪 - 登录", "星辰战纪 -"), 30s))
-      << "not the login page of an anonymous tab; tabs: " << Names(tree_.All(pid, "page tab"));
+      << "not the login page of an anonymous tab; tabs: " << testing::Names(tree_.All(pid, "page tab"));
 
   EXPECT_FALSE(shell->child.TryWait());
 }

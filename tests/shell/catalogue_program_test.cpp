@@ -19,14 +19,6 @@ namespace {
 using namespace std::chrono_literals;
 using Tree = testing::AccessibilityTree;
 
-std::string Names(const std::vector<testing::AccessibleControl>& controls) {
-  std::string names;
-  for (const auto& control : controls) {
-    names += "[" + control.name + "] ";
-  }
-  return names;
-}
-
 class CatalogueProgramTest : public testing::WholeProgramTest {
  protected:
   void SetUp() override {
@@ -65,7 +57,7 @@ TEST_F(CatalogueProgramTest, APersonSearchesAddsAGameAndAnAddressAndPlaysItAnony
   ASSERT_TRUE(tree.Act(pid, by_id("push button", "edtFindGrpGameButton"), 5s));
   // The tab shows the start of the title; the title above the tabs shows all of it.
   EXPECT_TRUE(tree.Find(pid, {"page tab", "站内搜索：", Tree::By::kNamePrefix, {}}, 30s))
-      << "no tab with the search page; tabs: " << Names(tree.All(pid, "page tab"));
+      << "no tab with the search page; tabs: " << testing::Names(tree.All(pid, "page tab"));
   EXPECT_TRUE(testing::WaitUntil(
       [&] {
         const auto title = tree.Find(pid, by_id("label", "lblTitle"), 1s);
@@ -113,7 +105,7 @@ TEST_F(CatalogueProgramTest, APersonSearchesAddsAGameAndAnAddressAndPlaysItAnony
   // A click plays it anonymously: a tab with the game's login page.
   ASSERT_TRUE(tree.Click(pid, cell("测试一服"), 1, 5s));
   EXPECT_TRUE(tree.Find(pid, {"page tab", "星辰战纪 -", Tree::By::kNamePrefix, {}}, 30s))
-      << "no tab with the game's page; tabs: " << Names(tree.All(pid, "page tab"));
+      << "no tab with the game's page; tabs: " << testing::Names(tree.All(pid, "page tab"));
 
   // An account saved for it appears in "快速登录"; picking it opens a tab of that account.
   const std::string account = store::InsertAccount(db, addresses[0].id, "A", "VelkorCache\\A");
@@ -122,7 +114,7 @@ TEST_F(CatalogueProgramTest, APersonSearchesAddsAGameAndAnAddressAndPlaysItAnony
   ASSERT_TRUE(tree.Act(pid, {"menu", "快速登录", Tree::By::kName, {}}, 10s)) << "no quick-login menu";
   ASSERT_TRUE(tree.Act(pid, {"menu item", "A", Tree::By::kName, {}}, 10s)) << "the account is not listed";
   EXPECT_TRUE(tree.Find(pid, {"page tab", "[A]", Tree::By::kNamePrefix, {}}, 30s))
-      << "no tab of account A; tabs: " << Names(tree.All(pid, "page tab"));
+      << "no tab of account A; tabs: " << testing::Names(tree.All(pid, "page tab"));
 
   EXPECT_FALSE(shell.TryWait());
   testing::StopWithChildren(shell);

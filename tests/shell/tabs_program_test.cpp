@@ -26,14 +26,6 @@ Target Named(const std::string& role, const std::string& name) { return {role, n
 Target Tab(const std::string& prefix) { return {"page tab", prefix, Tree::By::kNamePrefix, {}}; }
 Target Page(const std::string& prefix) { return {"document web", prefix, Tree::By::kNamePrefix, {}}; }
 
-std::string Names(const std::vector<testing::AccessibleControl>& controls) {
-  std::string names;
-  for (const auto& control : controls) {
-    names += "[" + control.name + "] ";
-  }
-  return names;
-}
-
 class TabsProgramTest : public testing::WholeProgramTest {
  protected:
   void SetUp() override {
@@ -64,14 +56,9 @@ class TabsProgramTest : public testing::WholeProgramTest {
   Tree tree_;
 };
 
-struct Running {
-  explicit Running(platform::ChildProcess started) : child(std::move(started)) {}
-  ~Running() { testing::StopWithChildren(child); }
-  platform::ChildProcess child;
-};
-
 TEST_F(TabsProgramTest, ProtectCloseRefreshSearchAndTheOverviewOfThreeTabs) {
-  Running shell(testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
+  testing::RunningProgram shell(
+      testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
   const pid_t pid = shell.child.Pid();
   EXPECT_TRUE(TitleStartsWith(pid, kTitle)) << Title(pid);
 
@@ -85,7 +72,7 @@ TEST_F(TabsProgramTest, ProtectCloseRefreshSearchAndTheOverviewOfThreeTabs) {
   ASSERT_TRUE(tree_.Type(Site().Base() + "/status"));
   ASSERT_TRUE(tree_.PressKey(kReturn));
   ASSERT_TRUE(tree_.Find(pid, Page("服务器状态"), 30s));
-  ASSERT_EQ(tree_.All(pid, "page tab").size(), 3u) << Names(tree_.All(pid, "page tab"));
+  ASSERT_EQ(tree_.All(pid, "page tab").size(), 3u) << testing::Names(tree_.All(pid, "page tab"));
   EXPECT_TRUE(TitleStartsWith(pid, "服务器状态 第")) << Title(pid);
 
   // The news tab protected with "1234" from its menu.
@@ -112,7 +99,7 @@ TEST_F(TabsProgramTest, ProtectCloseRefreshSearchAndTheOverviewOfThreeTabs) {
   close_button.beyond_right = 17;
   ASSERT_TRUE(tree_.Click(pid, close_button, 1, 5s));
   EXPECT_TRUE(testing::WaitUntil([&] { return tree_.All(pid, "page tab").size() == 2; }, 10s))
-      << Names(tree_.All(pid, "page tab"));
+      << testing::Names(tree_.All(pid, "page tab"));
   EXPECT_TRUE(TitleStartsWith(pid, "星辰战纪")) << Title(pid);
 
   // The status board reloads every ten seconds once asked to.
@@ -136,7 +123,7 @@ TEST_F(TabsProgramTest, ProtectCloseRefreshSearchAndTheOverviewOfThreeTabs) {
   ASSERT_TRUE(tree_.WaitForFocus(pid, ById("text", "edtSearch"), 5s));
   ASSERT_TRUE(tree_.PressKey(kReturn));
   EXPECT_TRUE(tree_.Find(pid, Page("游戏搜索：龙城&霸业 #1+张三"), 30s))
-      << "pages: " << Names(tree_.All(pid, "document web"));
+      << "pages: " << testing::Names(tree_.All(pid, "document web"));
 
   // The nine-cell overview: a cell per tab with its picture; a cell brings its tab to the front.
   ASSERT_TRUE(tree_.Click(pid, Named("push button", "9格显示"), 1, 5s));

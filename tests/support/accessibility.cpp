@@ -121,6 +121,14 @@ bool SearchTarget(pid_t pid, const AccessibilityTree::Target& target,
 
 }  // namespace
 
+std::string Names(const std::vector<AccessibleControl>& controls) {
+  std::string names;
+  for (const auto& control : controls) {
+    names += "[" + control.name + "] ";
+  }
+  return names;
+}
+
 std::optional<AccessibleControl> AccessibilityTree::Find(pid_t pid, const Target& target,
                                                          std::chrono::milliseconds timeout) {
   std::optional<AccessibleControl> result;

@@ -16,6 +16,9 @@ struct AccessibleControl {
   std::string id;    // the control's name in the program
 };
 
+// The names of controls, for the messages of failed tests: "[a] [b] ".
+std::string Names(const std::vector<AccessibleControl>& controls);
+
 // The desktop's accessibility tree, seen as a screen reader sees it (AT-SPI over the session bus), for
 // driving real program windows. Controls are matched by their accessible name or id.
 class AccessibilityTree {

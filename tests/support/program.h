@@ -52,6 +52,22 @@ void Stop(platform::ChildProcess& child);
 // output open, and reaps them. Fails the test when the group cannot be ended.
 void StopWithChildren(platform::ChildProcess& child);
 
+// A started program that is ended, with everything it started, however the test ends.
+struct RunningProgram {
+  explicit RunningProgram(platform::ChildProcess started) : child(std::move(started)) {}
+  ~RunningProgram() { Stop(); }
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+  void Stop() {
+    if (!stopped) {
+      stopped = true;
+      StopWithChildren(child);
+    }
+  }
+  platform::ChildProcess child;
+  bool stopped = false;
+};
+
 struct CapturedRun {
   std::optional<int> exit_code;  // nothing: still running at the timeout (it is then ended)
   std::string output;            // what it wrote to standard output
