@@ -2,8 +2,6 @@
 
 #include <glibmm/main.h>
 
-#include <cstdlib>
-
 #include "platform/prompts.h"
 #include "shell/tabs/web_events.h"
 #include "startup/accessible.h"
@@ -219,7 +217,8 @@ bool TabStrip::pcMainClose() {
                             platform::MessageButtons::kYesNo, 1) != platform::MessageAnswer::kYes) {
     return false;
   }
-  if (!Contains(tab)) {
+  // The successor first: when no tab may take the place, the tab stays whole, browser included.
+  if (!Contains(tab) || !HandOver(*tab) || !Contains(tab)) {
     return false;
   }
   const auto client = tab->SharedWebControl();
@@ -232,9 +231,6 @@ bool TabStrip::pcMainClose() {
         return false;
       }
     }
-  }
-  if (!Contains(tab) || !HandOver(*tab)) {
-    return false;
   }
   RemovePage(*tab);
   return true;

@@ -151,6 +151,16 @@ TEST_F(TabStripTest, ClosingKeepsTheLastTabAsksForLockedTabsAndHandsOverWithTheR
   EXPECT_TRUE(Tabs().pcMainClose());
   EXPECT_EQ(Active(), &c) << "d refused its password: the nearest unprotected tab";
   EXPECT_EQ(Tabs().Count(), 3);
+
+  // With every other tab protected and its password refused, the close is refused and the tab stays whole.
+  Protect(a, "pa");
+  ASSERT_TRUE(Tabs().ActivateTab(c));
+  QueueInput(true, "not it");
+  EXPECT_FALSE(Tabs().pcMainClose());
+  EXPECT_EQ(Tabs().Count(), 3);
+  EXPECT_EQ(Active(), &c);
+  EXPECT_EQ(c.SharedWebControl()->WebUrl(c.TabHandle()), Site().Base() + "/thread-42296-1-1.html")
+      << "its page is still there";
   (void)d;
 }
 
