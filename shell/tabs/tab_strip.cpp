@@ -34,13 +34,7 @@ TabStrip::TabStrip(TWebEvents& events, std::function<std::int32_t()> main_window
           return;
         }
         g_signal_stop_emission_by_name(pcMain.gobj(), "switch-page");
-        pending_ask_.disconnect();
-        pending_ask_ = Glib::signal_idle().connect([this, tab] {
-          if (Contains(tab)) {
-            ActivateTab(*tab);
-          }
-          return false;
-        });
+        ActivateFromIdle(tab);
       },
       false);
   switch_page_ = pcMain.signal_switch_page().connect([this](Gtk::Widget*, guint) {
@@ -83,7 +77,6 @@ N_TRzTabSheet& TabStrip::AppendTab(std::shared_ptr<host::WebControlClient> clien
   tab->show();
   pcMain.append_page(*tab, tab->TabLabel());
   pcMain.set_tab_reorderable(*tab, true);
-  pcMain.set_menu_label_text(*tab, kLoadingCaption);
   tab->signal_close_clicked().connect([this] { pcMainClose(); });
   ShowCloseButtons();
   return *tab;
@@ -158,6 +151,16 @@ void TabStrip::SwitchTo(N_TRzTabSheet& tab) {
   permitted_ = true;
   pcMain.set_current_page(IndexOf(tab));
   permitted_ = false;
+}
+
+void TabStrip::ActivateFromIdle(N_TRzTabSheet* tab) {
+  pending_ask_.disconnect();
+  pending_ask_ = Glib::signal_idle().connect([this, tab] {
+    if (Contains(tab)) {
+      ActivateTab(*tab);
+    }
+    return false;
+  });
 }
 
 bool TabStrip::ActivateTab(N_TRzTabSheet& tab) {
@@ -355,7 +358,6 @@ void TabStrip::ShowCloseButtons() {
   for (int i = 0; i < Count(); ++i) {
     if (N_TRzTabSheet* tab = At(i)) {
       tab->ShowCloseButton(tab == active && Count() > 1);
-      pcMain.set_menu_label_text(*tab, tab->Hint().empty() ? tab->Caption() : tab->Hint());
     }
   }
 }
@@ -398,13 +400,7 @@ bool TabStrip::pcMainMouseDown(GdkEventButton* event) {
   // the tab has the focus, and a second click on it would do nothing.
   if (event->type == GDK_BUTTON_PRESS && event->button == 1 && tab != nullptr && !IsActive(*tab) &&
       !tab->TabPassword.empty()) {
-    pending_ask_.disconnect();
-    pending_ask_ = Glib::signal_idle().connect([this, tab] {
-      if (Contains(tab)) {
-        ActivateTab(*tab);
-      }
-      return false;
-    });
+    ActivateFromIdle(tab);
     return true;
   }
   if (event->type == GDK_2BUTTON_PRESS && event->button == 1) {

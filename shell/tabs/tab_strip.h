@@ -86,6 +86,9 @@ class TabStrip {
   // A new tab titled "载入中" at the end of the strip, sharing `client` (nullptr: it gets its own later).
   N_TRzTabSheet& AppendTab(std::shared_ptr<host::WebControlClient> client);
   bool AskPassword(N_TRzTabSheet& tab);
+  // ActivateTab once the current event is over: where no dialog may run (inside the strip's own switch, a
+  // press the strip would otherwise take).
+  void ActivateFromIdle(N_TRzTabSheet* tab);
   // Switches without asking: the rules were applied by the caller.
   void SwitchTo(N_TRzTabSheet& tab);
   // Before `leaving` (the active tab) goes: the tab before it (or the new first one) takes its place,
