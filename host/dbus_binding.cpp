@@ -1,5 +1,6 @@
 #include "host/dbus_binding.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "host/host_traffic.h"
@@ -136,7 +137,8 @@ GVariant* WebControlProxy::Call(const char* member, GVariant* parameters, const 
   // The answer comes on the host-traffic context, and only that context is served while waiting.
   const HostTrafficScope traffic;
   return CallAndWait(connection_, kWebControlPath, kWebControlInterface, member, parameters,
-                     reply_type != nullptr ? G_VARIANT_TYPE(reply_type) : nullptr, timeout_ms);
+                     reply_type != nullptr ? G_VARIANT_TYPE(reply_type) : nullptr,
+                     std::min(timeout_ms, timeout_ms_));
 }
 
 }  // namespace playdock::host

@@ -65,11 +65,15 @@ class WebControlProxy : public WebControlCaller {
  public:
   explicit WebControlProxy(GDBusConnection* connection) : connection_(connection) {}
 
+  // The longest any call waits for its answer from now on (a call that runs out fails).
+  void SetTimeout(int timeout_ms) { timeout_ms_ = timeout_ms; }
+
  protected:
   GVariant* Call(const char* member, GVariant* parameters, const char* reply_type, int timeout_ms) override;
 
  private:
   GDBusConnection* connection_;
+  int timeout_ms_ = G_MAXINT;
 };
 
 }  // namespace playdock::host

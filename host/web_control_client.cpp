@@ -46,6 +46,20 @@ bool WebControlClient::Connected() const {
 
 pid_t WebControlClient::HostPid() const { return Connected() && host_ ? host_->Pid() : 0; }
 
+void WebControlClient::SetCallTimeout(int timeout_ms) {
+  call_timeout_ms_ = timeout_ms;
+  if (proxy_) {
+    proxy_->SetTimeout(timeout_ms);
+  }
+}
+
+void WebControlClient::Abandon() {
+  if (host_ && !reaped_) {
+    platform::TerminateProcess(host_->Pid());
+  }
+  Disconnect();
+}
+
 void WebControlClient::Connect() {
   if (connection_ != nullptr) {
     return;
@@ -93,6 +107,7 @@ void WebControlClient::Connect() {
   connection_ = connection;
   events_ = std::make_unique<EventsServer>(connection_, static_cast<IWebControlEvents&>(*this));
   proxy_ = std::make_unique<WebControlProxy>(connection_);
+  proxy_->SetTimeout(call_timeout_ms_);
   g_dbus_connection_start_message_processing(connection_);
 }
 

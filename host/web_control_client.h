@@ -38,6 +38,10 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   void Disconnect();
   // The host's process id while connected, else 0.
   pid_t HostPid() const;
+  // The longest a member call waits for the host from now on; a call that runs out fails like any other.
+  void SetCallTimeout(int timeout_ms);
+  // For a host that no longer answers: ends its process and closes the connection.
+  void Abandon();
 
   std::function<void(std::int32_t Progress, std::int32_t ProgressMax, std::int32_t TabHandle)>
       OnProgressChange;
@@ -61,6 +65,7 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   GDBusConnection* connection_ = nullptr;
   std::optional<platform::ChildProcess> host_;
   bool reaped_ = false;
+  int call_timeout_ms_ = G_MAXINT;
   std::unique_ptr<EventsServer> events_;
   std::unique_ptr<WebControlProxy> proxy_;
 };

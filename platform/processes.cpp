@@ -95,6 +95,20 @@ std::vector<ProcessEntry> SnapshotProcesses() {
 
 bool TerminateProcess(pid_t pid) { return pid > 0 && kill(pid, SIGKILL) == 0; }
 
+bool IsRunning(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (pid <= 0 || !std::getline(stat, text)) {
+    return false;
+  }
+  const auto close = text.rfind(')');
+  if (close == std::string::npos || close + 2 >= text.size()) {
+    return false;
+  }
+  const char state = text[close + 2];
+  return state != 'Z' && state != 'X';
+}
+
 std::vector<pid_t> Descendants(pid_t root) {
   struct Entry {
     pid_t pid;

@@ -25,6 +25,10 @@ bool TerminateProcess(pid_t pid);
 // ended but are not reaped yet are left out.
 std::vector<pid_t> Descendants(pid_t root);
 
+// True while the process exists and has not ended (an ended process that is not reaped yet counts as
+// ended).
+bool IsRunning(pid_t pid);
+
 struct SpawnOptions {
   std::vector<std::string> argv;
   std::filesystem::path program;            // the file to run; empty: argv[0]

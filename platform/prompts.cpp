@@ -119,6 +119,16 @@ AddressAnswer ScriptedPrompter::AskAddress(const AddressRequest& request) {
   return answer;
 }
 
+CloseTypeAnswer ScriptedPrompter::AskCloseType(const CloseTypeRequest& request) {
+  close_type_requests_.push_back(request);
+  if (close_types_.empty()) {
+    return Prompter::AskCloseType(request);
+  }
+  const CloseTypeAnswer answer = close_types_.front();
+  close_types_.erase(close_types_.begin());
+  return answer;
+}
+
 void LoggingPrompter::Append(const std::string& line) const {
   // One write of one line with O_APPEND, so that several processes can share the file.
   const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
@@ -202,6 +212,15 @@ const char* AnswerName(MessageAnswer answer) {
       return "no";
   }
   return "ok";
+}
+
+CloseTypeAnswer LoggingPrompter::AskCloseType(const CloseTypeRequest& request) {
+  Append(JsonLine({{"kind", "close-type"},
+                   {"caption", request.caption.empty() ? ApplicationTitle() : request.caption},
+                   {"choice", request.choice},
+                   {"save", request.save},
+                   {"default", "cancel"}}));
+  return Prompter::AskCloseType(request);
 }
 
 }  // namespace playdock::platform

@@ -55,6 +55,19 @@ struct AddressAnswer {
   std::string address;
 };
 
+// How the close button behaves: to the tray (choice 0) or exit (choice 1), and whether to remember it.
+struct CloseTypeRequest {
+  std::string caption;  // empty: the application title
+  int choice = 0;
+  bool save = false;
+};
+
+struct CloseTypeAnswer {
+  bool ok = false;  // confirmed; only then do the fields hold the answers
+  int choice = 0;
+  bool save = false;
+};
+
 // Every modal question of the program goes through here, so that the program's whole command paths can
 // run in tests: the real program installs a dialog implementation, tests install one that answers.
 class Prompter {
@@ -66,6 +79,9 @@ class Prompter {
   virtual InputAnswer AskInput(const InputRequest& request) { return {false, request.value}; }
   virtual AddressAnswer AskAddress(const AddressRequest& request) {
     return {false, request.game_id, request.description, request.address};
+  }
+  virtual CloseTypeAnswer AskCloseType(const CloseTypeRequest& request) {
+    return {false, request.choice, request.save};
   }
 };
 
@@ -108,13 +124,16 @@ class ScriptedPrompter : public Prompter {
   MessageAnswer ShowMessage(const MessageRequest& request) override;
   InputAnswer AskInput(const InputRequest& request) override;
   AddressAnswer AskAddress(const AddressRequest& request) override;
+  CloseTypeAnswer AskCloseType(const CloseTypeRequest& request) override;
 
   void QueueAnswer(MessageAnswer answer) { answers_.push_back(answer); }
   void QueueInput(InputAnswer answer) { inputs_.push_back(std::move(answer)); }
   void QueueAddress(AddressAnswer answer) { addresses_.push_back(std::move(answer)); }
+  void QueueCloseType(CloseTypeAnswer answer) { close_types_.push_back(answer); }
   const std::vector<MessageRequest>& Requests() const { return requests_; }
   const std::vector<InputRequest>& InputRequests() const { return input_requests_; }
   const std::vector<AddressRequest>& AddressRequests() const { return address_requests_; }
+  const std::vector<CloseTypeRequest>& CloseTypeRequests() const { return close_type_requests_; }
 
  private:
   std::vector<MessageRequest> requests_;
@@ -123,18 +142,21 @@ class ScriptedPrompter : public Prompter {
   std::vector<InputAnswer> inputs_;
   std::vector<AddressRequest> address_requests_;
   std::vector<AddressAnswer> addresses_;
+  std::vector<CloseTypeRequest> close_type_requests_;
+  std::vector<CloseTypeAnswer> close_types_;
 };
 
 // For whole-process tests: appends each question as one JSON line to a file (with the answer it gets as
-// "default") and answers with the default button; the input and address dialogs are logged as "input"
-// and "address" questions and answered with cancel. Installed by the program when PLAYDOCK_PROMPT_LOG
-// names such a file.
+// "default") and answers with the default button; the input, address and close setting dialogs are
+// logged as "input", "address" and "close-type" questions and answered with cancel. Installed by the program
+// when PLAYDOCK_PROMPT_LOG names such a file.
 class LoggingPrompter : public Prompter {
  public:
   explicit LoggingPrompter(std::string file) : file_(std::move(file)) {}
   MessageAnswer ShowMessage(const MessageRequest& request) override;
   InputAnswer AskInput(const InputRequest& request) override;
   AddressAnswer AskAddress(const AddressRequest& request) override;
+  CloseTypeAnswer AskCloseType(const CloseTypeRequest& request) override;
 
  private:
   void Append(const std::string& line) const;
