@@ -103,8 +103,8 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
   if (dynamic_cast<platform::LoggingPrompter*>(&previous) == nullptr) {
     platform::SetPrompter(&main_window.Dialogs());
   }
-  main_window.signal_hide().connect([] { gtk_main_quit(); });
   main_window.show();
+  main_window.Start();
   gtk_main();
   platform::SetPrompter(&previous);
   return 0;

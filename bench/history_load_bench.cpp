@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
   playdock::shell::TFrmMultOpenApp window(db);
   window.set_default_size(1000, 700);
   window.show();
-  window.History().Panel().set_expanded(true);
+  window.Left().Expand(playdock::shell::LeftPanel::kHistory);
   Settle();
 
   constexpr int kRuns = 15;

@@ -22,9 +22,13 @@ std::string GameLinks(const Request& request, std::string_view target) {
   return links + "</ul>";
 }
 
+// The start page remembers the visit in a cookie of the shell's own browsing, which clearing the
+// browsing data removes.
 Response StartPage(const Request& request) {
-  return Response::Html(
+  Response response = Response::Html(
       Page("Velkor游戏盒", "<h1>Velkor游戏盒</h1><p>网页游戏专用多开浏览器。</p>" + GameLinks(request, {})));
+  response.headers.emplace_back("Set-Cookie", "velkor_visit=1; Path=/; Max-Age=2592000");
+  return response;
 }
 
 Response News(const Request& request) {

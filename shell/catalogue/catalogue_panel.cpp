@@ -6,11 +6,6 @@ namespace playdock::shell {
 
 CataloguePanel::CataloguePanel(store::Database& db, GameOpener& opener)
     : db_(db), opener_(opener), commands_(db, opener, context_) {
-  box_.set_size_request(200, -1);
-  box_.pack_start(search_.Widget(), Gtk::PACK_SHRINK);
-  AddPanel(CategoryPanel2, vstWebGame.Widget(), "CategoryPanel2", true);
-  AddPanel(CategoryPanel3, vstSNS.Widget(), "CategoryPanel3", false);
-
   for (CatalogueTree* tree : {&vstWebGame, &vstSNS}) {
     clicks_.push_back(std::make_unique<TreeClicks>(
         tree->View(), [this, tree](const Gtk::TreeModel::Path& path) { vstWebGameClick(*tree, path); },
@@ -27,24 +22,6 @@ CataloguePanel::CataloguePanel(store::Database& db, GameOpener& opener)
   commands_.signal_catalogue_changed().connect(sigc::mem_fun(*this, &CataloguePanel::actLoadWebGamePnl));
   search_.signal_reset().connect(sigc::mem_fun(*this, &CataloguePanel::actLoadWebGamePnl));
   search_.signal_search().connect(sigc::mem_fun(*this, &CataloguePanel::actLoadWebGamePnlLike));
-}
-
-void CataloguePanel::AddPanel(Gtk::Expander& panel, Gtk::Widget& content, const char* id, bool open,
-                              int position) {
-  startup::SetAccessibleId(panel, id);
-  panel.add(content);
-  panel.set_expanded(open);
-  content.set_vexpand(open);
-  box_.pack_start(panel, open ? Gtk::PACK_EXPAND_WIDGET : Gtk::PACK_SHRINK);
-  if (position >= 0) {
-    box_.reorder_child(panel, position + 1);  // the search row stays first
-  }
-  // An open panel shares the height with the other open ones; a closed one takes only its caption.
-  panel.property_expanded().signal_changed().connect([this, &panel, &content] {
-    content.set_vexpand(panel.get_expanded());
-    gtk_box_set_child_packing(box_.gobj(), GTK_WIDGET(panel.gobj()), panel.get_expanded(), TRUE, 0,
-                              GTK_PACK_START);
-  });
 }
 
 void CataloguePanel::actLoadWebGamePnl() {

@@ -1,8 +1,5 @@
 #pragma once
 
-#include <gtkmm/box.h>
-#include <gtkmm/expander.h>
-
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,16 +16,17 @@
 
 namespace playdock::shell {
 
-// The game catalogue of the left panel: the search box and the two category panels, "WebGame网页游戏"
-// (open at start) and "SNS社区", each with its tree; a left click opens an address or adds a game or an
-// address, a right click (or the menu key) opens the address or game menu on the context node.
+// The game catalogue of the left panel: the search box and the trees of the two categories, web games and
+// communities; a left click opens an address or adds a game or an address, a right click (or the menu key)
+// opens the address or game menu on the context node. The window puts the trees into its category panels.
 class CataloguePanel {
  public:
   CataloguePanel(store::Database& db, GameOpener& opener);
   CataloguePanel(const CataloguePanel&) = delete;
   CataloguePanel& operator=(const CataloguePanel&) = delete;
 
-  Gtk::Widget& Widget() { return box_; }
+  // The search row above the category panels.
+  Gtk::Widget& SearchRow() { return search_.Widget(); }
 
   // Reloads both trees from the database.
   void actLoadWebGamePnl();
@@ -41,10 +39,6 @@ class CataloguePanel {
   // node the context node and selects it; for an address it refills the quick-login submenu.
   enum class Menu { kNone, kAddress, kGame };
   Menu ContextPress(CatalogueTree& tree, const std::optional<Gtk::TreeModel::Path>& path);
-
-  // Puts a category panel showing `content` into the panel group, at `position` among the panels (-1: after
-  // the others), open or closed.
-  void AddPanel(Gtk::Expander& panel, Gtk::Widget& content, const char* id, bool open, int position = -1);
 
   CatalogueTree& WebGames() { return vstWebGame; }
   CatalogueTree& Communities() { return vstSNS; }
@@ -64,9 +58,6 @@ class CataloguePanel {
   CatalogueSearch search_;
   CatalogueTree vstWebGame{"vstWebGame", "WebGame网页游戏", 1};
   CatalogueTree vstSNS{"vstSNS", "SNS社区", 2};
-  Gtk::Expander CategoryPanel2{"WebGame网页游戏"};
-  Gtk::Expander CategoryPanel3{"SNS社区"};
-  Gtk::Box box_{Gtk::ORIENTATION_VERTICAL, 2};
   std::vector<std::unique_ptr<TreeClicks>> clicks_;
 };
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <gtkmm/expander.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/treeview.h>
 
@@ -24,8 +23,7 @@ class HistoryPanel {
   HistoryPanel(const HistoryPanel&) = delete;
   HistoryPanel& operator=(const HistoryPanel&) = delete;
 
-  // The category panel (closed at start) and what it shows.
-  Gtk::Expander& Panel() { return CategoryPanel1; }
+  // What the window's "最近访问" panel shows.
   Gtk::Widget& Content() { return scroller_; }
   Gtk::TreeView& View() { return vstHistory; }
 
@@ -47,7 +45,6 @@ class HistoryPanel {
   NodeStore nodes_;
   Gtk::TreeView vstHistory;
   Gtk::ScrolledWindow scroller_;
-  Gtk::Expander CategoryPanel1{"最近访问"};
   TreeClicks clicks_;
 };
 

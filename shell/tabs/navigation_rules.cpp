@@ -202,4 +202,14 @@ void RecordTypedUrl(platform::UserRegistry& registry, const std::string& url) {
   }
 }
 
+std::optional<int> WheelTarget(double delta, int active, int count) {
+  if (active < 0 || active >= count) {
+    return std::nullopt;
+  }
+  if (delta > 0) {
+    return active > 0 ? std::optional<int>(active - 1) : std::nullopt;
+  }
+  return active < count - 1 ? std::optional<int>(active + 1) : std::nullopt;
+}
+
 }  // namespace playdock::shell

@@ -62,4 +62,8 @@ std::vector<std::string> ReadTypedUrls(const platform::UserRegistry& registry);
 // that cannot be written keeps its list: remembering is a convenience, never a reason to fail a load.
 void RecordTypedUrl(platform::UserRegistry& registry, const std::string& url);
 
+// The tab a wheel turn over the tab strip selects: up (a positive delta) goes one tab back, down one
+// tab on; nothing beyond the first or the last tab.
+std::optional<int> WheelTarget(double delta, int active, int count);
+
 }  // namespace playdock::shell

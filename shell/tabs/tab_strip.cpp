@@ -3,6 +3,7 @@
 #include <glibmm/main.h>
 
 #include "platform/prompts.h"
+#include "shell/tabs/navigation_rules.h"
 #include "shell/tabs/web_events.h"
 #include "startup/accessible.h"
 
@@ -46,6 +47,8 @@ TabStrip::TabStrip(TWebEvents& events, std::function<std::int32_t()> main_window
     });
   });
   pcMain.signal_button_press_event().connect(sigc::mem_fun(*this, &TabStrip::pcMainMouseDown), false);
+  pcMain.add_events(Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
+  pcMain.signal_scroll_event().connect(sigc::mem_fun(*this, &TabStrip::FormMouseWheel), false);
   // The wheel then reaches the strip.
   pcMain.signal_motion_notify_event().connect(
       [this](GdkEventMotion*) {
@@ -63,6 +66,52 @@ TabStrip::~TabStrip() {
   pending_change_.disconnect();
   pending_ask_.disconnect();
   CloseAll();
+}
+
+N_TRzTabSheet* TabStrip::TabAtScreen(double x_root, double y_root) {
+  for (int index = 0; index < Count(); ++index) {
+    N_TRzTabSheet* tab = At(index);
+    Gtk::Widget* label = tab != nullptr ? pcMain.get_tab_label(*tab) : nullptr;
+    if (label == nullptr || !label->get_mapped()) {
+      continue;
+    }
+    int origin_x = 0;
+    int origin_y = 0;
+    label->get_window()->get_origin(origin_x, origin_y);
+    const Gtk::Allocation area = label->get_allocation();
+    const double x = x_root - origin_x - area.get_x();
+    const double y = y_root - origin_y - area.get_y();
+    if (x >= 0 && y >= 0 && x < area.get_width() && y < area.get_height()) {
+      return tab;
+    }
+  }
+  return nullptr;
+}
+
+bool TabStrip::FormMouseWheel(GdkEventScroll* event) {
+  double delta = 0;
+  if (event->direction == GDK_SCROLL_UP) {
+    delta = 1;
+  } else if (event->direction == GDK_SCROLL_DOWN) {
+    delta = -1;
+  } else if (event->direction == GDK_SCROLL_SMOOTH) {
+    delta = -event->delta_y;
+  }
+  if (delta == 0 || wheel_busy_ || TabAtScreen(event->x_root, event->y_root) == nullptr) {
+    return wheel_busy_;
+  }
+  // A password question may run while the wheel goes on turning.
+  wheel_busy_ = true;
+  struct Clear {
+    bool& flag;
+    ~Clear() { flag = false; }
+  } clear{wheel_busy_};
+  if (const auto target = WheelTarget(delta, ActiveIndex(), Count())) {
+    if (N_TRzTabSheet* tab = At(*target)) {
+      ActivateTab(*tab);
+    }
+  }
+  return true;
 }
 
 TabContext TabStrip::Context() { return TabContext{*this, events_, main_window_}; }

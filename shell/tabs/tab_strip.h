@@ -81,6 +81,12 @@ class TabStrip {
   // A right press on the active tab: its menu, at the pointer.
   sigc::signal<void(GdkEventButton*)>& signal_tab_menu() { return tab_menu_; }
 
+  // A wheel turn over a tab: up selects the tab before the active one, down the one after it, never
+  // beyond the ends. Elsewhere the wheel is left to what is under it.
+  bool FormMouseWheel(GdkEventScroll* event);
+  // The tab whose caption is at the screen position, if any.
+  N_TRzTabSheet* TabAtScreen(double x_root, double y_root);
+
  private:
   TabContext Context();
   // A new tab titled "载入中" at the end of the strip, sharing `client` (nullptr: it gets its own later).
@@ -123,6 +129,7 @@ class TabStrip {
   N_TRzTabSheet* previous_ = nullptr;
   bool permitted_ = false;
   bool closing_all_ = false;
+  bool wheel_busy_ = false;
 };
 
 }  // namespace playdock::shell

@@ -1,6 +1,7 @@
 #include "shell/window/dialog_prompter.h"
 
 #include "shell/catalogue/address_dialog.h"
+#include "shell/window/close_type_dialog.h"
 #include "shell/window/input_dialog.h"
 
 namespace playdock::shell {
@@ -11,6 +12,10 @@ platform::InputAnswer DialogPrompter::AskInput(const platform::InputRequest& req
 
 platform::AddressAnswer DialogPrompter::AskAddress(const platform::AddressRequest& request) {
   return RunAddressDialog(db_, &parent_, request, [this] { games_added_.emit(); });
+}
+
+platform::CloseTypeAnswer DialogPrompter::AskCloseType(const platform::CloseTypeRequest& request) {
+  return RunCloseTypeDialog(&parent_, request);
 }
 
 }  // namespace playdock::shell

@@ -16,6 +16,7 @@ class DialogPrompter : public startup::GtkPrompter {
 
   platform::InputAnswer AskInput(const platform::InputRequest& request) override;
   platform::AddressAnswer AskAddress(const platform::AddressRequest& request) override;
+  platform::CloseTypeAnswer AskCloseType(const platform::CloseTypeRequest& request) override;
 
   // A game was added from the address dialog (the catalogue reloads).
   sigc::signal<void()>& signal_games_added() { return games_added_; }

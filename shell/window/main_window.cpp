@@ -5,14 +5,29 @@
 
 #include <glibmm/main.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 
 #include "platform/paths.h"
+#include "platform/prompts.h"
 #include "platform/settings.h"
 #include "shell/accounts/account_manager.h"
+#include "shell/window/about_box.h"
+#include "shell/window/network_settings.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {
+namespace {
+
+// How long the start waits for the maker's start page in the hidden browser.
+constexpr std::chrono::milliseconds kStartPageLimit{5000};
+
+std::string IconFile() {
+  return (std::filesystem::path(platform::ProgramFolder()) / "playdock.svg").string();
+}
+
+}  // namespace
 
 TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db)
     : tabs_(events_, [this] { return WindowHandle(); }),
@@ -23,15 +38,21 @@ TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db)
       catalogue_(db, opener_),
       history_(db, opener_, catalogue_.Context(), catalogue_.Menus()),
       page_to_catalogue_(db, tabs_),
-      dialogs_(db, *this) {
+      dialogs_(db, *this),
+      close_(db),
+      exit_(tabs_, hot_keys_, db),
+      quit_([] { gtk_main_quit(); }) {
   set_title(kMainWindowCaption);
   // The window class must be set before the window is realised; GTK keeps this call for exactly
   // that purpose even though it marks it deprecated.
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   gtk_window_set_wmclass(gobj(), kMainWindowClass, kMainWindowClass);
   G_GNUC_END_IGNORE_DEPRECATIONS
-  set_default_size(1024, 700);
   startup::SetAccessibleId(*this, kMainWindowClass);
+  if (std::filesystem::exists(IconFile())) {
+    set_icon_from_file(IconFile());
+  }
+  frame_.SetTitle(kTitleText);
   startup::ProfileRedirection::ClearProfileRoot();
   // Hosts write each page's thumbnail and whole-page picture into these folders of the program folder;
   // they do not make them.
@@ -42,6 +63,10 @@ TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db)
   BuildLayout();
   Wire();
   AddActions();
+  tray_ = std::make_unique<Tray>(*this, main_menu_.Menu(), tray_menu_.Menu(), IconFile());
+  // The window starts covering the work area; restoring it gives the design size in the middle.
+  frame_.PlaceAtDesignSize();
+  frame_.btnMaxClick();
   tmrAd = Glib::signal_timeout().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::tmrAdTimer), 1000);
 }
 
@@ -58,10 +83,6 @@ bool TFrmMultOpenApp::tmrAdTimer() {
 }
 
 void TFrmMultOpenApp::BuildLayout() {
-  lblTitle.set_text(kTitleText);
-  lblTitle.set_xalign(0);
-  lblTitle.set_margin_start(8);
-  startup::SetAccessibleId(lblTitle, "lblTitle");
   // Picture buttons: a screen reader says what they do, the tool tip shows it.
   for (auto [button, id, icon, name] :
        {std::tuple{&btnAddList, "btnAddList", "list-add", "添加到游戏列表"},
@@ -71,21 +92,28 @@ void TFrmMultOpenApp::BuildLayout() {
     button->set_tooltip_text(name);
     atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(button->gobj())), name);
     startup::SetAccessibleId(*button, id);
-    pnlTools.pack_start(*button, Gtk::PACK_SHRINK);
+    frame_.ToolBarRow().pack_start(*button, Gtk::PACK_SHRINK);
   }
-  pnlTools.pack_start(address_.Widget(), Gtk::PACK_EXPAND_WIDGET);
-  pnlMain.pack_start(lblTitle, Gtk::PACK_SHRINK);
-  pnlMain.pack_start(pnlTools, Gtk::PACK_SHRINK);
+  frame_.ToolBarRow().pack_start(address_.Widget(), Gtk::PACK_EXPAND_WIDGET);
+
+  left_.SetSearchRow(catalogue_.SearchRow());
+  left_.SetContent(LeftPanel::kHistory, history_.Content());
+  left_.SetContent(LeftPanel::kWebGames, catalogue_.WebGames().Widget());
+  left_.SetContent(LeftPanel::kCommunities, catalogue_.Communities().Widget());
+
   // The nine-cell overview covers the tab area while it is shown.
+  startup::SetAccessibleId(pnlpcMain, "pnlpcMain");
   pnlPages.add(tabs_.Widget());
   pnlPages.add_overlay(overview_.Grid());
-  pnlMain.pack_start(pnlPages, Gtk::PACK_EXPAND_WIDGET);
-  pnlMain.pack_start(overview_.Strip(), Gtk::PACK_SHRINK);
-  pnlMain.pack_start(status_.Widget(), Gtk::PACK_SHRINK);
-  catalogue_.AddPanel(history_.Panel(), history_.Content(), "CategoryPanel1", false, 0);
-  pnlAll.pack_start(catalogue_.Widget(), Gtk::PACK_SHRINK);
-  pnlAll.pack_start(pnlMain, Gtk::PACK_EXPAND_WIDGET);
-  add(pnlAll);
+  pnlpcMain.pack_start(pnlPages, Gtk::PACK_EXPAND_WIDGET);
+  pnlpcMain.pack_start(overview_.Strip(), Gtk::PACK_SHRINK);
+  pnlpcMain.pack_start(status_.Widget(), Gtk::PACK_SHRINK);
+  pnlAll.pack_start(left_.Widget(), Gtk::PACK_SHRINK);
+  pnlAll.pack_start(pnlpcMain, Gtk::PACK_EXPAND_WIDGET);
+  startup::SetAccessibleId(pnlMainRect, "pnlMainRect");
+  pnlMainRect.pack_start(frame_.Header(), Gtk::PACK_SHRINK);
+  pnlMainRect.pack_start(pnlAll, Gtk::PACK_EXPAND_WIDGET);
+  add(pnlMainRect);
   show_all_children();
 }
 
@@ -116,9 +144,21 @@ void TFrmMultOpenApp::Wire() {
       sigc::mem_fun(*this, &TFrmMultOpenApp::OpenAccountManager));
   page_to_catalogue_.signal_account_manager().connect(
       sigc::mem_fun(*this, &TFrmMultOpenApp::OpenAccountManager));
+
+  frame_.signal_minimize().connect([this] { tray_->MinimizeApp(); });
+  frame_.signal_close().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::btnCloseClick));
+  frame_.signal_logo().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::btnBigICONClick));
+  hot_keys_.signal_tray_key().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::HotKeyTray));
+  signal_delete_event().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::FormClose));
+  signal_window_state_event().connect([this](GdkEventWindowState* event) {
+    if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) != 0 && tray_) {
+      tray_->WindowStateChanged((event->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0);
+    }
+    return false;
+  });
 }
 
-// The commands that keys reach, the same that the buttons and menus run.
+// The commands that keys, buttons and menus reach, the same whatever fires them.
 void TFrmMultOpenApp::AddActions() {
   actions_.Add("next-tab", [this] { tabs_.ActivateNeighbour(1); }, {"<Control>Tab", "<Control>Page_Down"});
   actions_.Add("previous-tab", [this] { tabs_.ActivateNeighbour(-1); },
@@ -130,6 +170,76 @@ void TFrmMultOpenApp::AddActions() {
   actions_.Add("back", [this] { address_.btnBackClick(); }, {"<Alt>Left"});
   actions_.Add("forward", [this] { address_.btnNextClick(); }, {"<Alt>Right"});
   actions_.Add("home", [this] { actOpenMainUrlExecute(); }, {"<Alt>Home"});
+  actions_.Add(MainMenu::kSettings, [this] { close_.N15Click(); }, {});
+  actions_.Add(MainMenu::kInternetOptions, [] { Internet1Click(); }, {});
+  actions_.Add(MainMenu::kClearCache, [this] { N10Click(); }, {});
+  actions_.Add(MainMenu::kAbout, [this] { N5Click(this); }, {});
+  actions_.Add(MainMenu::kExit, [this] { Halt(); }, {});
+  actions_.Add(MainMenu::kRestore, [this] { tray_->RestoreApp(); }, {});
+}
+
+void TFrmMultOpenApp::Start() {
+  for (const std::string& key : hot_keys_.Register()) {
+    // Told once: another program has the key, which simply does nothing here.
+    const std::string text = "快捷键 " + HotKeyText(key) + " 已被其他程序占用";
+    std::cerr << "playdock: " << text << '\n';
+    status_.ShowText(text);
+  }
+  actOpenMainUrlExecute();
+  OwnWeb().LoadStartPage(platform::SettingValue(platform::Setting::kSite) + "/explorer/u_1.0.html",
+                         kStartPageLimit);
+}
+
+ShellWeb& TFrmMultOpenApp::OwnWeb() {
+  if (!shell_web_) {
+    shell_web_ = std::make_unique<ShellWeb>(ShellWeb::DefaultDataFolder(), ShellWeb::DefaultCacheFolder());
+  }
+  return *shell_web_;
+}
+
+void TFrmMultOpenApp::Halt() {
+  if (!exit_.actAppHaltExecute(*this)) {
+    return;  // already on its way out
+  }
+  quit_();
+}
+
+void TFrmMultOpenApp::btnCloseClick() {
+  switch (close_.btnCloseClick()) {
+    case CloseAction::kTray:
+      frame_.MinButton().clicked();
+      break;
+    case CloseAction::kExit:
+      Halt();
+      break;
+    case CloseAction::kAsk:
+    case CloseAction::kNothing:
+      break;
+  }
+}
+
+void TFrmMultOpenApp::N10Click() {
+  OwnWeb().ClearBrowsingData([] {
+    platform::ShowMessage("清理完成，请重新启动程序！", "提示", platform::MessageIcon::kInformation);
+  });
+}
+
+bool TFrmMultOpenApp::FormClose(GdkEventAny*) {
+  // Hosts notice that the window is gone and end by themselves.
+  std::_Exit(0);
+}
+
+void TFrmMultOpenApp::btnBigICONClick() {
+  Gtk::Menu& menu = main_menu_.Menu();
+  menu.popup_at_widget(&frame_.LogoButton(), Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr);
+}
+
+void TFrmMultOpenApp::HotKeyTray() {
+  if (tray_->InTray()) {
+    tray_->RestoreApp();
+  } else {
+    tray_->MinimizeApp();
+  }
 }
 
 void TFrmMultOpenApp::actOpenMainUrlExecute() {
@@ -157,7 +267,7 @@ std::int32_t TFrmMultOpenApp::WindowHandle() {
 
 void TFrmMultOpenApp::ShowActiveTitle(N_TRzTabSheet* active) {
   const bool titled = active != nullptr && !active->Hint().empty();
-  lblTitle.set_text(titled ? active->Hint() + "-" + kTitleText : std::string(kTitleText));
+  frame_.SetTitle(titled ? active->Hint() + "-" + kTitleText : std::string(kTitleText));
 }
 
 }  // namespace playdock::shell

@@ -2,12 +2,12 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
 #include <gtkmm/window.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "host/shell_window.h"
@@ -23,8 +23,17 @@
 #include "shell/tabs/tab_overview.h"
 #include "shell/tabs/tab_strip.h"
 #include "shell/tabs/web_events.h"
+#include "shell/window/close_behaviour.h"
 #include "shell/window/dialog_prompter.h"
+#include "shell/window/exit_cleanup.h"
+#include "shell/window/hot_keys.h"
+#include "shell/window/left_panel.h"
+#include "shell/window/main_menu.h"
 #include "shell/window/shell_actions.h"
+#include "shell/window/shell_web.h"
+#include "shell/window/titles.h"
+#include "shell/window/tray.h"
+#include "shell/window/window_frame.h"
 #include "startup/profile.h"
 
 namespace playdock::shell {
@@ -32,12 +41,9 @@ namespace playdock::shell {
 // Caption and window class by which browser hosts find the shell's main window.
 inline constexpr const char* kMainWindowCaption = host::kShellWindowCaption;
 inline constexpr const char* kMainWindowClass = host::kShellWindowClass;
-// What the window's own title bar shows when no tab has a title.
-inline constexpr const char* kTitleText = "Velkor游戏盒-网页游戏专用多开浏览器";
-
-// The shell's main window: the game catalogue on the left; on the right the title label, the tool row, the
-// tab strip with the pages, and the status bar. It builds the frame, owns the parts and wires them
-// together; the parts do the work.
+// The shell's main window, in a frame of its own: the header with the logo, the title, the caption buttons
+// and the tool row; on the left the category panels; on the right the tab strip with the pages and the
+// status bar. It builds the frame, owns the parts and wires them together; the parts do the work.
 class TFrmMultOpenApp : public Gtk::Window {
  public:
   explicit TFrmMultOpenApp(store::Database& db);
@@ -45,6 +51,30 @@ class TFrmMultOpenApp : public Gtk::Window {
 
   // The window handle announced to hosts.
   std::int32_t WindowHandle();
+
+  // What the program does once its window is up: the hot keys, the news page in a first tab, and the
+  // maker's start page in the hidden browser (waited for at most five seconds).
+  void Start();
+  // Runs when the program is to end by the exit commands: the clean-up, then the main loop ends.
+  void Halt();
+  // The caption bar's close button, as the close setting says.
+  void btnCloseClick();
+  // "清理系统缓存": clears the shell's own browsing data and says when it is done.
+  void N10Click();
+
+  WindowFrame& Frame() { return frame_; }
+  LeftPanel& Left() { return left_; }
+  Tray& TrayIcon() { return *tray_; }
+  HotKeys& Keys() { return hot_keys_; }
+  MainMenu& Menu() { return main_menu_; }
+  CloseBehaviour& Closing() { return close_; }
+  ExitCleanup& Exit() { return exit_; }
+  StatusBar& StatusLine() { return status_; }
+  // The shell's own browsing (made at start, or at the first clearing).
+  ShellWeb& OwnWeb();
+  // Ends the main loop; by default the toolkit's. Tests that run the window without a loop of its
+  // own replace it.
+  void SetQuit(std::function<void()> quit) { quit_ = std::move(quit); }
 
   TabStrip& Tabs() { return tabs_; }
   AddressBar& Address() { return address_; }
@@ -70,24 +100,30 @@ class TFrmMultOpenApp : public Gtk::Window {
   void NewBlankPage();
 
   // What the title label shows: the active tab's full title and the program's title, or that alone.
-  std::string TitleText() const { return lblTitle.get_text(); }
+  std::string TitleText() const { return frame_.Title(); }
 
  private:
   void BuildLayout();
   void Wire();
   void AddActions();
+  // A close request from outside the program's own controls ends it at once, without the clean-up.
+  bool FormClose(GdkEventAny* event);
+  // The logo button's menu, below the button.
+  void btnBigICONClick();
+  void HotKeyTray();
   void ShowActiveTitle(N_TRzTabSheet* active);
   // The account manager of an address: maintenance, or capture of the active tab's page.
   void OpenAccountManager(bool edit_mode, const std::string& address_id);
   // About a second after the window is made: the catalogue and the history are loaded.
   bool tmrAdTimer();
 
+  WindowFrame frame_{*this};
+  Gtk::Box pnlMainRect{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box pnlAll{Gtk::ORIENTATION_HORIZONTAL};
-  Gtk::Box pnlMain{Gtk::ORIENTATION_VERTICAL};
-  Gtk::Box pnlTools{Gtk::ORIENTATION_HORIZONTAL, 2};
+  Gtk::Box pnlpcMain{Gtk::ORIENTATION_VERTICAL};
   Gtk::Button btnAddList;
   Gtk::Button btnSaveForm;
-  Gtk::Label lblTitle;
+  LeftPanel left_;
   StatusBar status_;
   TabStrip tabs_;
   TWebEvents events_{tabs_, status_};
@@ -97,6 +133,10 @@ class TFrmMultOpenApp : public Gtk::Window {
   RefreshMenu refresh_menu_{tabs_};
   AddressBar address_;
   ShellActions actions_{*this};
+  MainMenu main_menu_{actions_, false};
+  MainMenu tray_menu_{actions_, true};
+  std::unique_ptr<Tray> tray_;
+  HotKeys hot_keys_;
   std::unique_ptr<host::TWebControl> in_shell_control_;
   startup::ProfileRedirection redirection_;
   store::Database& db_;
@@ -106,6 +146,10 @@ class TFrmMultOpenApp : public Gtk::Window {
   PageToCatalogue page_to_catalogue_;
   DialogPrompter dialogs_;
   AccountManagerRunner account_manager_;
+  CloseBehaviour close_;
+  ExitCleanup exit_;
+  std::unique_ptr<ShellWeb> shell_web_;
+  std::function<void()> quit_;
   sigc::connection tmrAd;
 };
 

@@ -90,7 +90,8 @@ class AccountsProgramTest : public testing::WholeProgramTest {
     ASSERT_TRUE(tree_.Find(pid, {"label", "保存完成！", Tree::By::kName, {}}, 10s)) << "not saved";
     ASSERT_TRUE(tree_.Act(pid, {"push button", "确定", Tree::By::kName, {}}, 5s));
     ASSERT_TRUE(tree_.Find(pid, Cell(user, "选择一个登录的用户信息"), 5s)) << "the account is not listed";
-    ASSERT_TRUE(tree_.Act(pid, ById("push button", "btnClose"), 5s));
+    // The dialog's own close button: the main window has one of that name in its caption bar.
+    ASSERT_TRUE(tree_.Act(pid, {"push button", "btnClose", Tree::By::kId, "Velkor", true, "dialog"}, 5s));
     ASSERT_TRUE(
         testing::WaitUntil([&] { return !tree_.Find(pid, ById("dialog", "TFrmSaveTable"), 0ms); }, 10s));
   }

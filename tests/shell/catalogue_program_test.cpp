@@ -28,8 +28,10 @@ class CatalogueProgramTest : public testing::WholeProgramTest {
 };
 
 TEST_F(CatalogueProgramTest, APersonSearchesAddsAGameAndAnAddressAndPlaysItAnonymouslyAndWithAnAccount) {
-  auto shell = testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path());
-  const pid_t pid = shell.Pid();
+  // Ended with everything it started however the test ends.
+  testing::RunningProgram shell(
+      testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
+  const pid_t pid = shell.child.Pid();
   Tree tree;
   const auto cell = [](const std::string& name, const std::string& after = {}) {
     return Tree::Target{"table cell", name, Tree::By::kName, after};
@@ -116,8 +118,8 @@ TEST_F(CatalogueProgramTest, APersonSearchesAddsAGameAndAnAddressAndPlaysItAnony
   EXPECT_TRUE(tree.Find(pid, {"page tab", "[A]", Tree::By::kNamePrefix, {}}, 30s))
       << "no tab of account A; tabs: " << testing::Names(tree.All(pid, "page tab"));
 
-  EXPECT_FALSE(shell.TryWait());
-  testing::StopWithChildren(shell);
+  EXPECT_FALSE(shell.child.TryWait());
+  shell.Stop();
 }
 
 }  // namespace

@@ -60,13 +60,13 @@ TEST_F(TabsProgramTest, ProtectCloseRefreshSearchAndTheOverviewOfThreeTabs) {
   testing::RunningProgram shell(
       testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
   const pid_t pid = shell.child.Pid();
-  EXPECT_TRUE(TitleStartsWith(pid, kTitle)) << Title(pid);
+  // The program opens with the maker's news in a first tab.
+  ASSERT_TRUE(tree_.Find(pid, Page("Velkor新闻"), 30s));
+  EXPECT_TRUE(TitleStartsWith(pid, std::string("Velkor新闻-") + kTitle)) << Title(pid);
 
-  // Three tabs: a game from the catalogue, the news from the home button, a page typed into the bar.
+  // Three tabs: that news page, a game from the catalogue, a page typed into the bar.
   ASSERT_TRUE(tree_.Click(pid, {"table cell", "一区 晨曦", Tree::By::kName, {}}, 1, 30s));
   ASSERT_TRUE(tree_.Find(pid, Page("星辰战纪 - 登录"), 30s));
-  ASSERT_TRUE(tree_.Act(pid, ById("push button", "btnHome"), 5s));
-  ASSERT_TRUE(tree_.Find(pid, Page("Velkor新闻"), 30s));
   ASSERT_TRUE(tree_.Click(pid, ById("text", "edtUrl"), 1, 5s));
   ASSERT_TRUE(tree_.WaitForFocus(pid, ById("text", "edtUrl"), 5s));
   ASSERT_TRUE(tree_.Type(Site().Base() + "/status"));

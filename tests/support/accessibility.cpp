@@ -6,6 +6,9 @@
 #include <memory>
 #include <thread>
 
+// Last: its macros (None, Status, Bool) would change what the headers above declare.
+#include <X11/Xlib.h>
+
 namespace playdock::testing {
 namespace {
 
@@ -172,6 +175,21 @@ bool AccessibilityTree::WaitForFocus(pid_t pid, const Target& target, std::chron
   return WaitForState(pid, target, ATSPI_STATE_FOCUSED, timeout);
 }
 
+std::optional<bool> AccessibilityTree::Iconified(pid_t pid, const Target& target) {
+  std::optional<bool> iconified;
+  SearchTarget(
+      pid, target,
+      [&](AtspiAccessible* accessible) {
+        AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+        if (states != nullptr) {
+          iconified = atspi_state_set_contains(states, ATSPI_STATE_ICONIFIED) != FALSE;
+          g_object_unref(states);
+        }
+      },
+      std::chrono::milliseconds(0));
+  return iconified;
+}
+
 bool AccessibilityTree::WaitForState(pid_t pid, const Target& target, int state,
                                      std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -206,6 +224,23 @@ bool AccessibilityTree::PressKey(unsigned key_symbol, int times) {
                                             nullptr) != FALSE;
   }
   return pressed;
+}
+
+bool AccessibilityTree::PressChord(unsigned modifier_symbol, unsigned key_symbol) {
+  Display* display = XOpenDisplay(nullptr);
+  if (display == nullptr) {
+    return false;
+  }
+  const auto modifier = static_cast<glong>(XKeysymToKeycode(display, modifier_symbol));
+  const auto key = static_cast<glong>(XKeysymToKeycode(display, key_symbol));
+  XCloseDisplay(display);
+  if (modifier == 0 || key == 0) {
+    return false;
+  }
+  bool pressed = atspi_generate_keyboard_event(modifier, nullptr, ATSPI_KEY_PRESS, nullptr) != FALSE;
+  pressed = pressed && atspi_generate_keyboard_event(key, nullptr, ATSPI_KEY_PRESSRELEASE, nullptr) != FALSE;
+  // The modifier is let go in every case, so that it does not stay held for the next test.
+  return atspi_generate_keyboard_event(modifier, nullptr, ATSPI_KEY_RELEASE, nullptr) != FALSE && pressed;
 }
 
 bool AccessibilityTree::SetText(pid_t pid, const Target& target, const std::string& text,

@@ -54,12 +54,17 @@ class AccessibilityTree {
   bool Click(pid_t pid, const Target& target, int button, std::chrono::milliseconds timeout);
   // Waits until that control is on the screen (shown, and all that holds it).
   bool WaitForShowing(pid_t pid, const Target& target, std::chrono::milliseconds timeout);
+  // Whether that window is minimised (nothing when it cannot be found).
+  std::optional<bool> Iconified(pid_t pid, const Target& target);
   // Waits until that control has the keyboard focus.
   bool WaitForFocus(pid_t pid, const Target& target, std::chrono::milliseconds timeout);
   // Types the text with the keyboard into whatever has the focus, as a person types (ASCII).
   bool Type(const std::string& text);
   // Presses and releases one key (an X key symbol, such as 0xff08 for BackSpace) `times` times.
   bool PressKey(unsigned key_symbol, int times = 1);
+  // Presses a key with a modifier held (X key symbols, such as 0xffe3 Control_L and 0x62 "b"), as a person
+  // does for a shortcut; it reaches whoever holds the key, the desktop-wide grabs included.
+  bool PressChord(unsigned modifier_symbol, unsigned key_symbol);
   // Replaces the text of an editable control.
   bool SetText(pid_t pid, const Target& target, const std::string& text, std::chrono::milliseconds timeout);
   // Every control of that role the program shows now (for messages of failed tests).

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <gtkmm/checkbutton.h>
+#include <gtkmm/frame.h>
+#include <gtkmm/radiobutton.h>
+
+#include "platform/prompts.h"
+#include "shell/window/borderless_dialog.h"
+
+namespace playdock::shell {
+
+// The close setting: to the tray or exit, and whether to stop asking.
+class TFrmCloseType : public BorderlessDialog {
+ public:
+  explicit TFrmCloseType(Gtk::Window* parent);
+
+  void Fill(const platform::CloseTypeRequest& request);
+  int Choice() const { return rbExit.get_active() ? 1 : 0; }
+
+  Gtk::Frame RzRadioGroup1{"关闭设置"};
+  Gtk::RadioButton rbTray{"最小化到任务栏"};
+  Gtk::RadioButton rbExit{"直接退出"};
+  Gtk::CheckButton chkSave{"以后不再提示"};
+  Gtk::Button btnOK{"确定"};
+  Gtk::Button btnCancel{"取消"};
+  Gtk::Button btnClose;
+
+ private:
+  Gtk::Box group_box_{Gtk::ORIENTATION_VERTICAL, 2};
+};
+
+platform::CloseTypeAnswer RunCloseTypeDialog(Gtk::Window* parent, const platform::CloseTypeRequest& request);
+
+}  // namespace playdock::shell

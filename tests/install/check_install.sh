@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the built program under a scratch prefix, as `cmake --install build --prefix DIR` does for a
+# person, and checks that the desktop would list it: a valid desktop entry that starts the installed
+# program folder, and its icon.
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+entry="$prefix/share/applications/playdock.desktop"
+folder="$prefix/lib/playdock"
+
+desktop-file-validate "$entry"
+for file in playdock uplift playdock-launch MultOpenApp.dat playdock.svg; do
+  [[ -e "$folder/$file" ]] || { echo "missing from the program folder: $file" >&2; exit 1; }
+done
+for program in playdock uplift playdock-launch; do
+  [[ -x "$folder/$program" ]] || { echo "not runnable: $program" >&2; exit 1; }
+done
+[[ -f "$prefix/share/icons/hicolor/scalable/apps/playdock.svg" ]] || { echo "no icon" >&2; exit 1; }
+grep -qx "Exec=$folder/playdock-launch" "$entry" || { echo "the entry does not start the installed folder" >&2; exit 1; }
+grep -qx "Path=$folder" "$entry" || { echo "the entry does not start in the program folder" >&2; exit 1; }
+grep -qx "Icon=playdock" "$entry" || { echo "the entry names another icon" >&2; exit 1; }
+echo "installed and valid: $entry"
