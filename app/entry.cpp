@@ -105,7 +105,9 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
   }
   main_window.show();
   main_window.Start();
-  gtk_main();
+  if (!main_window.Exit().Halting()) {
+    gtk_main();
+  }
   platform::SetPrompter(&previous);
   return 0;
 }

@@ -2,6 +2,7 @@
 
 #include <gtkmm/cssprovider.h>
 
+#include "shell/window/screen_style.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {
@@ -24,18 +25,6 @@ constexpr const char* kStyle = R"css(
 .playdock-dialog-back button { min-height: 22px; padding: 0 8px; }
 .playdock-dialog-back button.playdock-dialog-close { min-height: 15px; padding: 0; }
 )css";
-
-// The look applies to the dialogs' controls by their classes, so it is given to the whole screen once.
-void AddStyle(Gtk::Widget& widget) {
-  static const bool added = [&] {
-    auto css = Gtk::CssProvider::create();
-    css->load_from_data(kStyle);
-    Gtk::StyleContext::add_provider_for_screen(widget.get_screen(), css,
-                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    return true;
-  }();
-  static_cast<void>(added);
-}
 
 }  // namespace
 
@@ -78,7 +67,7 @@ void BorderlessDialog::Place(Gtk::Widget& widget, int left, int top) { layout_.p
 
 void StyleAs(Gtk::Widget& widget, const char* css_class) {
   widget.get_style_context()->add_class(css_class);
-  AddStyle(widget);
+  AddScreenStyle(widget, kStyle);
 }
 
 void BorderlessDialog::PlaceCloseButton(Gtk::Button& button, const char* id) {
@@ -106,6 +95,15 @@ bool BorderlessDialog::imgBackMouseDown(GdkEventButton* event) {
   begin_move_drag(static_cast<int>(event->button), static_cast<int>(event->x_root),
                   static_cast<int>(event->y_root), event->time);
   return true;
+}
+
+void BorderlessDialog::SetUpOkCancel(Gtk::Button& ok, Gtk::Button& cancel) {
+  for (auto [button, id, response] :
+       {std::tuple{&ok, "btnOK", Gtk::RESPONSE_OK}, std::tuple{&cancel, "btnCancel", Gtk::RESPONSE_CANCEL}}) {
+    button->set_size_request(72, -1);
+    startup::SetAccessibleId(*button, id);
+    CloseWith(*this, *button, response);
+  }
 }
 
 void CloseWith(Gtk::Dialog& dialog, Gtk::Button& button, int response) {

@@ -22,6 +22,8 @@ class BorderlessDialog : public Gtk::Dialog {
 
  protected:
   void Place(Gtk::Widget& widget, int left, int top);
+  // The dialog's OK and Cancel buttons (ids btnOK, btnCancel): each closes it with its answer.
+  void SetUpOkCancel(Gtk::Button& ok, Gtk::Button& cancel);
   // The 15 x 15 close button at the top right, answering Cancel like the dialog's cancel button.
   void PlaceCloseButton(Gtk::Button& button, const char* id);
 

@@ -19,12 +19,7 @@ TFrmCloseType::TFrmCloseType(Gtk::Window* parent) : BorderlessDialog(parent, 300
   group_box_.pack_start(chkSave, Gtk::PACK_SHRINK);
   RzRadioGroup1.add(group_box_);
   RzRadioGroup1.set_size_request(270, -1);
-  btnOK.set_size_request(72, -1);
-  btnCancel.set_size_request(72, -1);
-  startup::SetAccessibleId(btnOK, "btnOK");
-  startup::SetAccessibleId(btnCancel, "btnCancel");
-  CloseWith(*this, btnOK, Gtk::RESPONSE_OK);
-  CloseWith(*this, btnCancel, Gtk::RESPONSE_CANCEL);
+  SetUpOkCancel(btnOK, btnCancel);
 
   Place(lblCaption, 12, 7);
   Place(RzRadioGroup1, 15, 30);

@@ -48,12 +48,7 @@ TFrmInput::TFrmInput(Gtk::Window* parent) : BorderlessDialog(parent, 300, 150, "
   edit.set_size_request(260, -1);
   startup::SetAccessibleId(edit, "edit");
   edit.signal_activate().connect(sigc::mem_fun(*this, &TFrmInput::editKeyPress));
-  btnOK.set_size_request(72, -1);
-  btnCancel.set_size_request(72, -1);
-  startup::SetAccessibleId(btnOK, "btnOK");
-  startup::SetAccessibleId(btnCancel, "btnCancel");
-  CloseWith(*this, btnOK, Gtk::RESPONSE_OK);
-  CloseWith(*this, btnCancel, Gtk::RESPONSE_CANCEL);
+  SetUpOkCancel(btnOK, btnCancel);
 
   Place(lblCaption, 12, 7);
   Place(lblPrompt, 20, 44);

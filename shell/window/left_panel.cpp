@@ -148,7 +148,11 @@ void LeftPanel::CategoryPanelGroup1Resize() {
     return;
   }
   // Not inside the allocation that reported the new size.
-  Glib::signal_idle().connect_once(sigc::mem_fun(*this, &LeftPanel::ApplyHeights));
+  pending_heights_.disconnect();
+  pending_heights_ = Glib::signal_idle().connect([this] {
+    ApplyHeights();
+    return false;
+  });
 }
 
 void LeftPanel::ApplyHeights() {

@@ -17,6 +17,7 @@ class LeftPanel {
   enum Panel { kHistory = 0, kWebGames = 1, kCommunities = 2, kMiniGames = 3, kFavourites = 4 };
 
   LeftPanel();
+  ~LeftPanel() { pending_heights_.disconnect(); }
   LeftPanel(const LeftPanel&) = delete;
   LeftPanel& operator=(const LeftPanel&) = delete;
 
@@ -57,6 +58,7 @@ class LeftPanel {
   bool folded_ = false;
   bool applying_ = false;
   int applied_height_ = -1;
+  sigc::connection pending_heights_;
 };
 
 }  // namespace playdock::shell

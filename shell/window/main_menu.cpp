@@ -28,7 +28,11 @@ void MainMenu::AddItem(const char* id, const char* caption, const char* action) 
   startup::SetAccessibleId(*item, id);
   // From idle, so that a dialog the command opens does not run inside the menu's own event.
   item->signal_activate().connect([this, name = std::string(action)] {
-    Glib::signal_idle().connect_once([this, name] { actions_.Activate(name); });
+    pending_.disconnect();
+    pending_ = Glib::signal_idle().connect([this, name] {
+      actions_.Activate(name);
+      return false;
+    });
   });
   pmMainApp.append(*item);
 }

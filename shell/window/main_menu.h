@@ -18,6 +18,9 @@ class MainMenu {
   // `with_restore` puts a first item that brings the window back, for a tray icon whose clicks only
   // open its menu.
   MainMenu(ShellActions& actions, bool with_restore);
+  ~MainMenu() { pending_.disconnect(); }
+  MainMenu(const MainMenu&) = delete;
+  MainMenu& operator=(const MainMenu&) = delete;
 
   Gtk::Menu& Menu() { return pmMainApp; }
 
@@ -35,6 +38,7 @@ class MainMenu {
 
   ShellActions& actions_;
   Gtk::Menu pmMainApp;
+  sigc::connection pending_;
 };
 
 }  // namespace playdock::shell

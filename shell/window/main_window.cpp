@@ -41,7 +41,12 @@ TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db)
       dialogs_(db, *this),
       close_(db),
       exit_(tabs_, hot_keys_, db),
-      quit_([] { gtk_main_quit(); }) {
+      // An exit while the start still waits for the start page comes before the main loop runs.
+      quit_([] {
+        if (gtk_main_level() > 0) {
+          gtk_main_quit();
+        }
+      }) {
   set_title(kMainWindowCaption);
   // The window class must be set before the window is realised; GTK keeps this call for exactly
   // that purpose even though it marks it deprecated.

@@ -41,6 +41,7 @@ namespace playdock::shell {
 // Caption and window class by which browser hosts find the shell's main window.
 inline constexpr const char* kMainWindowCaption = host::kShellWindowCaption;
 inline constexpr const char* kMainWindowClass = host::kShellWindowClass;
+
 // The shell's main window, in a frame of its own: the header with the logo, the title, the caption buttons
 // and the tool row; on the left the category panels; on the right the tab strip with the pages and the
 // status bar. It builds the frame, owns the parts and wires them together; the parts do the work.

@@ -13,6 +13,11 @@ namespace {
 
 // True when a StatusNotifier watcher (the desktop's panel that shows such items) is on the session bus.
 bool HasStatusNotifierWatcher() {
+  // Without a session bus there is no watcher, and asking for one would start a bus of its own.
+  const char* address = g_getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (address == nullptr || *address == '\0') {
+    return false;
+  }
   platform::ScopedError error;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, error.Out());
   if (bus == nullptr) {

@@ -2,7 +2,6 @@
 
 #include <gdkmm/monitor.h>
 #include <glibmm/main.h>
-#include <gtkmm/cssprovider.h>
 #include <gtkmm/image.h>
 #include <gtkmm/settings.h>
 
@@ -10,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/paths.h"
+#include "shell/window/screen_style.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {
@@ -27,17 +27,6 @@ window.playdock-frame { background-color: #0d5a98; }
 .playdock-caption-button.playdock-close:hover { background: #e04343; }
 .playdock-logo { padding: 0; border: none; background: transparent; box-shadow: none; }
 )css";
-
-void AddStyle(Gtk::Widget& widget) {
-  static const bool added = [&] {
-    auto css = Gtk::CssProvider::create();
-    css->load_from_data(kStyle);
-    Gtk::StyleContext::add_provider_for_screen(widget.get_screen(), css,
-                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-    return true;
-  }();
-  static_cast<void>(added);
-}
 
 // A picture button without text: a person sees its hint, a screen reader says it.
 void CaptionButton(Gtk::Button& button, const char* id, const char* icon, const char* hint) {
@@ -98,7 +87,7 @@ const char* CursorName(Gdk::WindowEdge edge) {
 }  // namespace
 
 WindowFrame::WindowFrame(Gtk::Window& window) : window_(window) {
-  AddStyle(window_);
+  AddScreenStyle(window_, kStyle);
   window_.set_decorated(false);
   window_.get_style_context()->add_class("playdock-frame");
   // The border is the window's own area around its content: the pointer there resizes the window.
@@ -299,7 +288,11 @@ void WindowFrame::SetBounds(const Bounds& bounds) {
 void WindowFrame::btnMaxClick() { SetBounds(maximise_.Toggle(CurrentBounds(), WorkArea())); }
 
 void WindowFrame::pnlMainBtnDblClick() {
-  Glib::signal_idle().connect_once([this] { btnMaxClick(); });
+  pending_toggle_.disconnect();
+  pending_toggle_ = Glib::signal_idle().connect([this] {
+    btnMaxClick();
+    return false;
+  });
 }
 
 }  // namespace playdock::shell

@@ -18,6 +18,7 @@ namespace playdock::shell {
 class WindowFrame {
  public:
   explicit WindowFrame(Gtk::Window& window);
+  ~WindowFrame() { pending_toggle_.disconnect(); }
   WindowFrame(const WindowFrame&) = delete;
   WindowFrame& operator=(const WindowFrame&) = delete;
 
@@ -70,6 +71,7 @@ class WindowFrame {
     double y_root;
   };
   std::optional<PendingMove> pending_move_;
+  sigc::connection pending_toggle_;
 
   Gtk::EventBox pnlTop;
   Gtk::Box top_box_{Gtk::ORIENTATION_HORIZONTAL};

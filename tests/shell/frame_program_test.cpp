@@ -9,12 +9,15 @@
 #include <thread>
 
 #include "platform/processes.h"
+#include "platform/x11_windows.h"
 #include "store/database.h"
 #include "store/settings_queries.h"
 #include "tests/support/accessibility.h"
 #include "tests/support/program.h"
 #include "tests/support/screenshot.h"
 #include "tests/support/whole_program_test.h"
+// Last: its macros would change what the headers above declare.
+#include <X11/Xlib.h>
 
 namespace playdock {
 namespace {
@@ -55,6 +58,31 @@ std::string CommandLines(const std::vector<pid_t>& processes) {
   return lines;
 }
 
+// Asks the window manager to close the program's main window, as its close button or a task bar does.
+bool AskWindowManagerToClose(const std::string& window_class, const std::string& caption) {
+  platform::X11Windows windows;
+  const platform::WindowId window = windows.FindTopLevel(window_class, caption);
+  Display* display = XOpenDisplay(nullptr);
+  if (window == 0 || display == nullptr) {
+    if (display != nullptr) {
+      XCloseDisplay(display);
+    }
+    return false;
+  }
+  XEvent request{};
+  request.xclient.type = ClientMessage;
+  request.xclient.window = window;
+  request.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+  request.xclient.format = 32;
+  request.xclient.data.l[0] = CurrentTime;
+  request.xclient.data.l[1] = 2;  // from a pager or task bar
+  const bool sent = XSendEvent(display, DefaultRootWindow(display), False,
+                               SubstructureRedirectMask | SubstructureNotifyMask, &request) != 0;
+  XFlush(display);
+  XCloseDisplay(display);
+  return sent;
+}
+
 // What this test's program started that is still running (the suite's demo site aside).
 std::vector<pid_t> Started() {
   std::vector<pid_t> started;
@@ -73,7 +101,20 @@ class FrameProgramTest : public testing::WholeProgramTest {
     PrepareForAPerson();
   }
 
+  // The folder of the program's executable, where its picture folders are.
+  static fs::path ProgramFolder() { return testing::BuiltProgram("playdock").parent_path(); }
   fs::path ProfileFolders() const { return user_.Home() / ".local/share/playdock/VelkorCache"; }
+  std::vector<fs::path> AnonymousProfiles() const {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (fs::directory_iterator entry(ProfileFolders(), error), end; !error && entry != end;
+         entry.increment(error)) {
+      if (entry->path().filename().string().starts_with("AppTemp")) {
+        found.push_back(entry->path());
+      }
+    }
+    return found;
+  }
   std::string StoredCloseType() {
     store::Database db;
     db.Open(folder_.Path() / "MultOpenApp.dat");
@@ -167,8 +208,26 @@ TEST_F(FrameProgramTest, StartCloseToTheTaskBarBringBackWithCtrlBAndExitLeavingN
   for (const auto& entry : fs::directory_iterator(ProfileFolders())) {
     EXPECT_EQ(entry.path().filename().string().find("AppTemp"), std::string::npos) << entry.path();
   }
-  EXPECT_FALSE(fs::exists(folder_.Path() / "WebImage"));
-  EXPECT_FALSE(fs::exists(folder_.Path() / "Temp"));
+  EXPECT_FALSE(fs::exists(ProgramFolder() / "WebImage"));
+  EXPECT_FALSE(fs::exists(ProgramFolder() / "Temp"));
+}
+
+TEST_F(FrameProgramTest, ACloseFromOutsideTheProgramEndsItAtOnceWithoutTheCleanUp) {
+  testing::RunningProgram shell(
+      testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
+  const pid_t pid = shell.child.Pid();
+  ASSERT_TRUE(tree_.Find(pid, {"page tab", "Velkor新闻", Tree::By::kNamePrefix, {}}, 30s));
+  ASSERT_FALSE(AnonymousProfiles().empty());
+
+  // As a task bar or a window list closes a window: through the window manager.
+  ASSERT_TRUE(AskWindowManagerToClose("TFrmMultOpenApp", "Velkor网页游戏专用浏览器"));
+  EXPECT_EQ(testing::WaitForExit(shell.child, 10s), 0) << "the program did not end";
+  shell.stopped = true;
+  // Its hosts notice and end by themselves; its scratch data stays for the next exit to take.
+  EXPECT_TRUE(testing::WaitUntil([] { return Started().empty(); }, 10s))
+      << "left behind: " << CommandLines(Started());
+  EXPECT_FALSE(AnonymousProfiles().empty());
+  EXPECT_TRUE(fs::exists(ProgramFolder() / "WebImage"));
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "store/settings_queries.h"
 #include "tests/shell/catalogue_fixture.h"
 #include "tests/support/demo_site_process.h"
+// After the toolkit, whose headers bring in the rest of Xlib.
+#include <X11/keysym.h>
 
 namespace playdock::testing {
 namespace {
@@ -227,6 +229,24 @@ TEST_F(MainWindowTest, ExitReleasesEveryHostEvenOneThatHangsAndDeletesOnlyTheScr
   // A second exit request while (or after) the first runs does nothing.
   main_->Halt();
   EXPECT_EQ(quits_, 1);
+}
+
+TEST_F(MainWindowTest, AHotKeyThatAnotherProgramHoldsIsReportedAndTheOtherStillWorks) {
+  // Another program on the desktop holds Ctrl+B.
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  const KeyCode b = XKeysymToKeycode(other, XK_b);
+  XGrabKey(other, b, ControlMask, DefaultRootWindow(other), True, GrabModeAsync, GrabModeAsync);
+  XSync(other, False);
+
+  shell::HotKeys keys;
+  EXPECT_EQ(keys.Register(), std::vector<std::string>{shell::HotKeys::kTrayKey});
+  EXPECT_EQ(shell::HotKeyText(shell::HotKeys::kTrayKey), "Ctrl+B");
+  // Asking again once the other program has let go takes the key.
+  XUngrabKey(other, b, ControlMask, DefaultRootWindow(other));
+  XCloseDisplay(other);
+  EXPECT_TRUE(keys.Register().empty());
+  keys.Unregister();
 }
 
 // The shell's own cookies, read from its browsing data.
