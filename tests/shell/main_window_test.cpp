@@ -2,6 +2,7 @@
 // maximising to the work area, the left panel, the wheel over the tabs, the tray without a tray, the
 // exit clean-up (a hung host included) and clearing the shell's own browsing data.
 #include <gdkmm/monitor.h>
+#include <glibmm/miscutils.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <signal.h>
@@ -187,6 +188,57 @@ TEST_F(MainWindowTest, WithoutATrayTheCloseSettingMinimisesToTheTaskBarAndCtrlBB
   main_->Frame().CloseButton().clicked();
   EXPECT_EQ(quits_, 1);
   EXPECT_FALSE(main_->get_visible());
+}
+
+// A desktop panel with a system tray, as many desktops have, for as long as the object lives.
+class SystemTray {
+ public:
+  SystemTray()
+      : panel_(platform::ChildProcess::Spawn(
+            {.argv = {"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width",
+                      "120", "--height", "24"},
+             .program = Glib::find_program_in_path("trayer")})) {}
+  ~SystemTray() {
+    kill(panel_.Pid(), SIGTERM);
+    panel_.Wait();
+  }
+
+ private:
+  platform::ChildProcess panel_;
+};
+
+TEST_F(MainWindowTest, WithATrayTheWindowHidesInItWhilePagesLiveOnAndComesBackWithThem) {
+  N_TRzTabSheet& tab = OpenPage("/news/");
+  const pid_t host = tab.SharedWebControl()->HostPid();
+  SystemTray tray;
+  shell::Tray& icon = main_->TrayIcon();
+  ASSERT_TRUE(
+      WaitFor([&] { return icon.Current() == shell::Tray::Kind::kStatusIcon; }, std::chrono::seconds(10)))
+      << "the icon did not get into the tray";
+
+  main_->Frame().MinButton().clicked();
+  EXPECT_TRUE(icon.InTray());
+  EXPECT_FALSE(main_->get_visible());
+  // Hidden is not gone: the hosts keep their pages.
+  WaitFor([] { return false; }, std::chrono::seconds(2));
+  EXPECT_TRUE(platform::IsRunning(host));
+
+  main_->Keys().signal_tray_key().emit();
+  EXPECT_FALSE(icon.InTray());
+  EXPECT_TRUE(main_->get_visible());
+  EXPECT_TRUE(WaitFor([&] { return static_cast<bool>(tab.get_plug_window()); }, std::chrono::seconds(5)))
+      << "the page did not come back into its tab";
+  EXPECT_EQ(main_->Tabs().Count(), 1);
+
+  // Minimised by the window manager (a task bar button): into the tray as well.
+  main_->iconify();
+  EXPECT_TRUE(WaitFor([&] { return !main_->get_visible(); }, std::chrono::seconds(5)));
+  EXPECT_TRUE(icon.InTray());
+  icon.RestoreApp();
+  EXPECT_TRUE(main_->get_visible());
+  EXPECT_TRUE(WaitFor([&] { return (main_->get_window()->get_state() & Gdk::WINDOW_STATE_ICONIFIED) == 0; },
+                      std::chrono::seconds(5)));
+  EXPECT_TRUE(platform::IsRunning(host));
 }
 
 TEST_F(MainWindowTest, ExitReleasesEveryHostEvenOneThatHangsAndDeletesOnlyTheScratchData) {
