@@ -203,10 +203,16 @@ ShellWeb& TFrmMultOpenApp::OwnWeb() {
 }
 
 void TFrmMultOpenApp::Halt() {
-  if (!exit_.actAppHaltExecute(*this)) {
-    return;  // already on its way out
+  bool ending = false;
+  try {
+    ending = exit_.actAppHaltExecute(*this);
+  } catch (...) {
+    // A fault in the clean-up must not keep a hidden program running: it ends regardless.
+    ending = true;
   }
-  quit_();
+  if (ending) {
+    quit_();
+  }
 }
 
 void TFrmMultOpenApp::btnCloseClick() {
