@@ -64,7 +64,9 @@ Response StatusBoard() {
 Response MiniWindowPage(const Request& request) {
   std::string body = "<div style=\"width:551px;height:371px;overflow:hidden\"><h1>迷你主页</h1>";
   body += GameLinks(request, "_blank");
-  body += "<p><a id=\"news\" href=\"" + request.base + "/news/\" target=\"_blank\">最新新闻</a></p></div>";
+  body += "<p><a id=\"news\" href=\"" + request.base + "/news/\" target=\"_blank\">最新新闻</a></p>";
+  // A link to no web page: the shell must not open it.
+  body += "<p><a id=\"local\" href=\"file:///etc/hostname\" target=\"_blank\">本机文件</a></p></div>";
   return Response::Html(Page("迷你主页", body));
 }
 

@@ -129,6 +129,16 @@ CloseTypeAnswer ScriptedPrompter::AskCloseType(const CloseTypeRequest& request) 
   return answer;
 }
 
+AddFavoriteAnswer ScriptedPrompter::AskAddFavorite(const AddFavoriteRequest& request) {
+  add_favorite_requests_.push_back(request);
+  if (add_favorites_.empty()) {
+    return Prompter::AskAddFavorite(request);
+  }
+  AddFavoriteAnswer answer = std::move(add_favorites_.front());
+  add_favorites_.erase(add_favorites_.begin());
+  return answer;
+}
+
 void LoggingPrompter::Append(const std::string& line) const {
   // One write of one line with O_APPEND, so that several processes can share the file.
   const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
@@ -221,6 +231,15 @@ CloseTypeAnswer LoggingPrompter::AskCloseType(const CloseTypeRequest& request) {
                    {"save", request.save},
                    {"default", "cancel"}}));
   return Prompter::AskCloseType(request);
+}
+
+AddFavoriteAnswer LoggingPrompter::AskAddFavorite(const AddFavoriteRequest& request) {
+  Append(JsonLine({{"kind", "add-favorite"},
+                   {"name", request.name},
+                   {"url", request.url},
+                   {"folders", request.folders},
+                   {"default", "cancel"}}));
+  return Prompter::AskAddFavorite(request);
 }
 
 }  // namespace playdock::platform

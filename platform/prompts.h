@@ -68,6 +68,19 @@ struct CloseTypeAnswer {
   bool save = false;
 };
 
+// A page to keep among the favourites: under what name, in which of the favourites' folders.
+struct AddFavoriteRequest {
+  std::string name;  // proposed: the page's title
+  std::string url;
+  std::vector<std::string> folders;  // relative to the favourites folder; "" is the folder itself
+};
+
+struct AddFavoriteAnswer {
+  bool ok = false;  // confirmed; only then do the fields hold the answers
+  std::string name;
+  std::string folder;
+};
+
 // Every modal question of the program goes through here, so that the program's whole command paths can
 // run in tests: the real program installs a dialog implementation, tests install one that answers.
 class Prompter {
@@ -82,6 +95,9 @@ class Prompter {
   }
   virtual CloseTypeAnswer AskCloseType(const CloseTypeRequest& request) {
     return {false, request.choice, request.save};
+  }
+  virtual AddFavoriteAnswer AskAddFavorite(const AddFavoriteRequest& request) {
+    return {false, request.name, ""};
   }
 };
 
@@ -125,15 +141,18 @@ class ScriptedPrompter : public Prompter {
   InputAnswer AskInput(const InputRequest& request) override;
   AddressAnswer AskAddress(const AddressRequest& request) override;
   CloseTypeAnswer AskCloseType(const CloseTypeRequest& request) override;
+  AddFavoriteAnswer AskAddFavorite(const AddFavoriteRequest& request) override;
 
   void QueueAnswer(MessageAnswer answer) { answers_.push_back(answer); }
   void QueueInput(InputAnswer answer) { inputs_.push_back(std::move(answer)); }
   void QueueAddress(AddressAnswer answer) { addresses_.push_back(std::move(answer)); }
   void QueueCloseType(CloseTypeAnswer answer) { close_types_.push_back(answer); }
+  void QueueAddFavorite(AddFavoriteAnswer answer) { add_favorites_.push_back(std::move(answer)); }
   const std::vector<MessageRequest>& Requests() const { return requests_; }
   const std::vector<InputRequest>& InputRequests() const { return input_requests_; }
   const std::vector<AddressRequest>& AddressRequests() const { return address_requests_; }
   const std::vector<CloseTypeRequest>& CloseTypeRequests() const { return close_type_requests_; }
+  const std::vector<AddFavoriteRequest>& AddFavoriteRequests() const { return add_favorite_requests_; }
 
  private:
   std::vector<MessageRequest> requests_;
@@ -144,12 +163,14 @@ class ScriptedPrompter : public Prompter {
   std::vector<AddressAnswer> addresses_;
   std::vector<CloseTypeRequest> close_type_requests_;
   std::vector<CloseTypeAnswer> close_types_;
+  std::vector<AddFavoriteRequest> add_favorite_requests_;
+  std::vector<AddFavoriteAnswer> add_favorites_;
 };
 
 // For whole-process tests: appends each question as one JSON line to a file (with the answer it gets as
 // "default") and answers with the default button; the input, address and close setting dialogs are
-// logged as "input", "address" and "close-type" questions and answered with cancel. Installed by the program
-// when PLAYDOCK_PROMPT_LOG names such a file.
+// logged as "input", "address", "close-type" and "add-favorite" questions and answered with cancel. Installed
+// by the program when PLAYDOCK_PROMPT_LOG names such a file.
 class LoggingPrompter : public Prompter {
  public:
   explicit LoggingPrompter(std::string file) : file_(std::move(file)) {}
@@ -157,6 +178,7 @@ class LoggingPrompter : public Prompter {
   InputAnswer AskInput(const InputRequest& request) override;
   AddressAnswer AskAddress(const AddressRequest& request) override;
   CloseTypeAnswer AskCloseType(const CloseTypeRequest& request) override;
+  AddFavoriteAnswer AskAddFavorite(const AddFavoriteRequest& request) override;
 
  private:
   void Append(const std::string& line) const;

@@ -37,11 +37,7 @@ bool TreeClicks::MouseDown(GdkEventButton* event) {
   if (event->button != 3 || event->type != GDK_BUTTON_PRESS) {
     return false;
   }
-  std::optional<Gtk::TreeModel::Path> path;
-  if (const auto node = NodeAtPoint(view_, event->x, event->y)) {
-    path = node->path;
-  }
-  Popup(press_(path), reinterpret_cast<const GdkEvent*>(event));
+  Popup(press_(PathAtPoint(view_, event->x, event->y)), reinterpret_cast<const GdkEvent*>(event));
   return true;
 }
 
@@ -50,11 +46,11 @@ bool TreeClicks::MouseUp(GdkEventButton* event) {
   if (event->button != 1 || double_press_) {
     return false;
   }
-  const auto node = NodeAtPoint(view_, event->x, event->y);
-  if (!node || !view_.get_selection()->is_selected(node->path)) {
+  const auto path = PathAtPoint(view_, event->x, event->y);
+  if (!path || !view_.get_selection()->is_selected(*path)) {
     return false;
   }
-  ClickLater(node->path);
+  ClickLater(*path);
   return false;
 }
 

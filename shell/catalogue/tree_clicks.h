@@ -8,7 +8,7 @@
 
 namespace playdock::shell {
 
-// How a person works a catalogue or history tree: a left click on a node (taken on release, once the
+// How a person works a side panel's tree: a left click on a node (taken on release, once the
 // press has selected it), Enter on a row, a right press on a node or beside the nodes, and the menu key.
 // What a click does runs once the tree has finished with the event, since it may reload the tree.
 class TreeClicks {

@@ -174,6 +174,10 @@ void SetUpNodeView(Gtk::TreeView& view, const char* id, const char* accessible_n
   // Every row has the same height: the view then lays out thousands of rows without measuring each.
   view.set_fixed_height_mode(true);
 
+  StyleSidePanelTree(view);
+}
+
+void StyleSidePanelTree(Gtk::TreeView& view) {
   static const Glib::RefPtr<Gtk::CssProvider> style = [] {
     auto css = Gtk::CssProvider::create();
     css->load_from_data(kTreeStyle);
@@ -211,12 +215,20 @@ std::optional<NodeAt> NodeAtPath(Gtk::TreeView& view, const Gtk::TreeModel::Path
   return node;
 }
 
-std::optional<NodeAt> NodeAtPoint(Gtk::TreeView& view, double x, double y) {
+std::optional<Gtk::TreeModel::Path> PathAtPoint(Gtk::TreeView& view, double x, double y) {
   Gtk::TreeModel::Path path;
-  if (!view.get_path_at_pos(static_cast<int>(x), static_cast<int>(y), path)) {
+  if (!view.get_path_at_pos(static_cast<int>(x), static_cast<int>(y), path) || path.empty()) {
     return std::nullopt;
   }
-  return NodeAtPath(view, path);
+  return path;
+}
+
+std::optional<NodeAt> NodeAtPoint(Gtk::TreeView& view, double x, double y) {
+  const auto path = PathAtPoint(view, x, y);
+  if (!path) {
+    return std::nullopt;
+  }
+  return NodeAtPath(view, *path);
 }
 
 }  // namespace playdock::shell

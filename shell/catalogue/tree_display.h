@@ -51,6 +51,8 @@ NodePicture PictureOf(const TreeNodeRecord& record);
 // rows; the whole row selected, also by the right button. Top-level nodes show their children from the start
 // (call ExpandTopLevel after filling).
 void SetUpNodeView(Gtk::TreeView& view, const char* id, const char* accessible_name);
+// The side panels' look for any tree of theirs: white on the panels' blue, a hand over rows.
+void StyleSidePanelTree(Gtk::TreeView& view);
 void ExpandTopLevel(Gtk::TreeView& view);
 
 // The node's row and the row of its parent (a game, or a history day group).
@@ -62,5 +64,7 @@ struct NodeAt {
 std::optional<NodeAt> NodeAtPath(Gtk::TreeView& view, const Gtk::TreeModel::Path& path);
 // The node under a point of the view's rows (bin window coordinates).
 std::optional<NodeAt> NodeAtPoint(Gtk::TreeView& view, double x, double y);
+// The row under that point, in a view of any model.
+std::optional<Gtk::TreeModel::Path> PathAtPoint(Gtk::TreeView& view, double x, double y);
 
 }  // namespace playdock::shell

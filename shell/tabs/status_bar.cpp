@@ -1,5 +1,6 @@
 #include "shell/tabs/status_bar.h"
 
+#include "shell/window/screen_style.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {
@@ -15,12 +16,15 @@ StatusBar::StatusBar() {
   sbWeb.pack_start(psWeb, Gtk::PACK_SHRINK);
   sbWeb.pack_start(spText, Gtk::PACK_EXPAND_WIDGET);
   // Panes that are commands: a flat button each, reachable by keyboard and screen reader.
-  for (auto [pane, id] : {std::pair{&spWebConfig, "spWebConfig"}, std::pair{&spSC9, "spSC9"}}) {
+  for (auto [pane, id] :
+       {std::pair{&spWebConfig, "spWebConfig"}, std::pair{&spSC9, "spSC9"}, std::pair{&spBug, "spBug"}}) {
     pane->set_relief(Gtk::RELIEF_NONE);
     pane->set_focus_on_click(false);
     startup::SetAccessibleId(*pane, id);
     sbWeb.pack_end(*pane, Gtk::PACK_SHRINK);
   }
+  // The problem report leads to a web page, as a link does.
+  ShowHandOver(spBug);
   sbWeb.show_all();
 }
 

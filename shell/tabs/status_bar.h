@@ -10,7 +10,7 @@
 namespace playdock::shell {
 
 // The status bar below the pages: the active page's load progress and its status text, and the panes that
-// open the refresh menu and the nine-cell overview.
+// open the refresh menu, the nine-cell overview and the problem report.
 class StatusBar {
  public:
   StatusBar();
@@ -24,6 +24,7 @@ class StatusBar {
 
   Gtk::Button& WebConfigPane() { return spWebConfig; }
   Gtk::Button& OverviewPane() { return spSC9; }
+  Gtk::Button& BugPane() { return spBug; }
 
  private:
   Gtk::Box sbWeb{Gtk::ORIENTATION_HORIZONTAL, 6};
@@ -31,6 +32,7 @@ class StatusBar {
   Gtk::Label spText;
   Gtk::Button spWebConfig{"页面自动刷新设置"};
   Gtk::Button spSC9{"9格显示"};
+  Gtk::Button spBug{"问题提交"};
 };
 
 }  // namespace playdock::shell

@@ -1,6 +1,7 @@
 #include "shell/window/dialog_prompter.h"
 
 #include "shell/catalogue/address_dialog.h"
+#include "shell/tabs/favorite_dialogs.h"
 #include "shell/window/close_type_dialog.h"
 #include "shell/window/input_dialog.h"
 
@@ -16,6 +17,10 @@ platform::AddressAnswer DialogPrompter::AskAddress(const platform::AddressReques
 
 platform::CloseTypeAnswer DialogPrompter::AskCloseType(const platform::CloseTypeRequest& request) {
   return RunCloseTypeDialog(&parent_, request);
+}
+
+platform::AddFavoriteAnswer DialogPrompter::AskAddFavorite(const platform::AddFavoriteRequest& request) {
+  return RunAddFavoriteDialog(&parent_, request);
 }
 
 }  // namespace playdock::shell

@@ -25,6 +25,7 @@ constexpr const char* kStyle = R"css(
 .playdock-category > title { background-image: linear-gradient(to bottom, #3a93d8, #1b6fb5); }
 .playdock-category > title arrow { color: #ffffff; }
 .playdock-category-caption { color: #ffffff; }
+.playdock-link-row { background-color: #1b6fb5; }
 .playdock-spot { background-color: #c9dff2; }
 .playdock-spot button { min-width: 5px; min-height: 90px; padding: 0; border: none; box-shadow: none;
                         background: #5d9fd6; }
@@ -45,6 +46,9 @@ LeftPanel::LeftPanel() {
   pnlFindEdt.set_size_request(-1, 25);
   pnlGoBBS.set_size_request(-1, 23);
   startup::SetAccessibleId(pnlGoBBS, "pnlGoBBS");
+  // Links there are white, as on the panels below.
+  pnlGoBBS.get_style_context()->add_class("playdock-link-row");
+  pnlGoBBS.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   pnlLeftIn.pack_start(pnlFindEdt, Gtk::PACK_SHRINK);
   pnlLeftIn.pack_start(pnlGoBBS, Gtk::PACK_SHRINK);
   pnlLeftIn.pack_start(CategoryPanelGroup1, Gtk::PACK_EXPAND_WIDGET);

@@ -15,6 +15,7 @@
 #include "shell/accounts/account_manager.h"
 #include "shell/window/about_box.h"
 #include "shell/window/network_settings.h"
+#include "shell/window/side_links.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {
@@ -66,9 +67,9 @@ TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db)
     std::filesystem::create_directories(std::filesystem::path(platform::ProgramFolder()) / folder, ignored);
   }
   BuildLayout();
+  tray_ = std::make_unique<Tray>(*this, main_menu_.Menu(), tray_menu_.Menu(), IconFile());
   Wire();
   AddActions();
-  tray_ = std::make_unique<Tray>(*this, main_menu_.Menu(), tray_menu_.Menu(), IconFile());
   // The window starts covering the work area; restoring it gives the design size in the middle.
   frame_.PlaceAtDesignSize();
   frame_.btnMaxClick();
@@ -78,13 +79,45 @@ TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db)
 // Each tab frees its browser before it goes, so its host can tell whether other tabs still need it.
 TFrmMultOpenApp::~TFrmMultOpenApp() {
   tmrAd.disconnect();
+  tmrAdWait.disconnect();
+  mini_window_.reset();
   tabs_.CloseAll();
 }
 
 bool TFrmMultOpenApp::tmrAdTimer() {
   catalogue_.actLoadWebGamePnl();
   history_.actLoadHistory();
+  if (show_mini_window_) {
+    mini_window_ = std::make_unique<TFrmMin>(OwnWeb().Context());
+    mini_window_->signal_open().connect([this](const std::string& url) { opener_.OpenGame(url, "", ""); });
+    // It goes once its close button has finished with the click.
+    mini_window_->signal_closed().connect(
+        [this] { Glib::signal_idle().connect_once(sigc::mem_fun(*this, &TFrmMultOpenApp::DropMiniWindow)); });
+    tmrAdWait = Glib::signal_timeout().connect(
+        [this] {
+          ShowMiniWindow();
+          return false;
+        },
+        1000);
+  }
   return false;
+}
+
+void TFrmMultOpenApp::ShowMiniWindow() {
+  if (!mini_window_) {
+    return;
+  }
+  mini_window_->Navigate(platform::SettingValue(platform::Setting::kSite) + kMiniWindowPath);
+  if (tray_ && tray_->InTray()) {
+    mini_window_in_tray_ = true;  // shown with the window when it comes back
+    return;
+  }
+  mini_window_->ShowCentredOn(*this);
+}
+
+void TFrmMultOpenApp::DropMiniWindow() {
+  mini_window_.reset();
+  mini_window_in_tray_ = false;
 }
 
 void TFrmMultOpenApp::BuildLayout() {
@@ -105,6 +138,9 @@ void TFrmMultOpenApp::BuildLayout() {
   left_.SetContent(LeftPanel::kHistory, history_.Content());
   left_.SetContent(LeftPanel::kWebGames, catalogue_.WebGames().Widget());
   left_.SetContent(LeftPanel::kCommunities, catalogue_.Communities().Widget());
+  left_.SetContent(LeftPanel::kMiniGames, side_links_.MiniGames());
+  left_.SetContent(LeftPanel::kFavourites, favorites_.Widget());
+  left_.LinkRow().pack_start(side_links_.HelpLink(), Gtk::PACK_SHRINK);
 
   // The nine-cell overview covers the tab area while it is shown.
   startup::SetAccessibleId(pnlpcMain, "pnlpcMain");
@@ -138,6 +174,14 @@ void TFrmMultOpenApp::Wire() {
   status_.WebConfigPane().signal_clicked().connect(
       [this] { refresh_menu_.spWebConfigClick(status_.WebConfigPane()); });
   status_.OverviewPane().signal_clicked().connect(sigc::mem_fun(overview_, &TabOverview::spSC9Click));
+  status_.BugPane().signal_clicked().connect(sigc::mem_fun(side_links_, &SideLinks::spBugClick));
+  tab_menu_.signal_add_favourite().connect(sigc::mem_fun(favorites_, &FavoritesPanel::AddFavorite));
+  // Favourites are files the user may change by other means: opening the panel reads them again.
+  left_.At(LeftPanel::kFavourites).property_expanded().signal_changed().connect([this] {
+    if (left_.Expanded(LeftPanel::kFavourites)) {
+      favorites_.Refresh();
+    }
+  });
   events_.signal_document_shown().connect(sigc::mem_fun(overview_, &TabOverview::DocumentShown));
   btnAddList.signal_clicked().connect(sigc::mem_fun(page_to_catalogue_, &PageToCatalogue::btnAddListClick));
   btnSaveForm.signal_clicked().connect(sigc::mem_fun(page_to_catalogue_, &PageToCatalogue::btnSaveFormClick));
@@ -151,6 +195,17 @@ void TFrmMultOpenApp::Wire() {
       sigc::mem_fun(*this, &TFrmMultOpenApp::OpenAccountManager));
 
   frame_.signal_minimize().connect([this] { tray_->MinimizeApp(); });
+  tray_->signal_minimize_app().connect([this] {
+    if (mini_window_ && mini_window_->get_visible()) {
+      mini_window_->hide();
+      mini_window_in_tray_ = true;
+    }
+  });
+  tray_->signal_restore_app().connect([this] {
+    if (mini_window_ && std::exchange(mini_window_in_tray_, false)) {
+      mini_window_->show();
+    }
+  });
   frame_.signal_close().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::btnCloseClick));
   frame_.signal_logo().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::btnBigICONClick));
   hot_keys_.signal_tray_key().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::HotKeyTray));
@@ -203,6 +258,9 @@ ShellWeb& TFrmMultOpenApp::OwnWeb() {
 }
 
 void TFrmMultOpenApp::Halt() {
+  if (mini_window_) {
+    mini_window_->hide();
+  }
   bool ending = false;
   try {
     ending = exit_.actAppHaltExecute(*this);

@@ -16,6 +16,7 @@
 #include "shell/catalogue/page_to_catalogue.h"
 #include "shell/history/history_panel.h"
 #include "shell/tabs/address_bar.h"
+#include "shell/tabs/favorites_panel.h"
 #include "shell/tabs/open_game.h"
 #include "shell/tabs/refresh_menu.h"
 #include "shell/tabs/status_bar.h"
@@ -29,8 +30,10 @@
 #include "shell/window/hot_keys.h"
 #include "shell/window/left_panel.h"
 #include "shell/window/main_menu.h"
+#include "shell/window/mini_window.h"
 #include "shell/window/shell_actions.h"
 #include "shell/window/shell_web.h"
+#include "shell/window/side_panels.h"
 #include "shell/window/titles.h"
 #include "shell/window/tray.h"
 #include "shell/window/window_frame.h"
@@ -68,7 +71,6 @@ class TFrmMultOpenApp : public Gtk::Window {
   Tray& TrayIcon() { return *tray_; }
   HotKeys& Keys() { return hot_keys_; }
   MainMenu& Menu() { return main_menu_; }
-  CloseBehaviour& Closing() { return close_; }
   ExitCleanup& Exit() { return exit_; }
   StatusBar& StatusLine() { return status_; }
   // The shell's own browsing (made at start, or at the first clearing).
@@ -86,6 +88,12 @@ class TFrmMultOpenApp : public Gtk::Window {
   GameOpener& Opener() { return opener_; }
   CataloguePanel& Catalogue() { return catalogue_; }
   HistoryPanel& History() { return history_; }
+  SideLinks& Links() { return side_links_; }
+  FavoritesPanel& Favorites() { return favorites_; }
+  // The mini homepage while it exists: from about two seconds after the start until it is closed.
+  TFrmMin* MiniWindow() { return mini_window_.get(); }
+  // Whether the start opens the mini homepage (tests of other parts leave it closed).
+  void SetShowMiniWindow(bool show) { show_mini_window_ = show; }
   // What opens the account manager for an address (maintenance, or capture of the active tab's page):
   // the modal dialog unless replaced (by tests, which cannot answer it).
   using AccountManagerRunner = std::function<void(bool edit_mode, const std::string& address_id)>;
@@ -115,8 +123,11 @@ class TFrmMultOpenApp : public Gtk::Window {
   void ShowActiveTitle(N_TRzTabSheet* active);
   // The account manager of an address: maintenance, or capture of the active tab's page.
   void OpenAccountManager(bool edit_mode, const std::string& address_id);
-  // About a second after the window is made: the catalogue and the history are loaded.
+  // About a second after the window is made: the catalogue and the history are loaded and the mini
+  // homepage is made; a second later it shows the maker's page.
   bool tmrAdTimer();
+  void ShowMiniWindow();
+  void DropMiniWindow();
 
   WindowFrame frame_{*this};
   Gtk::Box pnlMainRect{Gtk::ORIENTATION_VERTICAL};
@@ -144,6 +155,8 @@ class TFrmMultOpenApp : public Gtk::Window {
   GameOpener opener_;
   CataloguePanel catalogue_;
   HistoryPanel history_;
+  SideLinks side_links_{opener_};
+  FavoritesPanel favorites_{opener_};
   PageToCatalogue page_to_catalogue_;
   DialogPrompter dialogs_;
   AccountManagerRunner account_manager_;
@@ -152,6 +165,11 @@ class TFrmMultOpenApp : public Gtk::Window {
   std::unique_ptr<ShellWeb> shell_web_;
   std::function<void()> quit_;
   sigc::connection tmrAd;
+  sigc::connection tmrAdWait;
+  std::unique_ptr<TFrmMin> mini_window_;
+  bool show_mini_window_ = true;
+  // The mini homepage went with the window into the tray and comes back with it.
+  bool mini_window_in_tray_ = false;
 };
 
 }  // namespace playdock::shell

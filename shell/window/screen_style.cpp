@@ -18,4 +18,20 @@ void AddScreenStyle(Gtk::Widget& widget, const char* style_sheet) {
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 }
 
+void ShowHandOver(Gtk::Widget& widget) {
+  widget.add_events(Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK);
+  widget.signal_enter_notify_event().connect([&widget](GdkEventCrossing*) {
+    if (auto window = widget.get_window()) {
+      window->set_cursor(Gdk::Cursor::create(widget.get_display(), "pointer"));
+    }
+    return false;
+  });
+  widget.signal_leave_notify_event().connect([&widget](GdkEventCrossing*) {
+    if (auto window = widget.get_window()) {
+      window->set_cursor({});
+    }
+    return false;
+  });
+}
+
 }  // namespace playdock::shell

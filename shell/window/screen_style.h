@@ -8,4 +8,8 @@ namespace playdock::shell {
 // controls by their style classes, wherever those controls are.
 void AddScreenStyle(Gtk::Widget& widget, const char* style_sheet);
 
+// A hand for the pointer while it is over the widget, which leads somewhere as a link does. Also for
+// widgets without a window of their own (buttons), which draw on their parent's.
+void ShowHandOver(Gtk::Widget& widget);
+
 }  // namespace playdock::shell

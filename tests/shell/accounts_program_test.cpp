@@ -110,6 +110,7 @@ TEST_F(AccountsProgramTest, TwoAccountsSavedFromThePagePlaySideBySideSurviveARes
   auto shell = std::make_unique<testing::RunningProgram>(
       testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
   pid_t pid = shell->child.Pid();
+  ASSERT_NO_FATAL_FAILURE(CloseMiniWindow(tree_, pid));
 
   // An address of the catalogue played anonymously; its login form saved once as A, once as B.
   ASSERT_TRUE(tree_.Click(pid, Cell("一区 晨曦"), 1, 30s)) << "the catalogue did not fill";
@@ -159,6 +160,7 @@ TEST_F(AccountsProgramTest, TwoAccountsSavedFromThePagePlaySideBySideSurviveARes
   shell = std::make_unique<testing::RunningProgram>(
       testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
   pid = shell->child.Pid();
+  ASSERT_NO_FATAL_FAILURE(CloseMiniWindow(tree_, pid));
   ASSERT_TRUE(tree_.Find(pid, Cell("一区 晨曦"), 30s)) << "the catalogue did not fill";
   ASSERT_NO_FATAL_FAILURE(QuickLogin(pid, "A"));
   EXPECT_TRUE(tree_.Find(pid, LoggedIn("A"), 30s)) << "tabs: " << testing::Names(tree_.All(pid, "page tab"));

@@ -37,6 +37,7 @@ void CatalogueTest::SetUp() {
   db_.Open(db_file_);
   platform::SetPrompter(&prompts_);
   main_ = std::make_unique<shell::TFrmMultOpenApp>(db_);
+  main_->SetShowMiniWindow(ShowsMiniWindow());
   // The account manager's own tests show it; here its wish to open is only noted.
   main_->SetAccountManagerRunner([this](bool edit_mode, const std::string& address_id) {
     account_managers_.emplace_back(edit_mode, address_id);

@@ -19,6 +19,8 @@ class CatalogueTest : public HostTest {
  protected:
   void SetUp() override;
   void TearDown() override;
+  // Whether the window opens its mini homepage at the start; left closed for the tests of other parts.
+  virtual bool ShowsMiniWindow() const { return false; }
 
   shell::CataloguePanel& Panel() { return main_->Catalogue(); }
   shell::CatalogueTree& Web() { return Panel().WebGames(); }

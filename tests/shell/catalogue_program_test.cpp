@@ -33,6 +33,7 @@ TEST_F(CatalogueProgramTest, APersonSearchesAddsAGameAndAnAddressAndPlaysItAnony
       testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
   const pid_t pid = shell.child.Pid();
   Tree tree;
+  ASSERT_NO_FATAL_FAILURE(CloseMiniWindow(tree, pid));
   const auto cell = [](const std::string& name, const std::string& after = {}) {
     return Tree::Target{"table cell", name, Tree::By::kName, after};
   };

@@ -78,6 +78,7 @@ TEST_F(CatalogueCommandsTest, TreesShowGamesByNameWithTheirAddressesAndAnAddEntr
 TEST_F(CatalogueCommandsTest, TheTreesLoadAboutASecondAfterTheWindowIsMade) {
   store::InsertGame(db_, "星辰战纪", store::kCategoryWebGame);
   auto window = std::make_unique<shell::TFrmMultOpenApp>(db_);
+  window->SetShowMiniWindow(false);
   EXPECT_TRUE(Lines(window->Catalogue().WebGames()).empty());
   EXPECT_TRUE(
       WaitFor([&] { return Lines(window->Catalogue().WebGames()).size() == 3; }, std::chrono::seconds(5)));

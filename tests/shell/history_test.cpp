@@ -173,6 +173,7 @@ TEST_F(HistoryTest, TheHistoryLoadsWithTheCatalogueAboutASecondAfterTheWindowIsM
   Opened("今区", 0);
   main_.reset();
   main_ = std::make_unique<shell::TFrmMultOpenApp>(db_);
+  main_->SetShowMiniWindow(false);
   main_->show();
   EXPECT_TRUE(Lines(View()).empty());
   ASSERT_TRUE(WaitFor([&] { return Lines(View()).size() == 6; }, std::chrono::seconds(5)));

@@ -54,6 +54,7 @@ class MultiAccountTest : public WithDemoSite<HostTest> {
 
   void StartShell() {
     main_ = std::make_unique<shell::TFrmMultOpenApp>(db_);
+    main_->SetShowMiniWindow(false);
     main_->set_default_size(1000, 700);
     main_->show();
     WaitFor([&] { return main_->get_realized(); }, std::chrono::seconds(5));

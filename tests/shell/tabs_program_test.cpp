@@ -62,6 +62,7 @@ TEST_F(TabsProgramTest, ProtectCloseRefreshSearchAndTheOverviewOfThreeTabs) {
   const pid_t pid = shell.child.Pid();
   // The program opens with the maker's news in a first tab.
   ASSERT_TRUE(tree_.Find(pid, Page("Velkor新闻"), 30s));
+  ASSERT_NO_FATAL_FAILURE(CloseMiniWindow(tree_, pid));
   EXPECT_TRUE(TitleStartsWith(pid, std::string("Velkor新闻-") + kTitle)) << Title(pid);
 
   // Three tabs: that news page, a game from the catalogue, a page typed into the bar.

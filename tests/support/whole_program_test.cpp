@@ -30,4 +30,15 @@ void WholeProgramTest::PrepareForAPerson() {
   ASSERT_EQ(WaitForExit(reg, std::chrono::seconds(20)), 0);
 }
 
+void WholeProgramTest::CloseMiniWindow(AccessibilityTree& tree, pid_t pid) {
+  using Tree = AccessibilityTree;
+  const Tree::Target window{"frame", "迷你主页", Tree::By::kName, {}};
+  const Tree::Target close{"push button", "btnSysClose", Tree::By::kId, "迷你主页", false, "frame"};
+  ASSERT_TRUE(tree.WaitForShowing(pid, window, std::chrono::seconds(30))) << "no mini homepage";
+  ASSERT_TRUE(tree.Act(pid, close, std::chrono::seconds(5)));
+  ASSERT_TRUE(WaitUntil([&] { return !tree.Find(pid, window, std::chrono::milliseconds(0)); },
+                        std::chrono::seconds(10)))
+      << "the mini homepage stays";
+}
+
 }  // namespace playdock::testing

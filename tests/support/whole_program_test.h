@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/support/accessibility.h"
 #include "tests/support/demo_site_process.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
@@ -25,6 +26,10 @@ class WholeProgramTest : public ::testing::Test {
   // For a person's session: the demo site as the maker's web site, the real dialogs instead of a prompt log,
   // and the program registered as the browser host (as its installer does).
   void PrepareForAPerson();
+
+  // The mini homepage comes up about two seconds after the start, in front of the main window and with
+  // the keyboard: a person who works in the main window closes it first, as this does.
+  static void CloseMiniWindow(AccessibilityTree& tree, pid_t pid);
 
   ProgramUser user_;
   TempDir folder_;  // the program folder the program is started in
