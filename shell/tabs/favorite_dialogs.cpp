@@ -1,5 +1,6 @@
 #include "shell/tabs/favorite_dialogs.h"
 
+#include "platform/text.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {
@@ -8,6 +9,13 @@ namespace {
 using Kind = FavoriteTree::Node::Kind;
 
 constexpr const char* kRootFolderCaption = "收藏夹";
+
+// A folder as the dialogs show it: below the favourites folder's own name. A folder's name need not be
+// text; it is shown as text and still answered as it is.
+std::string FolderCaption(const std::string& folder) {
+  return platform::ToValidUtf8(folder.empty() ? std::string(kRootFolderCaption)
+                                              : std::string(kRootFolderCaption) + "/" + folder);
+}
 
 void Complain(const FavoriteError& error) {
   platform::ShowMessage(error.what(), "提示", platform::MessageIcon::kError);
@@ -46,8 +54,7 @@ void TFrmAddFavorite::Fill(const platform::AddFavoriteRequest& request) {
     }
   }
   for (const auto& folder : folders_) {
-    cbbFolder.append(folder.empty() ? std::string(kRootFolderCaption)
-                                    : std::string(kRootFolderCaption) + "/" + folder);
+    cbbFolder.append(FolderCaption(folder));
   }
   cbbFolder.set_active(0);
   btnOK.set_can_default(true);
@@ -179,8 +186,7 @@ void TFrmOrganizeFavorites::btnMoveClick() {
     if (target == node->path || IsBelow(node->path, target) || target == node->path.parent_path()) {
       continue;
     }
-    auto* item = Gtk::manage(new Gtk::MenuItem(
-        folder.empty() ? std::string(kRootFolderCaption) : std::string(kRootFolderCaption) + "/" + folder));
+    auto* item = Gtk::manage(new Gtk::MenuItem(FolderCaption(folder)));
     item->signal_activate().connect([this, target] { MoveTo(target); });
     folders_menu_->append(*item);
   }

@@ -36,9 +36,10 @@ FrameEdge EdgeAt(int x, int y, int width, int height) {
   return FrameEdge::kNone;
 }
 
-Bounds CentredDesignBounds(const Bounds& screen) {
-  return {screen.left + (screen.width - kDesignWidth) / 2, screen.top + (screen.height - kDesignHeight) / 2,
-          kDesignWidth, kDesignHeight};
+Bounds CentredDesignBounds(const Bounds& screen) { return CentredIn(screen, kDesignWidth, kDesignHeight); }
+
+Bounds CentredIn(const Bounds& outer, int width, int height) {
+  return {outer.left + (outer.width - width) / 2, outer.top + (outer.height - height) / 2, width, height};
 }
 
 Bounds MaximiseToggle::Toggle(const Bounds& current, const Bounds& work_area) {

@@ -30,6 +30,8 @@ inline constexpr int kMinimumHeight = 600;
 
 // The design size centred on a screen.
 Bounds CentredDesignBounds(const Bounds& screen);
+// A window of that size in the middle of `outer` (a screen, or the window that owns it).
+Bounds CentredIn(const Bounds& outer, int width, int height);
 
 // The window covers the work area instead of being maximised by the window manager, so that it works
 // without one and its earlier bounds come back exactly.

@@ -112,7 +112,7 @@ void TFrmMultOpenApp::ShowMiniWindow() {
     mini_window_in_tray_ = true;  // shown with the window when it comes back
     return;
   }
-  mini_window_->ShowCentredOn(*this);
+  mini_window_->ShowCentredOn(frame_.CurrentBounds());
 }
 
 void TFrmMultOpenApp::DropMiniWindow() {
@@ -202,8 +202,14 @@ void TFrmMultOpenApp::Wire() {
     }
   });
   tray_->signal_restore_app().connect([this] {
-    if (mini_window_ && std::exchange(mini_window_in_tray_, false)) {
+    if (!mini_window_ || !std::exchange(mini_window_in_tray_, false)) {
+      return;
+    }
+    // One that was due while the window was in the tray shows for the first time, in the middle.
+    if (mini_window_->get_realized()) {
       mini_window_->show();
+    } else {
+      mini_window_->ShowCentredOn(frame_.CurrentBounds());
     }
   });
   frame_.signal_close().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::btnCloseClick));

@@ -33,8 +33,13 @@ constexpr const char* kNoScrollBars = "::-webkit-scrollbar { display: none; }";
 TFrmMin::TFrmMin(WebKitWebContext* context) {
   set_title("迷你主页");
   set_decorated(false);
-  set_resizable(false);
+  // Exactly the picture's size. A window that cannot be resized takes its content's natural size, and the
+  // browser's can be wider than the place it is given; fixed size hints keep the window as designed.
   set_default_size(kWidth, kHeight);
+  Gdk::Geometry size{};
+  size.min_width = size.max_width = kWidth;
+  size.min_height = size.max_height = kHeight;
+  set_geometry_hints(*this, size, Gdk::HINT_MIN_SIZE | Gdk::HINT_MAX_SIZE);
   startup::SetAccessibleId(*this, "TFrmMin");
   AddScreenStyle(*this, kStyle);
 
@@ -100,14 +105,9 @@ TFrmMin::~TFrmMin() {
 
 void TFrmMin::Navigate(const std::string& address) { webkit_web_view_load_uri(view_, address.c_str()); }
 
-void TFrmMin::ShowCentredOn(Gtk::Window& owner) {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  owner.get_position(left, top);
-  owner.get_size(width, height);
-  move(left + (width - kWidth) / 2, top + (height - kHeight) / 2);
+void TFrmMin::ShowCentredOn(const Bounds& owner) {
+  const Bounds placed = CentredIn(owner, kWidth, kHeight);
+  move(placed.left, placed.top);
   show();
 }
 

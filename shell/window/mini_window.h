@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "shell/window/frame_rules.h"
+
 namespace playdock::shell {
 
 // The mini homepage ("迷你主页"): a small frameless window with the maker's page in a browser of the
@@ -25,8 +27,8 @@ class TFrmMin : public Gtk::Window {
 
   // Starts loading the page (without waiting for it).
   void Navigate(const std::string& address);
-  // Shows the window in the middle of `owner`.
-  void ShowCentredOn(Gtk::Window& owner);
+  // Shows the window in the middle of its owner's bounds.
+  void ShowCentredOn(const Bounds& owner);
 
   // A page asked for a new window: the address to open in a tab (a web page's only).
   sigc::signal<void(const std::string&)>& signal_open() { return open_; }

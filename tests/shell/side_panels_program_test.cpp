@@ -42,6 +42,13 @@ class SidePanelsProgramTest : public testing::WholeProgramTest {
   bool TabsBecome(pid_t pid, std::size_t count) {
     return testing::WaitUntil([&] { return Tabs(pid) == count; }, 30s);
   }
+  std::size_t NewsPages(pid_t pid) {
+    std::size_t count = 0;
+    for (const auto& page : tree_.All(pid, "document web")) {
+      count += page.name.starts_with("Velkor新闻");
+    }
+    return count;
+  }
   fs::path Favorites() const { return user_.Home() / ".local/share/playdock/Favorites"; }
 
   Tree tree_;
@@ -100,11 +107,16 @@ TEST_F(SidePanelsProgramTest, TheMiniHomepageFavouritesMiniGamesAndHelpEachOpenT
                                       fs::path(PLAYDOCK_ARTEFACTS_DIR) / "side_panels.png"));
   ASSERT_TRUE(tree_.Click(pid, favourite, 1, 5s));
   EXPECT_TRUE(TabsBecome(pid, 3)) << testing::Names(tree_.All(pid, "page tab"));
+  EXPECT_TRUE(testing::WaitUntil([&] { return NewsPages(pid) == 3; }, 30s))
+      << "pages: " << testing::Names(tree_.All(pid, "document web"));
 
   // Deleted from its menu after the question.
   ASSERT_TRUE(tree_.Click(pid, favourite, 3, 5s));
-  ASSERT_TRUE(tree_.Click(pid, Named("menu item", "删除收藏"), 1, 5s)) << "no favourites menu";
-  ASSERT_TRUE(tree_.Find(pid, Named("label", "你确认删除此收藏记录？"), 10s)) << "not asked";
+  const Target remove = Named("menu item", "删除收藏");
+  ASSERT_TRUE(tree_.WaitForShowing(pid, remove, 5s)) << "no favourites menu";
+  ASSERT_TRUE(tree_.Click(pid, remove, 1, 5s));
+  ASSERT_TRUE(tree_.Find(pid, Named("label", "你确认删除此收藏记录？"), 10s))
+      << "not asked; menu items: " << testing::Names(tree_.All(pid, "menu item"));
   ASSERT_TRUE(tree_.Click(pid, ById("push button", "btnYes"), 1, 5s));
   EXPECT_TRUE(testing::WaitUntil([&] { return !tree_.Find(pid, favourite, 0ms); }, 10s)) << "still shown";
   EXPECT_FALSE(fs::exists(Favorites() / "我的_新闻.url"));

@@ -173,6 +173,15 @@ TEST_F(SidePanelsTest, AClickOnTheWhiteSpaceBelowTheCategoriesOpensNothingEvenWi
 class MiniWindowTest : public SidePanelsTest {
  protected:
   bool ShowsMiniWindow() const override { return true; }
+
+  static shell::Bounds Placed(Gtk::Window& window) {
+    shell::Bounds bounds;
+    window.get_position(bounds.left, bounds.top);
+    window.get_size(bounds.width, bounds.height);
+    return bounds;
+  }
+  // Where the mini homepage belongs: its size, in the middle of the main window.
+  shell::Bounds Centred() { return shell::CentredIn(main_->Frame().CurrentBounds(), 560, 440); }
 };
 
 TEST_F(MiniWindowTest, ItShowsTheMakersPageAndOpensOnlyWebPagesItAsksForAsTabs) {
@@ -186,11 +195,10 @@ TEST_F(MiniWindowTest, ItShowsTheMakersPageAndOpensOnlyWebPagesItAsksForAsTabs) 
     return title != nullptr && std::string(title) == "迷你主页";
   })) << "the page did not load";
   EXPECT_EQ(std::string(webkit_web_view_get_uri(mini.wbAd())), Site().Base() + shell::kMiniWindowPath);
-  int width = 0;
-  int height = 0;
-  mini.get_size(width, height);
-  EXPECT_EQ(width, 560);
-  EXPECT_EQ(height, 440);
+  // In the middle of the main window.
+  EXPECT_TRUE(WaitFor([&] { return Placed(mini) == Centred(); }, std::chrono::seconds(5)))
+      << Placed(mini).left << "," << Placed(mini).top << " " << Placed(mini).width << "x"
+      << Placed(mini).height;
 
   for (const char* refused :
        {"file:///etc/hostname", "javascript:alert(1)", "data:text/html,x", "about:blank"}) {
@@ -214,6 +222,19 @@ TEST_F(MiniWindowTest, ItShowsTheMakersPageAndOpensOnlyWebPagesItAsksForAsTabs) 
   EXPECT_TRUE(WaitFor([&] { return main_->MiniWindow() == nullptr; }, std::chrono::seconds(2)));
   WaitFor([] { return false; }, std::chrono::milliseconds(2500));
   EXPECT_EQ(main_->MiniWindow(), nullptr);
+}
+
+TEST_F(MiniWindowTest, OneDueWhileTheWindowIsInTheTrayWaitsAndComesBackWithItInTheMiddle) {
+  main_->TrayIcon().MinimizeApp();
+  ASSERT_TRUE(WaitFor([&] { return main_->MiniWindow() != nullptr; }, std::chrono::seconds(5)));
+  WaitFor([] { return false; }, std::chrono::milliseconds(1500));
+  EXPECT_FALSE(main_->MiniWindow()->get_visible()) << "shown without its window";
+  main_->TrayIcon().RestoreApp();
+  shell::TFrmMin& mini = *main_->MiniWindow();
+  EXPECT_TRUE(mini.get_visible());
+  EXPECT_TRUE(WaitFor([&] { return Placed(mini) == Centred(); }, std::chrono::seconds(5)))
+      << Placed(mini).left << "," << Placed(mini).top << " " << Placed(mini).width << "x"
+      << Placed(mini).height << " instead of " << Centred().left << "," << Centred().top;
 }
 
 TEST_F(SidePanelsTest, AddingTheActivePageShowsItAndItsLinkOpensInAFreshAnonymousTabOutsideTheHistory) {
