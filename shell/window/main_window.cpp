@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "platform/callbacks.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -251,7 +252,9 @@ void TFrmMultOpenApp::Start() {
     std::cerr << "playdock: " << text << '\n';
     status_.ShowText(text);
   }
-  actOpenMainUrlExecute();
+  // Like every other command, a failed opening (no host registered, a host that does not start) leaves
+  // its "载入中" tab and is only logged: the program itself goes on.
+  platform::NoThrowCallback("opening the homepage at the start", [this] { actOpenMainUrlExecute(); });
   OwnWeb().LoadStartPage(platform::SettingValue(platform::Setting::kSite) + "/explorer/u_1.0.html",
                          kStartPageLimit);
 }

@@ -107,6 +107,19 @@ TEST_F(ShellProcessTest, AMissingDatabaseIsReportedAndNotCreatedAndTheShellGoesO
   testing::StopWithChildren(shell);
 }
 
+TEST_F(ShellProcessTest, WithoutARegisteredHostTheShellGoesOnPastTheHomepageItCannotOpen) {
+  // Nothing here registered the program as the browser host, so the homepage opened at the start has
+  // no host to run in. That is logged, and the start goes on: the mini homepage, which comes up a few
+  // seconds later from the main loop, shows it.
+  auto shell = StartShell({}, folder_.Path());
+  testing::AccessibilityTree tree;
+  EXPECT_TRUE(tree.Find(shell.Pid(), "frame", "迷你主页", false, 20s))
+      << "windows: " << testing::Names(tree.All(shell.Pid(), "frame"));
+  EXPECT_FALSE(shell.TryWait()) << "the shell ended";
+  EXPECT_TRUE(Prompts().empty()) << "the failure is only logged";
+  testing::StopWithChildren(shell);
+}
+
 TEST_F(ShellProcessTest, RegistrationSwitchesWriteAndRemoveTheHostClassAndEnd) {
   const std::string class_key = "Software\\Classes\\CLSID\\{811A05A3-1504-4C73-AA44-27BF392940B0}";
   platform::UserRegistry registry(user_.Registry());
