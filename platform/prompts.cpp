@@ -139,6 +139,16 @@ AddFavoriteAnswer ScriptedPrompter::AskAddFavorite(const AddFavoriteRequest& req
   return answer;
 }
 
+SaveFileAnswer ScriptedPrompter::AskSaveFile(const SaveFileRequest& request) {
+  save_file_requests_.push_back(request);
+  if (save_files_.empty()) {
+    return Prompter::AskSaveFile(request);
+  }
+  SaveFileAnswer answer = std::move(save_files_.front());
+  save_files_.erase(save_files_.begin());
+  return answer;
+}
+
 void LoggingPrompter::Append(const std::string& line) const {
   // One write of one line with O_APPEND, so that several processes can share the file.
   const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
@@ -240,6 +250,15 @@ AddFavoriteAnswer LoggingPrompter::AskAddFavorite(const AddFavoriteRequest& requ
                    {"folders", request.folders},
                    {"default", "cancel"}}));
   return Prompter::AskAddFavorite(request);
+}
+
+SaveFileAnswer LoggingPrompter::AskSaveFile(const SaveFileRequest& request) {
+  Append(JsonLine({{"kind", "save-file"},
+                   {"caption", request.caption},
+                   {"filter", request.filter_name},
+                   {"name", request.name},
+                   {"default", "cancel"}}));
+  return Prompter::AskSaveFile(request);
 }
 
 }  // namespace playdock::platform

@@ -81,6 +81,23 @@ struct AddFavoriteAnswer {
   std::string folder;
 };
 
+// Where a file is to be saved: the save dialog's caption, its one filter and the name it proposes. The
+// answer is the path as chosen; adding a default extension and asking before an overwrite are the
+// caller's business, so that they run under any prompter.
+struct SaveFileRequest {
+  std::string caption;
+  std::string filter_name;     // "Bitmaps (*.bmp)"
+  std::string filter_pattern;  // "*.bmp"
+  std::string name;            // proposed file name (no folder)
+  std::string folder;          // where the dialog starts; empty: the dialog's own choice
+  bool preview = false;        // show a picture of the selected file beside the list
+};
+
+struct SaveFileAnswer {
+  bool ok = false;  // confirmed; only then does `path` hold the answer
+  std::string path;
+};
+
 // Every modal question of the program goes through here, so that the program's whole command paths can
 // run in tests: the real program installs a dialog implementation, tests install one that answers.
 class Prompter {
@@ -99,6 +116,7 @@ class Prompter {
   virtual AddFavoriteAnswer AskAddFavorite(const AddFavoriteRequest& request) {
     return {false, request.name, ""};
   }
+  virtual SaveFileAnswer AskSaveFile(const SaveFileRequest&) { return {}; }
 };
 
 // The prompter in use. Until one is installed, questions are written to standard error and answered
@@ -142,17 +160,20 @@ class ScriptedPrompter : public Prompter {
   AddressAnswer AskAddress(const AddressRequest& request) override;
   CloseTypeAnswer AskCloseType(const CloseTypeRequest& request) override;
   AddFavoriteAnswer AskAddFavorite(const AddFavoriteRequest& request) override;
+  SaveFileAnswer AskSaveFile(const SaveFileRequest& request) override;
 
   void QueueAnswer(MessageAnswer answer) { answers_.push_back(answer); }
   void QueueInput(InputAnswer answer) { inputs_.push_back(std::move(answer)); }
   void QueueAddress(AddressAnswer answer) { addresses_.push_back(std::move(answer)); }
   void QueueCloseType(CloseTypeAnswer answer) { close_types_.push_back(answer); }
   void QueueAddFavorite(AddFavoriteAnswer answer) { add_favorites_.push_back(std::move(answer)); }
+  void QueueSaveFile(SaveFileAnswer answer) { save_files_.push_back(std::move(answer)); }
   const std::vector<MessageRequest>& Requests() const { return requests_; }
   const std::vector<InputRequest>& InputRequests() const { return input_requests_; }
   const std::vector<AddressRequest>& AddressRequests() const { return address_requests_; }
   const std::vector<CloseTypeRequest>& CloseTypeRequests() const { return close_type_requests_; }
   const std::vector<AddFavoriteRequest>& AddFavoriteRequests() const { return add_favorite_requests_; }
+  const std::vector<SaveFileRequest>& SaveFileRequests() const { return save_file_requests_; }
 
  private:
   std::vector<MessageRequest> requests_;
@@ -165,11 +186,14 @@ class ScriptedPrompter : public Prompter {
   std::vector<CloseTypeAnswer> close_types_;
   std::vector<AddFavoriteRequest> add_favorite_requests_;
   std::vector<AddFavoriteAnswer> add_favorites_;
+  std::vector<SaveFileRequest> save_file_requests_;
+  std::vector<SaveFileAnswer> save_files_;
 };
 
 // For whole-process tests: appends each question as one JSON line to a file (with the answer it gets as
 // "default") and answers with the default button; the input, address and close setting dialogs are
-// logged as "input", "address", "close-type" and "add-favorite" questions and answered with cancel. Installed
+// logged as "input", "address", "close-type", "add-favorite" and "save-file" questions and answered with
+// cancel. Installed
 // by the program when PLAYDOCK_PROMPT_LOG names such a file.
 class LoggingPrompter : public Prompter {
  public:
@@ -179,6 +203,7 @@ class LoggingPrompter : public Prompter {
   AddressAnswer AskAddress(const AddressRequest& request) override;
   CloseTypeAnswer AskCloseType(const CloseTypeRequest& request) override;
   AddFavoriteAnswer AskAddFavorite(const AddFavoriteRequest& request) override;
+  SaveFileAnswer AskSaveFile(const SaveFileRequest& request) override;
 
  private:
   void Append(const std::string& line) const;

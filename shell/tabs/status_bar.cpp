@@ -16,8 +16,8 @@ StatusBar::StatusBar() {
   sbWeb.pack_start(psWeb, Gtk::PACK_SHRINK);
   sbWeb.pack_start(spText, Gtk::PACK_EXPAND_WIDGET);
   // Panes that are commands: a flat button each, reachable by keyboard and screen reader.
-  for (auto [pane, id] :
-       {std::pair{&spWebConfig, "spWebConfig"}, std::pair{&spSC9, "spSC9"}, std::pair{&spBug, "spBug"}}) {
+  for (auto [pane, id] : {std::pair{&spWebConfig, "spWebConfig"}, std::pair{&spSC9, "spSC9"},
+                          std::pair{&spBug, "spBug"}, std::pair{&spMenu, "spMenu"}}) {
     pane->set_relief(Gtk::RELIEF_NONE);
     pane->set_focus_on_click(false);
     startup::SetAccessibleId(*pane, id);

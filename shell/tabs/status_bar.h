@@ -10,7 +10,7 @@
 namespace playdock::shell {
 
 // The status bar below the pages: the active page's load progress and its status text, and the panes that
-// open the refresh menu, the nine-cell overview and the problem report.
+// open the refresh menu, the nine-cell overview, the problem report and the screenshot menu.
 class StatusBar {
  public:
   StatusBar();
@@ -25,6 +25,7 @@ class StatusBar {
   Gtk::Button& WebConfigPane() { return spWebConfig; }
   Gtk::Button& OverviewPane() { return spSC9; }
   Gtk::Button& BugPane() { return spBug; }
+  Gtk::Button& MenuPane() { return spMenu; }
 
  private:
   Gtk::Box sbWeb{Gtk::ORIENTATION_HORIZONTAL, 6};
@@ -33,6 +34,7 @@ class StatusBar {
   Gtk::Button spWebConfig{"页面自动刷新设置"};
   Gtk::Button spSC9{"9格显示"};
   Gtk::Button spBug{"问题提交"};
+  Gtk::Button spMenu{"快速截图：Alt+B"};
 };
 
 }  // namespace playdock::shell

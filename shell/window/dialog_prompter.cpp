@@ -1,5 +1,6 @@
 #include "shell/window/dialog_prompter.h"
 
+#include "shell/capture/save_picture_dialog.h"
 #include "shell/catalogue/address_dialog.h"
 #include "shell/tabs/favorite_dialogs.h"
 #include "shell/window/close_type_dialog.h"
@@ -21,6 +22,10 @@ platform::CloseTypeAnswer DialogPrompter::AskCloseType(const platform::CloseType
 
 platform::AddFavoriteAnswer DialogPrompter::AskAddFavorite(const platform::AddFavoriteRequest& request) {
   return RunAddFavoriteDialog(&parent_, request);
+}
+
+platform::SaveFileAnswer DialogPrompter::AskSaveFile(const platform::SaveFileRequest& request) {
+  return RunSavePictureDialog(&parent_, request);
 }
 
 }  // namespace playdock::shell

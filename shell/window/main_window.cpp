@@ -176,6 +176,7 @@ void TFrmMultOpenApp::Wire() {
       [this] { refresh_menu_.spWebConfigClick(status_.WebConfigPane()); });
   status_.OverviewPane().signal_clicked().connect(sigc::mem_fun(overview_, &TabOverview::spSC9Click));
   status_.BugPane().signal_clicked().connect(sigc::mem_fun(side_links_, &SideLinks::spBugClick));
+  status_.MenuPane().signal_clicked().connect([this] { capture_.spMenuClick(status_.MenuPane()); });
   tab_menu_.signal_add_favourite().connect(sigc::mem_fun(favorites_, &FavoritesPanel::AddFavorite));
   // Favourites are files the user may change by other means: opening the panel reads them again.
   left_.At(LeftPanel::kFavourites).property_expanded().signal_changed().connect([this] {
@@ -216,6 +217,7 @@ void TFrmMultOpenApp::Wire() {
   frame_.signal_close().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::btnCloseClick));
   frame_.signal_logo().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::btnBigICONClick));
   hot_keys_.signal_tray_key().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::HotKeyTray));
+  hot_keys_.signal_capture_key().connect([this] { capture_.spMenuClick(status_.MenuPane()); });
   signal_delete_event().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::FormClose));
   signal_window_state_event().connect([this](GdkEventWindowState* event) {
     if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) != 0 && tray_) {

@@ -12,6 +12,7 @@
 
 #include "host/shell_window.h"
 #include "host/t_web_control.h"
+#include "shell/capture/capture_commands.h"
 #include "shell/catalogue/catalogue_panel.h"
 #include "shell/catalogue/page_to_catalogue.h"
 #include "shell/history/history_panel.h"
@@ -90,6 +91,7 @@ class TFrmMultOpenApp : public Gtk::Window {
   HistoryPanel& History() { return history_; }
   SideLinks& Links() { return side_links_; }
   FavoritesPanel& Favorites() { return favorites_; }
+  ScreenCapture& Capture() { return capture_; }
   // The mini homepage while it exists: from about two seconds after the start until it is closed.
   TFrmMin* MiniWindow() { return mini_window_.get(); }
   // Whether the start opens the mini homepage (tests of other parts leave it closed).
@@ -158,6 +160,7 @@ class TFrmMultOpenApp : public Gtk::Window {
   SideLinks side_links_{opener_};
   FavoritesPanel favorites_{opener_};
   PageToCatalogue page_to_catalogue_;
+  ScreenCapture capture_{tabs_};
   DialogPrompter dialogs_;
   AccountManagerRunner account_manager_;
   CloseBehaviour close_;

@@ -12,7 +12,7 @@ entry="$prefix/share/applications/playdock.desktop"
 folder="$prefix/lib/playdock"
 
 desktop-file-validate "$entry"
-for file in playdock uplift playdock-launch MultOpenApp.dat playdock.svg; do
+for file in playdock uplift playdock-launch MultOpenApp.dat playdock.svg CameraDll.so; do
   [[ -e "$folder/$file" ]] || { echo "missing from the program folder: $file" >&2; exit 1; }
 done
 for program in playdock uplift playdock-launch; do

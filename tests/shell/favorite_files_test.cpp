@@ -2,18 +2,13 @@
 // other programs and hand edits leave them, and commands that never leave the folder or delete it.
 #include "shell/tabs/favorite_files.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/unique_fd.h"
 #include "tests/support/temp_dir.h"
 
 namespace playdock::shell {
@@ -231,23 +226,11 @@ TEST(FavoriteFiles, AFolderThatCannotBeWrittenRefusesTheFavourite) {
 
   const fs::path root = dir / "Favorites";
   fs::create_directories(root);
-  fs::permissions(root, fs::perms::owner_read | fs::perms::owner_exec);
-  platform::UniqueFd folder(::open(root.c_str(), O_RDONLY | O_DIRECTORY));
-  int flags = 0;
-  bool immutable = false;
-  if (geteuid() == 0 && ::ioctl(folder.Get(), FS_IOC_GETFLAGS, &flags) == 0) {
-    flags |= FS_IMMUTABLE_FL;
-    immutable = ::ioctl(folder.Get(), FS_IOC_SETFLAGS, &flags) == 0;
-  }
-  if (geteuid() != 0 || immutable) {
+  const testing::ReadOnlyFolder read_only(root);
+  if (read_only.Effective()) {
     EXPECT_THROW(AddFavorite(root, "", "x", kUrl), FavoriteError);
     EXPECT_TRUE(fs::is_empty(root));
   }
-  if (immutable) {
-    flags &= ~FS_IMMUTABLE_FL;
-    ::ioctl(folder.Get(), FS_IOC_SETFLAGS, &flags);
-  }
-  fs::permissions(root, fs::perms::owner_all);
 }
 
 }  // namespace

@@ -1,0 +1,230 @@
+#include "shell/capture/capture_commands.h"
+
+#include <glibmm/miscutils.h>
+
+#include <ctime>
+
+#include "platform/paths.h"
+#include "platform/prompts.h"
+#include "shell/capture/capture_names.h"
+#include "shell/capture/paint_program.h"
+#include "shell/capture/pic.h"
+#include "shell/capture/screen_capture.h"
+#include "startup/accessible.h"
+#include "startup/wait_with_messages.h"
+
+namespace playdock::shell {
+namespace {
+
+// The menu that opens from the pane stands this far above it, so that it does not cover the pane.
+constexpr int kMenuAbovePane = 70;
+
+void ReportNotSaved(const std::filesystem::path& file) {
+  platform::ShowMessage("图片保存失败！\n" + platform::PathText(file), "提示", platform::MessageIcon::kError);
+}
+
+// Where the save dialog starts the first time: the user's pictures folder, else the home folder.
+std::string PicturesFolder() {
+  std::string folder = Glib::get_user_special_dir(Glib::USER_DIRECTORY_PICTURES);
+  std::error_code error;
+  if (folder.empty() || !std::filesystem::is_directory(folder, error)) {
+    folder = Glib::get_home_dir();
+  }
+  return folder;
+}
+
+}  // namespace
+
+ScreenCapture::ScreenCapture(TabStrip& tabs) : tabs_(tabs), program_folder_(platform::ProgramFolder()) {
+  startup::SetAccessibleId(pmPic, "pmPic");
+  struct Item {
+    Gtk::Menu& submenu;
+    const char* id;
+    const char* caption;
+    void (ScreenCapture::*click)();
+  };
+  const Item items[] = {
+      {page_menu_, "MenuItem8", "输出到文件", &ScreenCapture::MenuItem8Click},
+      {page_menu_, "MenuItem9", "输出到画图", &ScreenCapture::MenuItem9Click},
+      {page_menu_, "MenuItem10", "输出到剪贴板", &ScreenCapture::MenuItem10Click},
+      {area_menu_, "MenuItem12", "输出到文件", &ScreenCapture::MenuItem12Click},
+      {area_menu_, "MenuItem13", "输出到画图", &ScreenCapture::MenuItem13Click},
+      {area_menu_, "MenuItem14", "输出到剪贴板", &ScreenCapture::MenuItem14Click},
+      {screen_menu_, "MenuItem16", "输出到文件", &ScreenCapture::MenuItem16Click},
+      {screen_menu_, "MenuItem17", "输出到画图", &ScreenCapture::MenuItem17Click},
+      {screen_menu_, "MenuItem18", "输出到剪贴板", &ScreenCapture::MenuItem18Click},
+  };
+  for (const Item& item : items) {
+    auto* menu_item = Gtk::make_managed<Gtk::MenuItem>(item.caption);
+    startup::SetAccessibleId(*menu_item, item.id);
+    menu_item->signal_activate().connect([this, click = item.click] { (this->*click)(); });
+    item.submenu.append(*menu_item);
+  }
+  for (auto [parent, submenu, id] :
+       {std::tuple{&MenuItem6, &page_menu_, "MenuItem6"}, std::tuple{&MenuItem11, &area_menu_, "MenuItem11"},
+        std::tuple{&MenuItem15, &screen_menu_, "MenuItem15"}}) {
+    startup::SetAccessibleId(*parent, id);
+    parent->set_submenu(*submenu);
+    pmPic.append(*parent);
+  }
+  pmPic.show_all();
+}
+
+void ScreenCapture::spMenuClick(Gtk::Widget& pane) {
+  if (!pane.get_mapped()) {
+    // Alt+B while the window is in the tray: the menu comes where the mouse is.
+    pmPic.popup_at_pointer(nullptr);
+    return;
+  }
+  const Gdk::Rectangle at(pane.get_allocation().get_x(), pane.get_allocation().get_y() - kMenuAbovePane, 1,
+                          1);
+  pmPic.popup_at_rect(pane.get_window(), at, Gdk::GRAVITY_NORTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr);
+}
+
+std::filesystem::path ScreenCapture::PagePicture() {
+  N_TRzTabSheet* tab = tabs_.Active();
+  if (tab == nullptr) {
+    return {};
+  }
+  const std::int32_t handle = tab->TabHandle();
+  const std::filesystem::path picture = program_folder_ / kCaptureFolder / std::to_string(handle);
+  // A picture left from an earlier capture must not pass for this one when the host cannot draw it.
+  std::error_code error;
+  std::filesystem::remove(picture, error);
+  if (error) {
+    return {};
+  }
+  tab->WebControl().SaveWebToPic(handle);
+  return std::filesystem::exists(picture, error) ? picture : std::filesystem::path{};
+}
+
+std::filesystem::path ScreenCapture::CaptureFolder() const { return program_folder_ / kCaptureFolder; }
+
+void ScreenCapture::SavePictureAs(const std::function<Glib::RefPtr<Gdk::Pixbuf>()>& picture) {
+  if (save_folder_.empty()) {
+    save_folder_ = PicturesFolder();
+  }
+  std::tm local{};
+  const std::time_t now = std::time(nullptr);
+  localtime_r(&now, &local);
+  std::string name = TimeStampText(local) + ".bmp";
+  std::filesystem::path file;
+  for (;;) {
+    const platform::SaveFileAnswer answer = platform::CurrentPrompter().AskSaveFile(
+        {"另存为", "Bitmaps (*.bmp)", "*.bmp", name, save_folder_, true});
+    if (!answer.ok) {
+      return;
+    }
+    file = WithDefaultExtension(answer.path, ".bmp");
+    std::error_code error;
+    if (!std::filesystem::is_directory(file.parent_path(), error)) {
+      return;
+    }
+    save_folder_ = file.parent_path().string();
+    if (!std::filesystem::exists(file, error) ||
+        platform::ShowMessage(platform::PathText(file.filename()) + " 已存在。\n要替换它吗？", "确认另存为",
+                              platform::MessageIcon::kWarning, platform::MessageButtons::kYesNo,
+                              1) == platform::MessageAnswer::kYes) {
+      break;
+    }
+    // Not replaced: the dialog again, with the name that was refused.
+    name = file.filename().string();
+  }
+  const auto loaded = picture();
+  if (!loaded) {
+    return;
+  }
+  try {
+    TPic::SavePic(file, loaded, TSaveType::stBitMap, 100);
+  } catch (const std::exception&) {
+    ReportNotSaved(file);
+  }
+}
+
+void ScreenCapture::SaveAndPaint(const Glib::RefPtr<Gdk::Pixbuf>& picture) {
+  std::error_code error;
+  std::filesystem::create_directories(CaptureFolder(), error);
+  const std::filesystem::path file = TimeStampedPicture(CaptureFolder(), std::time(nullptr));
+  try {
+    TPic::SavePic(file, picture, TSaveType::stBitMap, 100);
+  } catch (const std::exception&) {
+    ReportNotSaved(file);
+    return;
+  }
+  OpenInPaint(file);
+}
+
+bool ScreenCapture::MarkArea() {
+  // Lets the menu leave the screen before the screen is frozen for the marking.
+  startup::WaitWithMessages(100);
+  return area_capture_ ? area_capture_() : AreaCapture(program_folder_);
+}
+
+void ScreenCapture::MenuItem8Click() {
+  const std::filesystem::path page = PagePicture();
+  if (!page.empty()) {
+    SavePictureAs([&] { return LoadBitmap(page); });
+  }
+}
+
+void ScreenCapture::MenuItem9Click() {
+  const std::filesystem::path page = PagePicture();
+  if (!page.empty()) {
+    OpenInPaint(page);
+  }
+}
+
+void ScreenCapture::MenuItem10Click() {
+  const std::filesystem::path page = PagePicture();
+  if (page.empty()) {
+    return;
+  }
+  if (const auto picture = LoadBitmap(page)) {
+    PutOnClipboard(picture);
+  }
+}
+
+void ScreenCapture::MenuItem12Click() {
+  if (!MarkArea()) {
+    return;
+  }
+  if (const auto picture = ClipboardPicture()) {
+    SavePictureAs([&] { return picture; });
+  }
+}
+
+void ScreenCapture::MenuItem13Click() {
+  if (!MarkArea()) {
+    return;
+  }
+  if (const auto picture = ClipboardPicture()) {
+    SaveAndPaint(picture);
+  }
+}
+
+void ScreenCapture::MenuItem14Click() {
+  // The library leaves the picture on the clipboard.
+  MarkArea();
+}
+
+void ScreenCapture::MenuItem16Click() {
+  if (const auto picture = CaptureToBitmap(CaptureKind::kScreen, false)) {
+    SavePictureAs([&] { return picture; });
+  }
+}
+
+void ScreenCapture::MenuItem17Click() {
+  std::error_code error;
+  std::filesystem::create_directories(CaptureFolder(), error);
+  const std::filesystem::path file = TimeStampedPicture(CaptureFolder(), std::time(nullptr));
+  // This one shows the mouse cursor, as the paint program is for marking things up.
+  if (CaptureToFile(file, CaptureKind::kScreen, TSaveType::stBitMap, true)) {
+    OpenInPaint(file);
+  } else {
+    ReportNotSaved(file);
+  }
+}
+
+void ScreenCapture::MenuItem18Click() { CaptureToClipboard(CaptureKind::kScreen, false); }
+
+}  // namespace playdock::shell

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <gdkmm/pixbuf.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/menuitem.h>
+
+#include <filesystem>
+#include <functional>
+
+#include "shell/tabs/tab_strip.h"
+
+namespace playdock::shell {
+
+// Screenshots: the page of the active tab, an area the user marks or the whole screen, each to a file
+// chosen in the save dialog, to the paint program or to the clipboard. The nine commands sit in the
+// menu pmPic, which the status-bar pane "快速截图：Alt+B" and the desktop-wide key Alt+B open.
+class ScreenCapture {
+ public:
+  explicit ScreenCapture(TabStrip& tabs);
+
+  Gtk::Menu& Menu() { return pmPic; }
+  // Shows pmPic with its left edge at the pane's and 70 pixels above the pane's top.
+  void spMenuClick(Gtk::Widget& pane);
+
+  // The page of the active tab: to a file, to the paint program, to the clipboard.
+  void MenuItem8Click();
+  void MenuItem9Click();
+  void MenuItem10Click();
+  // An area the user marks.
+  void MenuItem12Click();
+  void MenuItem13Click();
+  void MenuItem14Click();
+  // The whole screen.
+  void MenuItem16Click();
+  void MenuItem17Click();
+  void MenuItem18Click();
+
+  // Where hosts write page pictures and where time-stamped captures go: the program folder (tests start
+  // hosts from another one).
+  void SetProgramFolder(std::filesystem::path folder) { program_folder_ = std::move(folder); }
+  // What marks an area: the area-capture library beside the program, unless replaced (tests).
+  void SetAreaCapture(std::function<bool()> capture) { area_capture_ = std::move(capture); }
+
+ private:
+  // The active tab's whole page as its host drew it into "Temp/<handle>"; empty when there is no tab or
+  // no new picture.
+  std::filesystem::path PagePicture();
+  // Asks where the picture goes (".bmp" added to a name without extension; before an existing file is
+  // replaced, whether to replace it) and saves it there; `picture` is made only then.
+  void SavePictureAs(const std::function<Glib::RefPtr<Gdk::Pixbuf>()>& picture);
+  // Saves into a new time-stamped file in "Temp/" and opens that in the paint program.
+  void SaveAndPaint(const Glib::RefPtr<Gdk::Pixbuf>& picture);
+  std::filesystem::path CaptureFolder() const;
+  bool MarkArea();
+
+  TabStrip& tabs_;
+  std::filesystem::path program_folder_;
+  std::function<bool()> area_capture_;
+  // The folder the save dialog starts in: where the last picture was saved.
+  std::string save_folder_;
+  Gtk::Menu pmPic;
+  Gtk::MenuItem MenuItem6{"网页截图"};
+  Gtk::MenuItem MenuItem11{"区域截图"};
+  Gtk::MenuItem MenuItem15{"全屏截图"};
+  Gtk::Menu page_menu_;
+  Gtk::Menu area_menu_;
+  Gtk::Menu screen_menu_;
+};
+
+}  // namespace playdock::shell
