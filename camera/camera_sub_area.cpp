@@ -51,10 +51,17 @@ gboolean Draw(GtkWidget*, cairo_t* cr, gpointer data) {
     cairo_set_line_width(cr, 1);
     cairo_rectangle(cr, area.x - 0.5, area.y - 0.5, area.width + 1, area.height + 1);
     cairo_stroke(cr);
+    // The size, white on a dark plate just above the area (below it at the screen's top edge).
     const std::string size = std::to_string(area.width) + " x " + std::to_string(area.height);
     cairo_set_font_size(cr, 12);
-    const double label_y = area.y >= 18 ? area.y - 5 : area.y + area.height + 15;
-    cairo_move_to(cr, area.x, label_y);
+    cairo_text_extents_t extents{};
+    cairo_text_extents(cr, size.c_str(), &extents);
+    const double plate_y = area.y >= 20 ? area.y - 20 : area.y + area.height + 2;
+    cairo_set_source_rgba(cr, 0, 0, 0, 0.7);
+    cairo_rectangle(cr, area.x, plate_y, extents.x_advance + 8, 18);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_move_to(cr, area.x + 4, plate_y + 13);
     cairo_show_text(cr, size.c_str());
   }
   return TRUE;

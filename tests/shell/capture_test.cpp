@@ -14,6 +14,7 @@
 #include "shell/capture/screen_capture.h"
 #include "tests/shell/catalogue_fixture.h"
 #include "tests/support/recording_server.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/temp_dir.h"
 // X11 last: its macros clash with names of the headers above.
 #include <X11/Xlib.h>
@@ -25,15 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using shell::N_TRzTabSheet;
-
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-  return out << "rgb(" << c.r << "," << c.g << "," << c.b << ")";
-}
 
 Rgb PixelAt(const Glib::RefPtr<Gdk::Pixbuf>& picture, int x, int y) {
   const guint8* p = picture->get_pixels() + static_cast<std::ptrdiff_t>(y) * picture->get_rowstride() +

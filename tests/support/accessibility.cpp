@@ -167,6 +167,31 @@ bool AccessibilityTree::Click(pid_t pid, const Target& target, int button,
   return atspi_generate_mouse_event(centre->first, centre->second, name.c_str(), nullptr) != FALSE;
 }
 
+std::optional<AccessibilityTree::Rect> AccessibilityTree::Extents(pid_t pid, const Target& target,
+                                                                  std::chrono::milliseconds timeout) {
+  std::optional<Rect> extents;
+  SearchTarget(
+      pid, target,
+      [&](AtspiAccessible* accessible) {
+        AtspiComponent* component = atspi_accessible_get_component_iface(accessible);
+        if (component == nullptr) {
+          return;
+        }
+        AtspiRect* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
+        if (rect != nullptr && rect->width > 0 && rect->height > 0) {
+          extents = Rect{rect->x, rect->y, rect->width, rect->height};
+        }
+        g_free(rect);
+        g_object_unref(component);
+      },
+      timeout);
+  return extents;
+}
+
+bool AccessibilityTree::Mouse(int x, int y, const std::string& what) {
+  return atspi_generate_mouse_event(x, y, what.c_str(), nullptr) != FALSE;
+}
+
 bool AccessibilityTree::WaitForShowing(pid_t pid, const Target& target, std::chrono::milliseconds timeout) {
   return WaitForState(pid, target, ATSPI_STATE_SHOWING, timeout);
 }

@@ -80,6 +80,18 @@ class AccessibilityTree {
   bool Act(pid_t pid, const Target& target, const std::string& action, std::chrono::milliseconds timeout);
   // The text a control holds (an edit box's, a page's input's); nothing when there is no such control.
   std::optional<std::string> Text(pid_t pid, const Target& target, std::chrono::milliseconds timeout);
+
+  // Where a control is on the screen.
+  struct Rect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+  };
+  std::optional<Rect> Extents(pid_t pid, const Target& target, std::chrono::milliseconds timeout);
+  // The mouse as a person moves it, at a place on the screen: "abs" moves there, "b1p" / "b1r" press and
+  // release the left button there.
+  bool Mouse(int x, int y, const std::string& what);
 };
 
 }  // namespace playdock::testing

@@ -5,6 +5,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace playdock::testing {
 namespace {
@@ -51,6 +52,49 @@ ScreenPicture CaptureScreen() {
     XDestroyImage(image);
   }
   XCloseDisplay(display);
+  return picture;
+}
+
+bool Rgb::Near(const Rgb& other, int tolerance) const {
+  return std::abs(r - other.r) <= tolerance && std::abs(g - other.g) <= tolerance &&
+         std::abs(b - other.b) <= tolerance;
+}
+
+Rgb PixelAt(const ScreenPicture& picture, int x, int y) {
+  const std::size_t at =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width) + static_cast<std::size_t>(x)) *
+      3;
+  return {picture.rgb[at], picture.rgb[at + 1], picture.rgb[at + 2]};
+}
+
+std::ostream& operator<<(std::ostream& out, const Rgb& colour) {
+  return out << "rgb(" << colour.r << "," << colour.g << "," << colour.b << ")";
+}
+
+ScreenPicture PictureOf(GdkPixbuf* pixels) {
+  ScreenPicture picture;
+  picture.width = gdk_pixbuf_get_width(pixels);
+  picture.height = gdk_pixbuf_get_height(pixels);
+  const int channels = gdk_pixbuf_get_n_channels(pixels);
+  const int stride = gdk_pixbuf_get_rowstride(pixels);
+  const guint8* data = gdk_pixbuf_get_pixels(pixels);
+  picture.rgb.reserve(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const guint8* p = data + static_cast<std::ptrdiff_t>(y) * stride + x * channels;
+      picture.rgb.insert(picture.rgb.end(), {p[0], p[1], p[2]});
+    }
+  }
+  return picture;
+}
+
+ScreenPicture ReadPicture(const std::filesystem::path& file) {
+  GdkPixbuf* pixels = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+  if (pixels == nullptr) {
+    return {};
+  }
+  ScreenPicture picture = PictureOf(pixels);
+  g_object_unref(pixels);
   return picture;
 }
 
