@@ -100,7 +100,7 @@ std::filesystem::path ScreenCapture::PagePicture() {
 
 std::filesystem::path ScreenCapture::CaptureFolder() const { return program_folder_ / kCaptureFolder; }
 
-void ScreenCapture::SavePictureAs(const std::function<Glib::RefPtr<Gdk::Pixbuf>()>& picture) {
+void ScreenCapture::SavePictureAs(const std::function<void(const std::filesystem::path&)>& write) {
   if (save_folder_.empty()) {
     save_folder_ = PicturesFolder();
   }
@@ -130,12 +130,8 @@ void ScreenCapture::SavePictureAs(const std::function<Glib::RefPtr<Gdk::Pixbuf>(
     // Not replaced: the dialog again, with the name that was refused.
     name = file.filename().string();
   }
-  const auto loaded = picture();
-  if (!loaded) {
-    return;
-  }
   try {
-    TPic::SavePic(file, loaded, TSaveType::stBitMap, 100);
+    write(file);
   } catch (const std::exception&) {
     ReportNotSaved(file);
   }
@@ -163,7 +159,8 @@ bool ScreenCapture::MarkArea() {
 void ScreenCapture::MenuItem8Click() {
   const std::filesystem::path page = PagePicture();
   if (!page.empty()) {
-    SavePictureAs([&] { return LoadBitmap(page); });
+    // The host's picture is a 24-bit BMP already; a copy spares loading a page that may be huge.
+    SavePictureAs([&](const std::filesystem::path& file) { CopyPicture(page, file); });
   }
 }
 
@@ -189,7 +186,8 @@ void ScreenCapture::MenuItem12Click() {
     return;
   }
   if (const auto picture = ClipboardPicture()) {
-    SavePictureAs([&] { return picture; });
+    SavePictureAs(
+        [&](const std::filesystem::path& file) { TPic::SavePic(file, picture, TSaveType::stBitMap, 100); });
   }
 }
 
@@ -209,7 +207,8 @@ void ScreenCapture::MenuItem14Click() {
 
 void ScreenCapture::MenuItem16Click() {
   if (const auto picture = CaptureToBitmap(CaptureKind::kScreen, false)) {
-    SavePictureAs([&] { return picture; });
+    SavePictureAs(
+        [&](const std::filesystem::path& file) { TPic::SavePic(file, picture, TSaveType::stBitMap, 100); });
   }
 }
 

@@ -46,8 +46,8 @@ class ScreenCapture {
   // no new picture.
   std::filesystem::path PagePicture();
   // Asks where the picture goes (".bmp" added to a name without extension; before an existing file is
-  // replaced, whether to replace it) and saves it there; `picture` is made only then.
-  void SavePictureAs(const std::function<Glib::RefPtr<Gdk::Pixbuf>()>& picture);
+  // replaced, whether to replace it); `write` then writes it there, throwing when it cannot.
+  void SavePictureAs(const std::function<void(const std::filesystem::path&)>& write);
   // Saves into a new time-stamped file in "Temp/" and opens that in the paint program.
   void SaveAndPaint(const Glib::RefPtr<Gdk::Pixbuf>& picture);
   std::filesystem::path CaptureFolder() const;

@@ -125,6 +125,20 @@ void TPic::SavePic(const std::filesystem::path& PathName, const Glib::RefPtr<Gdk
   }
 }
 
+void CopyPicture(const std::filesystem::path& from, const std::filesystem::path& to) {
+  const std::filesystem::path temporary = to.string() + ".part";
+  std::error_code error;
+  std::filesystem::copy_file(from, temporary, std::filesystem::copy_options::overwrite_existing, error);
+  if (!error) {
+    std::filesystem::rename(temporary, to, error);
+  }
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    throw std::runtime_error("cannot write " + platform::PathText(to) + ": " + error.message());
+  }
+}
+
 Glib::RefPtr<Gdk::Pixbuf> LoadBitmap(const std::filesystem::path& file) {
   try {
     return WithoutAlpha(Gdk::Pixbuf::create_from_file(file.string()));

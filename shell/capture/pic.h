@@ -30,6 +30,10 @@ class TPic {
 // RGB; nullptr when it cannot be read.
 Glib::RefPtr<Gdk::Pixbuf> LoadBitmap(const std::filesystem::path& file);
 
+// A copy of a picture file, in place only once complete. Throws std::runtime_error when it cannot be
+// written.
+void CopyPicture(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // The picture without its alpha channel, laid over white, as a 24-bit bitmap holds it.
 Glib::RefPtr<Gdk::Pixbuf> WithoutAlpha(const Glib::RefPtr<Gdk::Pixbuf>& picture);
 

@@ -55,6 +55,11 @@ constexpr const char* kLongPage =
     "<!doctype html><title>长页面</title><body style='margin:0'>"
     "<div style='height:1500px;background:#f00'></div><div style='height:1500px;background:#00f'></div>";
 
+// Taller than any picture can be: red for 20,000 pixels, then blue for 20,000.
+constexpr const char* kTallPage =
+    "<!doctype html><title>高页面</title><body style='margin:0'>"
+    "<div style='height:20000px;background:#f00'></div><div style='height:20000px;background:#00f'></div>";
+
 class CaptureTest : public CatalogueTest {
  protected:
   void SetUp() override {
@@ -68,6 +73,7 @@ class CaptureTest : public CatalogueTest {
     Capture().SetProgramFolder(ProgramFolder());
     fs::create_directories(ProgramFolder() / "Temp");
     server_.Serve("/long", kLongPage, 200, "text/html; charset=utf-8");
+    server_.Serve("/tall", kTallPage, 200, "text/html; charset=utf-8");
   }
   void TearDown() override {
     CatalogueTest::TearDown();
@@ -76,9 +82,9 @@ class CaptureTest : public CatalogueTest {
 
   shell::ScreenCapture& Capture() { return main_->Capture(); }
 
-  N_TRzTabSheet& OpenLongPage() {
-    N_TRzTabSheet& tab = main_->Opener().OpenGame(server_.Url("/long"), "", "");
-    EXPECT_TRUE(WaitFor([&] { return tab.Hint() == "长页面"; }));
+  N_TRzTabSheet& OpenLongPage(const std::string& path = "/long", const std::string& title = "长页面") {
+    N_TRzTabSheet& tab = main_->Opener().OpenGame(server_.Url(path), "", "");
+    EXPECT_TRUE(WaitFor([&] { return tab.Hint() == title; }));
     WaitFor([] { return false; }, 300ms);  // painted
     return tab;
   }
@@ -141,6 +147,22 @@ TEST_F(CaptureTest, ThePageOfTheActiveTabGoesWholeToAFileThePaintProgramAndTheCl
   EXPECT_EQ(std::pair(copied->get_width(), copied->get_height()), std::pair(width, height));
   EXPECT_EQ(PixelAt(copied, 20, 2900), kBlue);
   EXPECT_EQ(prompts_.SaveFileRequests().size(), 1u) << "the clipboard asks for nothing";
+  EXPECT_TRUE(prompts_.Requests().empty());
+}
+
+TEST_F(CaptureTest, APageTallerThanAnyPictureIsCapturedAsFarAsAPictureGoes) {
+  OpenLongPage("/tall", "高页面");
+  QueueSave(out_ / "tall");
+  Capture().MenuItem8Click();
+  const auto [width, height] = BmpSize(out_ / "tall.bmp");
+  EXPECT_EQ(height, 32767);
+  EXPECT_GT(width, 0);
+  Capture().MenuItem10Click();
+  const auto copied = shell::ClipboardPicture();
+  ASSERT_TRUE(copied);
+  EXPECT_EQ(copied->get_height(), 32767);
+  // The host draws such a page as far as the browser shows it; what it shows is the page's top.
+  EXPECT_EQ(PixelAt(copied, 20, 20), kRed);
   EXPECT_TRUE(prompts_.Requests().empty());
 }
 
