@@ -254,8 +254,8 @@ void TFrmMultOpenApp::Start() {
     std::cerr << "playdock: " << text << '\n';
     status_.ShowText(text);
   }
-  // Like every other command, a failed opening (no host registered, a host that does not start) leaves
-  // its "载入中" tab and is only logged: the program itself goes on.
+  // A failed opening (no host registered, a host that does not start) is only logged, as every other
+  // command's failure is: the program itself goes on.
   platform::NoThrowCallback("opening the homepage at the start", [this] { actOpenMainUrlExecute(); });
   OwnWeb().LoadStartPage(platform::SettingValue(platform::Setting::kSite) + "/explorer/u_1.0.html",
                          kStartPageLimit);

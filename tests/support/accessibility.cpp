@@ -142,29 +142,13 @@ std::optional<AccessibleControl> AccessibilityTree::Find(pid_t pid, const Target
 
 bool AccessibilityTree::Click(pid_t pid, const Target& target, int button,
                               std::chrono::milliseconds timeout) {
-  std::optional<std::pair<gint, gint>> centre;
-  SearchTarget(
-      pid, target,
-      [&](AtspiAccessible* accessible) {
-        AtspiComponent* component = atspi_accessible_get_component_iface(accessible);
-        if (component == nullptr) {
-          return;
-        }
-        AtspiRect* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, nullptr);
-        if (rect != nullptr && rect->width > 0 && rect->height > 0) {
-          centre = {target.beyond_right != 0 ? rect->x + rect->width + target.beyond_right
-                                             : rect->x + rect->width / 2,
-                    rect->y + rect->height / 2};
-        }
-        g_free(rect);
-        g_object_unref(component);
-      },
-      timeout);
-  if (!centre) {
+  const std::optional<Rect> rect = Extents(pid, target, timeout);
+  if (!rect) {
     return false;
   }
-  const std::string name = "b" + std::to_string(button) + "c";
-  return atspi_generate_mouse_event(centre->first, centre->second, name.c_str(), nullptr) != FALSE;
+  const int x =
+      target.beyond_right != 0 ? rect->x + rect->width + target.beyond_right : rect->x + rect->width / 2;
+  return Mouse(x, rect->y + rect->height / 2, "b" + std::to_string(button) + "c");
 }
 
 std::optional<AccessibilityTree::Rect> AccessibilityTree::Extents(pid_t pid, const Target& target,
