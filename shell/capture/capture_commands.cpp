@@ -1,8 +1,10 @@
 #include "shell/capture/capture_commands.h"
 
+#include <glibmm/main.h>
 #include <glibmm/miscutils.h>
 
 #include <ctime>
+#include <memory>
 
 #include "platform/paths.h"
 #include "platform/prompts.h"
@@ -70,15 +72,39 @@ ScreenCapture::ScreenCapture(TabStrip& tabs) : tabs_(tabs), program_folder_(plat
   pmPic.show_all();
 }
 
-void ScreenCapture::spMenuClick(Gtk::Widget& pane) {
+void ScreenCapture::spMenuClick(Gtk::Widget& pane) { Popup(pane, nullptr); }
+
+void ScreenCapture::Popup(Gtk::Widget& pane, const GdkEvent* trigger) {
   if (!pane.get_mapped()) {
     // Alt+B while the window is in the tray: the menu comes where the mouse is.
-    pmPic.popup_at_pointer(nullptr);
+    pmPic.popup_at_pointer(trigger);
     return;
   }
   const Gdk::Rectangle at(pane.get_allocation().get_x(), pane.get_allocation().get_y() - kMenuAbovePane, 1,
                           1);
-  pmPic.popup_at_rect(pane.get_window(), at, Gdk::GRAVITY_NORTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr);
+  pmPic.popup_at_rect(pane.get_window(), at, Gdk::GRAVITY_NORTH_WEST, Gdk::GRAVITY_NORTH_WEST, trigger);
+}
+
+void ScreenCapture::spMenuKey(Gtk::Widget& pane, std::uint32_t key_time) {
+  key_retry_.disconnect();
+  auto attempts = std::make_shared<int>(0);
+  auto show = [this, &pane, key_time, attempts] {
+    if (pmPic.get_visible() || ++*attempts > 10) {
+      return false;
+    }
+    GdkDisplay* display = gdk_display_get_default();
+    GdkWindow* window = pane.get_mapped() ? pane.get_window()->gobj() : gdk_get_default_root_window();
+    GdkEvent* trigger = gdk_event_new(GDK_KEY_PRESS);
+    trigger->key.window = GDK_WINDOW(g_object_ref(window));
+    trigger->key.time = key_time;
+    gdk_event_set_device(trigger, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+    Popup(pane, trigger);
+    gdk_event_free(trigger);
+    return !pmPic.get_visible();
+  };
+  if (show()) {
+    key_retry_ = Glib::signal_timeout().connect(show, 100);
+  }
 }
 
 std::filesystem::path ScreenCapture::PagePicture() {

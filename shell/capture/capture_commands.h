@@ -17,10 +17,14 @@ namespace playdock::shell {
 class ScreenCapture {
  public:
   explicit ScreenCapture(TabStrip& tabs);
+  ~ScreenCapture() { key_retry_.disconnect(); }
 
   Gtk::Menu& Menu() { return pmPic; }
   // Shows pmPic with its left edge at the pane's and 70 pixels above the pane's top.
   void spMenuClick(Gtk::Widget& pane);
+  // The same for the desktop-wide key, pressed at that X server time: no event of this program started it,
+  // so the menu gets one made for it, and tries again while the key's own grab is still in the way.
+  void spMenuKey(Gtk::Widget& pane, std::uint32_t key_time);
 
   // The page of the active tab: to a file, to the paint program, to the clipboard.
   void MenuItem8Click();
@@ -52,12 +56,14 @@ class ScreenCapture {
   void SaveAndPaint(const Glib::RefPtr<Gdk::Pixbuf>& picture);
   std::filesystem::path CaptureFolder() const;
   bool MarkArea();
+  void Popup(Gtk::Widget& pane, const GdkEvent* trigger);
 
   TabStrip& tabs_;
   std::filesystem::path program_folder_;
   std::function<bool()> area_capture_;
   // The folder the save dialog starts in: where the last picture was saved.
   std::string save_folder_;
+  sigc::connection key_retry_;
   Gtk::Menu pmPic;
   Gtk::MenuItem MenuItem6{"网页截图"};
   Gtk::MenuItem MenuItem11{"区域截图"};

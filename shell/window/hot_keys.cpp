@@ -49,6 +49,8 @@ void HotKeys::OnKey(const char* keystring, void* self) {
   });
 }
 
+std::uint32_t HotKeys::EventTime() { return keybinder_get_current_event_time(); }
+
 std::string HotKeyText(const std::string& key) {
   if (key == HotKeys::kTrayKey) {
     return "Ctrl+B";

@@ -2,6 +2,7 @@
 
 #include <sigc++/signal.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,9 @@ class HotKeys {
   std::vector<std::string> Register();
   // Lets go of the keys (also done when the object goes).
   void Unregister();
+
+  // The X server time of the key press being handled (for grabs and pop-ups that a key starts).
+  static std::uint32_t EventTime();
 
   sigc::signal<void()>& signal_tray_key() { return tray_key_; }
   sigc::signal<void()>& signal_capture_key() { return capture_key_; }

@@ -217,7 +217,8 @@ void TFrmMultOpenApp::Wire() {
   frame_.signal_close().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::btnCloseClick));
   frame_.signal_logo().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::btnBigICONClick));
   hot_keys_.signal_tray_key().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::HotKeyTray));
-  hot_keys_.signal_capture_key().connect([this] { capture_.spMenuClick(status_.MenuPane()); });
+  hot_keys_.signal_capture_key().connect(
+      [this] { capture_.spMenuKey(status_.MenuPane(), HotKeys::EventTime()); });
   signal_delete_event().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::FormClose));
   signal_window_state_event().connect([this](GdkEventWindowState* event) {
     if ((event->changed_mask & GDK_WINDOW_STATE_ICONIFIED) != 0 && tray_) {
