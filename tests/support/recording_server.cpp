@@ -15,9 +15,16 @@ RecordingServer::RecordingServer() {
         Seen seen;
         seen.method = soup_server_message_get_method(message);
         seen.path = path;
+        if (const char* query = g_uri_get_query(soup_server_message_get_uri(message))) {
+          seen.query = query;
+        }
         SoupMessageHeaders* headers = soup_server_message_get_request_headers(message);
-        if (const char* type = soup_message_headers_get_one(headers, "Content-Type")) {
-          seen.content_type = type;
+        for (auto [name, field] :
+             {std::pair{"Content-Type", &seen.content_type}, std::pair{"Cookie", &seen.cookie},
+              std::pair{"If-None-Match", &seen.if_none_match}}) {
+          if (const char* value = soup_message_headers_get_one(headers, name)) {
+            *field = value;
+          }
         }
         SoupMessageBody* body = soup_server_message_get_request_body(message);
         if (body != nullptr && body->length > 0) {
@@ -29,10 +36,14 @@ RecordingServer::RecordingServer() {
         }
         self->seen_.push_back(seen);
         if (const auto found = self->served_.find(seen.path); found != self->served_.end()) {
-          const Answer& answer = found->second;
-          soup_server_message_set_status(message, static_cast<guint>(answer.status), nullptr);
-          soup_server_message_set_response(message, answer.content_type.c_str(), SOUP_MEMORY_COPY,
-                                           answer.body.data(), answer.body.size());
+          const Reply reply = found->second(seen);
+          SoupMessageHeaders* response = soup_server_message_get_response_headers(message);
+          for (const auto& [name, value] : reply.headers) {
+            soup_message_headers_append(response, name.c_str(), value.c_str());
+          }
+          soup_server_message_set_status(message, static_cast<guint>(reply.status), nullptr);
+          soup_server_message_set_response(message, reply.content_type.c_str(), SOUP_MEMORY_COPY,
+                                           reply.body.data(), reply.body.size());
           return;
         }
         const std::string page = "<!DOCTYPE html><html><head><title>" + seen.method + " " + seen.path +

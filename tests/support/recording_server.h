@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,8 +17,17 @@ class RecordingServer {
   struct Seen {
     std::string method;
     std::string path;
+    std::string query;
     std::string content_type;
     std::string body;
+    std::string cookie;         // the request's Cookie header
+    std::string if_none_match;  // its If-None-Match header: a cached copy is being revalidated
+  };
+  struct Reply {
+    int status = 200;
+    std::string body;
+    std::string content_type = "text/html; charset=utf-8";
+    std::vector<std::pair<std::string, std::string>> headers;  // added to the response's headers
   };
 
   RecordingServer();
@@ -28,7 +38,13 @@ class RecordingServer {
   // Answers `path` with this body (status and content type) instead of the page named after the request.
   void Serve(const std::string& path, std::string body, int status = 200,
              std::string content_type = "application/octet-stream") {
-    served_[path] = {status, std::move(body), std::move(content_type)};
+    served_[path] = [reply = Reply{status, std::move(body), std::move(content_type), {}}](const Seen&) {
+      return reply;
+    };
+  }
+  // Answers `path` with whatever `reply` makes of each request.
+  void Respond(const std::string& path, std::function<Reply(const Seen&)> reply) {
+    served_[path] = std::move(reply);
   }
 
   std::string Url(const std::string& path) const {
@@ -40,12 +56,7 @@ class RecordingServer {
   SoupServer* server_ = nullptr;
   std::uint16_t port_ = 0;
   std::vector<Seen> seen_;
-  struct Answer {
-    int status;
-    std::string body;
-    std::string content_type;
-  };
-  std::map<std::string, Answer> served_;
+  std::map<std::string, std::function<Reply(const Seen&)>> served_;
 };
 
 }  // namespace playdock::testing

@@ -1,0 +1,204 @@
+// Accounts never mix: two profile folders of the same site, each storage kind written by one and looked for
+// by the other, in both directions; what persists survives a new host on the same folder; an anonymous
+// profile sees nothing of either; a pop-up shares its opener's storage. Real hosts, real WebKit, a loopback
+// server in this process.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "tests/host/host_fixture.h"
+#include "tests/support/recording_server.h"
+
+namespace playdock::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Writes (with ?do=write&v=X) and then reads every kind into inputs named after the kinds, and sets the
+// input "done" when all of it is read. The server sets the persistent, session and HttpOnly cookies.
+constexpr const char* kStoragePage = R"(<!doctype html><title>storage</title><body><form id=f></form><script>
+const q = new URLSearchParams(location.search), v = q.get('v') || '', out = {};
+function put(name, value) { const i = document.createElement('input'); i.name = name; i.value = value;
+  document.getElementById('f').appendChild(i); }
+function cookie(name) { const m = document.cookie.match(new RegExp('(?:^|; )' + name + '=([^;]*)'));
+  return m ? m[1] : ''; }
+function db() { return new Promise((ok, fail) => { const r = indexedDB.open('accounts', 1);
+  r.onupgradeneeded = () => r.result.createObjectStore('s'); r.onsuccess = () => ok(r.result);
+  r.onerror = () => fail(r.error); }); }
+async function write() {
+  document.cookie = 'script=' + v + '; max-age=86400; path=/';
+  localStorage.setItem('k', v); sessionStorage.setItem('k', v);
+  const d = await db();
+  await new Promise((ok, fail) => { const t = d.transaction('s', 'readwrite'); t.objectStore('s').put(v, 'k');
+    t.oncomplete = ok; t.onerror = () => fail(t.error); });
+  const c = await caches.open('c'); await c.put('/cached-entry', new Response(v));
+  const r = await navigator.serviceWorker.register('/sw.js?v=' + v);
+  await new Promise(ok => { const w = r.installing || r.waiting || r.active;
+    if (!w || w.state == 'activated') ok(); else w.addEventListener('statechange', () => { if (w.state == 'activated') ok(); }); });
+}
+async function read() {
+  out.script = cookie('script'); out.local = localStorage.getItem('k') || '';
+  out.sessionstorage = sessionStorage.getItem('k') || '';
+  const d = await db();
+  out.indexeddb = await new Promise(ok => { const g = d.transaction('s').objectStore('s').get('k');
+    g.onsuccess = () => ok(g.result || ''); g.onerror = () => ok('error'); });
+  const m = await (await caches.open('c')).match('/cached-entry'); out.cache = m ? await m.text() : '';
+  const regs = await navigator.serviceWorker.getRegistrations();
+  out.worker = regs.map(r => { const w = r.active || r.waiting || r.installing;
+    return w ? new URL(w.scriptURL).searchParams.get('v') : ''; }).join(',');
+  await fetch('/resource');
+}
+(async () => {
+  if (q.get('do') == 'popup') window.open('/store', '_blank');
+  try { if (q.get('do') == 'write') await write(); await read(); }
+  catch (e) { put('error', String(e)); }
+  for (const k in out) put(k, out[k]);
+  put('done', '1');
+})();
+</script>)";
+
+class IsolationTest : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    server_.Respond("/store", [](const RecordingServer::Seen& seen) {
+      RecordingServer::Reply reply{200, kStoragePage};
+      const std::string prefix = "do=write&v=";
+      if (seen.query.starts_with(prefix)) {
+        const std::string v = seen.query.substr(prefix.size());
+        reply.headers = {{"Set-Cookie", "persistent=" + v + "; Max-Age=86400; Path=/"},
+                         {"Set-Cookie", "session=" + v + "; Path=/"},
+                         {"Set-Cookie", "httponly=" + v + "; Max-Age=86400; Path=/; HttpOnly"}};
+      }
+      return reply;
+    });
+    server_.Respond("/sw.js", [](const RecordingServer::Seen&) {
+      return RecordingServer::Reply{200, "self.addEventListener('install', () => self.skipWaiting());",
+                                    "text/javascript"};
+    });
+    // A resource that a cache keeps and must ask about again before each use.
+    server_.Respond("/resource", [](const RecordingServer::Seen& seen) {
+      if (seen.if_none_match == "\"r1\"") {
+        return RecordingServer::Reply{304, "", "text/plain", {{"ETag", "\"r1\""}}};
+      }
+      return RecordingServer::Reply{
+          200, "resource", "text/plain", {{"ETag", "\"r1\""}, {"Cache-Control", "no-cache"}}};
+    });
+  }
+
+  struct Profile {
+    std::unique_ptr<host::WebControlClient> client;
+    std::int32_t tab = 0;
+    HeardEvents heard;
+  };
+
+  std::unique_ptr<Profile> Start(const std::string& folder) {
+    SetProfile(profiles_ / "VelkorCache" / folder);
+    auto profile = std::make_unique<Profile>();
+    profile->client = Connect(profile->heard);
+    profile->tab = AddTab(400, 300);
+    profile->client->CreateWeb(profile->tab);
+    return profile;
+  }
+
+  // What the page found of each kind, and the cookies the server received with the page's request.
+  std::map<std::string, std::string> Visit(Profile& profile, const std::string& query) {
+    const std::size_t seen_before = server_.Requests().size();
+    EXPECT_TRUE(Open(*profile.client, profile.heard, profile.tab, server_.Url("/store" + query)));
+    auto found = Found(profile, profile.tab);
+    AddRequests(seen_before, found);
+    return found;
+  }
+
+  // What the page in that tab reported once it finished.
+  std::map<std::string, std::string> Found(Profile& profile, std::int32_t tab) {
+    std::map<std::string, std::string> found;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+          found.clear();
+          for (const auto& input : profile.client->WebInputs(tab)) {
+            found[input.name] = input.value;
+          }
+          return found.count("done") > 0;
+        },
+        20s))
+        << "the page did not finish";
+    return found;
+  }
+
+  void AddRequests(std::size_t seen_before, std::map<std::string, std::string>& found) {
+    for (std::size_t i = seen_before; i < server_.Requests().size(); ++i) {
+      const auto& seen = server_.Requests()[i];
+      if (seen.path == "/store") {
+        found["sent cookies"] = seen.cookie;
+      }
+      if (seen.path == "/resource") {
+        found["revalidated"] = seen.if_none_match.empty() ? "no" : "yes";
+      }
+    }
+  }
+
+  RecordingServer server_;
+  TempDir profiles_;
+};
+
+TEST_F(IsolationTest, WhatOneAccountStoresTheOtherNeverSeesAndWhatPersistsSurvivesANewHost) {
+  auto a = Start("A");
+  auto b = Start("B");
+  const auto wrote_a = Visit(*a, "?do=write&v=A");
+  ASSERT_EQ(wrote_a.count("error"), 0u) << wrote_a.at("error");
+  const auto wrote_b = Visit(*b, "?do=write&v=B");
+  ASSERT_EQ(wrote_b.count("error"), 0u) << wrote_b.at("error");
+  EXPECT_EQ(wrote_a.at("revalidated"), "no") << "A fetched the resource first";
+  EXPECT_EQ(wrote_b.at("revalidated"), "no") << "B must fetch it itself, not find A's copy";
+
+  // Each reads back its own value of every kind, and every cookie reaches the server from its own jar.
+  for (auto [profile, v] : {std::pair{a.get(), "A"}, std::pair{b.get(), "B"}}) {
+    const auto read = Visit(*profile, "");
+    for (const auto& kind : {"script", "local", "sessionstorage", "indexeddb", "cache", "worker"}) {
+      EXPECT_EQ(read.at(kind), v) << kind << " in " << v;
+    }
+    EXPECT_EQ(read.at("sent cookies").find(std::string(v) == "A" ? "=B" : "=A"), std::string::npos)
+        << read.at("sent cookies");
+    for (const auto& cookie : {"persistent=", "session=", "httponly=", "script="}) {
+      EXPECT_NE(read.at("sent cookies").find(cookie + std::string(v)), std::string::npos)
+          << cookie << " in " << v << ": " << read.at("sent cookies");
+    }
+    EXPECT_EQ(read.at("revalidated"), "yes") << "each keeps its own cached copy, in " << v;
+  }
+
+  // A pop-up of A's page shares A's storage.
+  Visit(*a, "?do=popup");
+  ASSERT_TRUE(WaitFor([&] { return !a->heard.new_tabs.empty(); })) << "no pop-up";
+  const auto popup = Found(*a, a->heard.new_tabs[0]);
+  for (const auto& kind : {"script", "local", "indexeddb", "cache", "worker"}) {
+    EXPECT_EQ(popup.at(kind), "A") << kind << " in A's pop-up";
+  }
+
+  // A new host on A's folder: what persists is there, what belongs to a session is not.
+  a.reset();
+  auto a_again = Start("A");
+  const auto after = Visit(*a_again, "");
+  for (const auto& kind : {"script", "local", "indexeddb", "cache", "worker"}) {
+    EXPECT_EQ(after.at(kind), "A") << kind << " after a new host";
+  }
+  EXPECT_EQ(after.at("sessionstorage"), "") << "a new tab starts a new session";
+  const std::string cookies = after.at("sent cookies");
+  EXPECT_NE(cookies.find("persistent=A"), std::string::npos) << cookies;
+  EXPECT_NE(cookies.find("httponly=A"), std::string::npos) << cookies;
+  EXPECT_EQ(cookies.find("session="), std::string::npos)
+      << "a session cookie ends with its host: " << cookies;
+  EXPECT_EQ(after.at("revalidated"), "yes") << "the cache is on the disk";
+
+  // An anonymous profile sees nothing of either account.
+  auto anonymous = Start("AppTemp1");
+  const auto none = Visit(*anonymous, "");
+  for (const auto& kind : {"script", "local", "sessionstorage", "indexeddb", "cache", "worker"}) {
+    EXPECT_EQ(none.at(kind), "") << kind << " in an anonymous profile";
+  }
+  EXPECT_EQ(none.at("sent cookies"), "");
+  EXPECT_EQ(none.at("revalidated"), "no");
+}
+
+}  // namespace
+}  // namespace playdock::testing
