@@ -53,6 +53,9 @@ class HostTest : public ::testing::Test {
                    const std::string& url, const std::string& post_data = {});
 
   std::filesystem::path ProgramFolder() const { return program_.Path(); }
+  // The private user's folder: its registry file, its prompt log, and its data and cache folders
+  // ($XDG_DATA_HOME, $XDG_CACHE_HOME).
+  const std::filesystem::path& UserFolder() const { return user_.Path(); }
   void SetProfile(const std::filesystem::path& folder);
 
   // Ends a host at once, as a crash would.

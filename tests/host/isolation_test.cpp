@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "tests/host/host_fixture.h"
 #include "tests/support/recording_server.h"
@@ -198,6 +199,20 @@ TEST_F(IsolationTest, WhatOneAccountStoresTheOtherNeverSeesAndWhatPersistsSurviv
   }
   EXPECT_EQ(none.at("sent cookies"), "");
   EXPECT_EQ(none.at("revalidated"), "no");
+
+  // Nothing of any of it went into the user's folders beyond the profile folders (elsewhere), the
+  // registry file (with its lock) and the program's own data folder. The desktop settings' change marker
+  // (dconf's, in the cache folder when there is no runtime folder) holds no page data.
+  const std::set<std::string> expected = {"registry.json", "registry.json.lock", "prompts.jsonl",
+                                          "cache/dconf/user"};
+  std::vector<std::string> elsewhere;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(UserFolder())) {
+    const std::string relative = std::filesystem::relative(entry.path(), UserFolder()).string();
+    if (entry.is_regular_file() && !expected.contains(relative) && !relative.starts_with("data/playdock/")) {
+      elsewhere.push_back(relative);
+    }
+  }
+  EXPECT_TRUE(elsewhere.empty()) << "written outside the profiles: " << ::testing::PrintToString(elsewhere);
 }
 
 }  // namespace
