@@ -8,6 +8,11 @@ namespace playdock::host {
 
 class Browser;
 
+// Folders of the program folder where hosts leave pictures for the shell, each file named by the tab's
+// handle: the whole page on request, and the thumbnail after each load.
+inline constexpr const char* kPagePictureFolder = "Temp";
+inline constexpr const char* kThumbnailFolder = "WebImage";
+
 // Width that the page view's vertical scroll bar takes: 0 with overlay scroll bars (the engine's default),
 // else the toolkit's scroll bar width. One named value, because picture sizes include it.
 int ScrollBarWidth();

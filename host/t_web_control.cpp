@@ -222,9 +222,13 @@ void TWebControl::SaveWebPicture(std::int32_t TabHandle, const char* folder, boo
   browser->AttachToTab();
 }
 
-void TWebControl::SaveWebToPic(std::int32_t TabHandle) { SaveWebPicture(TabHandle, "Temp", false); }
+void TWebControl::SaveWebToPic(std::int32_t TabHandle) {
+  SaveWebPicture(TabHandle, kPagePictureFolder, false);
+}
 
-void TWebControl::SaveWebToPicSmall(std::int32_t TabHandle) { SaveWebPicture(TabHandle, "WebImage", true); }
+void TWebControl::SaveWebToPicSmall(std::int32_t TabHandle) {
+  SaveWebPicture(TabHandle, kThumbnailFolder, true);
+}
 
 std::vector<WebInput> TWebControl::WebInputs(std::int32_t TabHandle) {
   const auto list = nlohmann::json::parse(RequireBrowser(TabHandle)->CallScript(
@@ -260,7 +264,7 @@ void TWebControl::BrowserDocumentComplete(Browser& browser, bool top, const std:
   const std::int32_t tab = TabHandleOf(browser);
   if (top) {
     // The thumbnail is on disk before the shell hears of the load: its handler shows that file.
-    SaveWebPicture(tab, "WebImage", true);
+    SaveWebPicture(tab, kThumbnailFolder, true);
   }
   Events().DocumentComplete(top, Url, tab);
 }

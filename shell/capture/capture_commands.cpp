@@ -124,7 +124,12 @@ std::filesystem::path ScreenCapture::PagePicture() {
   return std::filesystem::exists(picture, error) ? picture : std::filesystem::path{};
 }
 
-std::filesystem::path ScreenCapture::CaptureFolder() const { return program_folder_ / kCaptureFolder; }
+std::filesystem::path ScreenCapture::NewCaptureFile() const {
+  const std::filesystem::path folder = program_folder_ / kCaptureFolder;
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);  // made at the start; gone only if removed by hand
+  return TimeStampedPicture(folder, std::time(nullptr));
+}
 
 void ScreenCapture::SavePictureAs(const std::function<void(const std::filesystem::path&)>& write) {
   if (save_folder_.empty()) {
@@ -164,9 +169,7 @@ void ScreenCapture::SavePictureAs(const std::function<void(const std::filesystem
 }
 
 void ScreenCapture::SaveAndPaint(const Glib::RefPtr<Gdk::Pixbuf>& picture) {
-  std::error_code error;
-  std::filesystem::create_directories(CaptureFolder(), error);
-  const std::filesystem::path file = TimeStampedPicture(CaptureFolder(), std::time(nullptr));
+  const std::filesystem::path file = NewCaptureFile();
   try {
     TPic::SavePic(file, picture, TSaveType::stBitMap, 100);
   } catch (const std::exception&) {
@@ -239,9 +242,7 @@ void ScreenCapture::MenuItem16Click() {
 }
 
 void ScreenCapture::MenuItem17Click() {
-  std::error_code error;
-  std::filesystem::create_directories(CaptureFolder(), error);
-  const std::filesystem::path file = TimeStampedPicture(CaptureFolder(), std::time(nullptr));
+  const std::filesystem::path file = NewCaptureFile();
   // This one shows the mouse cursor, as the paint program is for marking things up.
   if (CaptureToFile(file, CaptureKind::kScreen, TSaveType::stBitMap, true)) {
     OpenInPaint(file);

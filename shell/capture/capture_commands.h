@@ -54,7 +54,8 @@ class ScreenCapture {
   void SavePictureAs(const std::function<void(const std::filesystem::path&)>& write);
   // Saves into a new time-stamped file in "Temp/" and opens that in the paint program.
   void SaveAndPaint(const Glib::RefPtr<Gdk::Pixbuf>& picture);
-  std::filesystem::path CaptureFolder() const;
+  // A new time-stamped file name in "Temp/" (the folder made if it is missing).
+  std::filesystem::path NewCaptureFile() const;
   bool MarkArea();
   void Popup(Gtk::Widget& pane, const GdkEvent* trigger);
 

@@ -4,11 +4,13 @@
 #include <filesystem>
 #include <string>
 
+#include "host/snapshot.h"
+
 namespace playdock::shell {
 
-// Screenshots that go to the paint program are kept as files named by the local time, in the program's
-// "Temp/" folder, which the exit clean-up removes.
-inline constexpr const char* kCaptureFolder = "Temp";
+// Screenshots that go to the paint program are kept as files named by the local time, beside the page
+// pictures in the program's "Temp/" folder, which the exit clean-up removes.
+inline constexpr const char* kCaptureFolder = host::kPagePictureFolder;
 
 // "YYYYMMDD-hhmmss" of a local time.
 std::string TimeStampText(const std::tm& local);

@@ -3,6 +3,7 @@
 #include <gdkmm/general.h>
 #include <glibmm/fileutils.h>
 
+#include "host/snapshot.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "startup/accessible.h"
@@ -48,7 +49,7 @@ int ThumbnailRows(int snapshot_width, int cell_width, int cell_height) {
 }
 
 std::filesystem::path SnapshotFolder() {
-  return std::filesystem::path(platform::ProgramFolder()) / "WebImage";
+  return std::filesystem::path(platform::ProgramFolder()) / host::kThumbnailFolder;
 }
 
 OverviewCell::OverviewCell(const std::string& id, const std::string& number) : number_(number) {

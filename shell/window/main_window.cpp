@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "host/snapshot.h"
 #include "platform/callbacks.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
@@ -63,7 +64,7 @@ TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db)
   startup::ProfileRedirection::ClearProfileRoot();
   // Hosts write each page's thumbnail and whole-page picture into these folders of the program folder;
   // they do not make them.
-  for (const char* folder : {"Temp", "WebImage"}) {
+  for (const char* folder : {host::kPagePictureFolder, host::kThumbnailFolder}) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(platform::ProgramFolder()) / folder, ignored);
   }

@@ -1,5 +1,6 @@
 #include "shell/window/scratch_data.h"
 
+#include "host/snapshot.h"
 #include "platform/file_ops.h"
 #include "startup/profile.h"
 
@@ -31,10 +32,10 @@ void DeleteScratchData(const std::filesystem::path& program_folder, const std::f
       platform::ShellDeletePath(folder);
     }
   }
-  platform::ShellDeletePath(program_folder / "WebImage");
+  platform::ShellDeletePath(program_folder / host::kThumbnailFolder);
   // Whatever the first pass left (a file it could not take in one go).
-  platform::DeleteFolderTree(program_folder / "WebImage");
-  platform::ShellDeletePath(program_folder / "Temp");
+  platform::DeleteFolderTree(program_folder / host::kThumbnailFolder);
+  platform::ShellDeletePath(program_folder / host::kPagePictureFolder);
 }
 
 }  // namespace playdock::shell

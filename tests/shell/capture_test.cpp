@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <thread>
-
 #include <glibmm/main.h>
 #include <gtkmm/clipboard.h>
 
+#include "platform/main_loop.h"
 #include "shell/capture/capture_names.h"
 #include "shell/capture/pic.h"
 #include "shell/capture/screen_capture.h"
@@ -31,20 +30,6 @@ Rgb PixelAt(const Glib::RefPtr<Gdk::Pixbuf>& picture, int x, int y) {
   const guint8* p = picture->get_pixels() + static_cast<std::ptrdiff_t>(y) * picture->get_rowstride() +
                     x * picture->get_n_channels();
   return {p[0], p[1], p[2]};
-}
-
-// Serves the main loop until `done` or the limit.
-bool ServeUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto end = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) {
-      return false;
-    }
-    while (Glib::MainContext::get_default()->iteration(false)) {
-    }
-    std::this_thread::sleep_for(10ms);
-  }
-  return true;
 }
 
 constexpr Rgb kRed{255, 0, 0};
@@ -368,8 +353,8 @@ class AreaLibraryTest : public ::testing::Test {
     target_.set_default_size(300, 200);
     target_.override_background_color(Gdk::RGBA("#00ff00"));
     target_.show();
-    ServeUntil([&] { return target_.get_mapped(); }, 5s);
-    ServeUntil([] { return false; }, 500ms);
+    platform::IterateUntil([&] { return target_.get_mapped(); }, 5s);
+    platform::IterateUntil([] { return false; }, 500ms);
   }
   void TearDown() override {
     if (display_ != nullptr) {
