@@ -5,6 +5,7 @@
 
 #include "host/host_traffic.h"
 #include "host/web_control_binding.h"
+#include "platform/glib_ptr.h"
 #include "platform/main_loop.h"
 #include "platform/text.h"
 
@@ -24,10 +25,24 @@ GDBusNodeInfo* ContractNode() {
   return node;
 }
 
+// Lives on the heap: a call given up on is answered (or cancelled) later, after its caller has gone.
 struct PendingCall {
   bool done = false;
+  bool abandoned = false;
   GVariant* result = nullptr;
   GError* error = nullptr;
+
+  void Finish(GDBusConnection* connection, GAsyncResult* answer) {
+    result = g_dbus_connection_call_finish(connection, answer, &error);
+    done = true;
+    if (abandoned) {
+      if (result != nullptr) {
+        g_variant_unref(result);
+      }
+      g_clear_error(&error);
+      delete this;
+    }
+  }
 };
 
 std::string ErrorText(GError* error) {
@@ -87,30 +102,54 @@ GDBusInterfaceInfo* EventsInterfaceInfo() {
 
 GVariant* CallAndWait(GDBusConnection* connection, const char* path, const char* interface_name,
                       const char* method, GVariant* parameters, const GVariantType* reply_type,
-                      int timeout_ms) {
+                      int timeout_ms, const std::function<bool()>& expired) {
   if (connection == nullptr || g_dbus_connection_is_closed(connection)) {
     if (parameters != nullptr) {
       g_variant_unref(g_variant_ref_sink(parameters));
     }
     throw WebControlError("The object invoked has disconnected from its clients.");
   }
-  PendingCall pending;
+  auto* pending = new PendingCall;
+  const platform::GObjectPtr<GCancellable> cancel(g_cancellable_new());
   g_dbus_connection_call(
       connection, nullptr, path, interface_name, method, parameters, reply_type, G_DBUS_CALL_FLAGS_NONE,
-      timeout_ms, nullptr,
+      timeout_ms, cancel.get(),
       [](GObject* source, GAsyncResult* result, gpointer data) {
-        auto* call = static_cast<PendingCall*>(data);
-        call->result = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, &call->error);
-        call->done = true;
+        static_cast<PendingCall*>(data)->Finish(G_DBUS_CONNECTION(source), result);
       },
-      &pending);
-  platform::IterateUntil(pending.done);
-  if (pending.result == nullptr) {
-    const std::string text = pending.error != nullptr ? ErrorText(pending.error) : "call failed";
-    g_clear_error(&pending.error);
+      pending);
+  if (!expired) {
+    platform::IterateUntil(pending->done);
+  } else {
+    // Woken now and then to look at the clock, since a hung peer sends nothing that would wake us.
+    GMainContext* context = g_main_context_get_thread_default();
+    GSource* tick = g_timeout_source_new(50);
+    g_source_set_callback(
+        tick, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+    g_source_attach(tick, context);
+    while (!pending->done && !expired()) {
+      g_main_context_iteration(context, TRUE);
+    }
+    // An answer that has arrived while a handler held the wait still counts.
+    while (!pending->done && g_main_context_iteration(context, FALSE)) {
+    }
+    g_source_destroy(tick);
+    g_source_unref(tick);
+    if (!pending->done) {
+      pending->abandoned = true;
+      g_cancellable_cancel(cancel.get());
+      throw HostNoAnswerError();
+    }
+  }
+  GVariant* result = pending->result;
+  GError* error = pending->error;
+  delete pending;
+  if (result == nullptr) {
+    const std::string text = error != nullptr ? ErrorText(error) : "call failed";
+    g_clear_error(&error);
     throw WebControlError(text);
   }
-  return pending.result;
+  return result;
 }
 
 WebControlServer::WebControlServer(GDBusConnection* connection, IWebControl& object)
@@ -136,9 +175,27 @@ GVariant* WebControlProxy::Call(const char* member, GVariant* parameters, const 
                                 int timeout_ms) {
   // The answer comes on the host-traffic context, and only that context is served while waiting.
   const HostTrafficScope traffic;
-  return CallAndWait(connection_, kWebControlPath, kWebControlInterface, member, parameters,
-                     reply_type != nullptr ? G_VARIANT_TYPE(reply_type) : nullptr,
-                     std::min(timeout_ms, timeout_ms_));
+  std::chrono::milliseconds limit = AnswerLimitOf(member, limit_);
+  if (!answered_) {
+    limit = std::max(limit, kHostStartLimit);
+  }
+  const AnswerClock::Wait wait(clock_, limit);
+  try {
+    GVariant* result = CallAndWait(connection_, kWebControlPath, kWebControlInterface, member, parameters,
+                                   reply_type != nullptr ? G_VARIANT_TYPE(reply_type) : nullptr, timeout_ms,
+                                   [&wait] { return wait.Expired(); });
+    answered_ = true;
+    return result;
+  } catch (const HostNoAnswerError&) {
+    if (on_no_answer_) {
+      on_no_answer_();
+    }
+    throw;
+  } catch (const WebControlError&) {
+    // A refusal is an answer too: the host has started.
+    answered_ = true;
+    throw;
+  }
 }
 
 }  // namespace playdock::host

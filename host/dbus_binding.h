@@ -2,8 +2,11 @@
 
 #include <gio/gio.h>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
+#include "host/answer_limit.h"
 #include "host/web_control.h"
 #include "host/web_control_binding.h"
 
@@ -16,10 +19,11 @@ GDBusInterfaceInfo* EventsInterfaceInfo();
 // A synchronous call over a peer connection: sent asynchronously, then the thread's default main context
 // (the host-traffic context for the shell's calls) is served until the answer arrives, so calls into this
 // process (events, nested members) run meanwhile.
-// Takes ownership of a floating `parameters`. Throws WebControlError with the peer's error text.
+// Takes ownership of a floating `parameters`. Throws WebControlError with the peer's error text, and
+// HostNoAnswerError once `expired` (when given) says the wait has lasted too long.
 GVariant* CallAndWait(GDBusConnection* connection, const char* path, const char* interface_name,
                       const char* method, GVariant* parameters, const GVariantType* reply_type,
-                      int timeout_ms = G_MAXINT);
+                      int timeout_ms = G_MAXINT, const std::function<bool()>& expired = {});
 
 // Serves an IWebControl object on a connection for as long as this object lives.
 class WebControlServer {
@@ -60,20 +64,25 @@ class EventsProxy : public EventsCaller {
 };
 
 // The shell's side of calling a host's members. Calls are served on the host-traffic context: the
-// user's input and timers wait while a call waits.
+// user's input and timers wait while a call waits. Every call has a bound (answer_limit.h); one that
+// runs out calls `on_no_answer` and throws HostNoAnswerError.
 class WebControlProxy : public WebControlCaller {
  public:
-  explicit WebControlProxy(GDBusConnection* connection) : connection_(connection) {}
+  WebControlProxy(GDBusConnection* connection, AnswerClock& clock, std::function<void()> on_no_answer)
+      : connection_(connection), clock_(clock), on_no_answer_(std::move(on_no_answer)) {}
 
-  // The longest any call waits for its answer from now on (a call that runs out fails).
-  void SetTimeout(int timeout_ms) { timeout_ms_ = timeout_ms; }
+  // The bound of ordinary calls from now on.
+  void SetLimit(std::chrono::milliseconds limit) { limit_ = limit; }
 
  protected:
   GVariant* Call(const char* member, GVariant* parameters, const char* reply_type, int timeout_ms) override;
 
  private:
   GDBusConnection* connection_;
-  int timeout_ms_ = G_MAXINT;
+  AnswerClock& clock_;
+  std::function<void()> on_no_answer_;
+  std::chrono::milliseconds limit_ = kHostAnswerLimit;
+  bool answered_ = false;
 };
 
 }  // namespace playdock::host

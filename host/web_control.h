@@ -20,6 +20,13 @@ class WebControlError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A call whose host did not answer within its bound; the host then counts as dead.
+inline constexpr const char* kNoAnswerText = "The host did not answer in time.";
+class HostNoAnswerError : public WebControlError {
+ public:
+  HostNoAnswerError() : WebControlError(kNoAnswerText) {}
+};
+
 struct WebInput {
   std::string type;
   std::string name;

@@ -19,6 +19,9 @@ namespace playdock::host {
 WebControlClient::WebControlClient() = default;
 
 WebControlClient::~WebControlClient() {
+  if (tell_lost_ != 0) {
+    g_source_remove(tell_lost_);
+  }
   Disconnect();
   proxy_.reset();
   if (connection_ != nullptr) {
@@ -28,6 +31,11 @@ WebControlClient::~WebControlClient() {
 
 void WebControlClient::Disconnect() {
   events_.reset();
+  if (closed_handler_ != 0) {
+    // The shell's own close is a release, not a loss.
+    g_signal_handler_disconnect(connection_, closed_handler_);
+    closed_handler_ = 0;
+  }
   if (connection_ != nullptr && !g_dbus_connection_is_closed(connection_)) {
     // Closing the connection is the release that ends the host.
     g_dbus_connection_close_sync(connection_, nullptr, nullptr);
@@ -46,16 +54,58 @@ bool WebControlClient::Connected() const {
 
 pid_t WebControlClient::HostPid() const { return Connected() && host_ ? host_->Pid() : 0; }
 
-void WebControlClient::SetCallTimeout(int timeout_ms) {
-  call_timeout_ms_ = timeout_ms;
+void WebControlClient::SetCallLimit(std::chrono::milliseconds limit) {
+  call_limit_ = limit;
   if (proxy_) {
-    proxy_->SetTimeout(timeout_ms);
+    proxy_->SetLimit(limit);
   }
+}
+
+std::optional<HostLoss> WebControlClient::Lost() const {
+  if (!lost_ && closed_handler_ != 0 && g_dbus_connection_is_closed(connection_)) {
+    return HostLoss::kCrashed;
+  }
+  return lost_;
+}
+
+void WebControlClient::StoppedAnswering() {
+  if (lost_) {
+    return;
+  }
+  lost_ = HostLoss::kHung;
+  Abandon();
+  ToldLost();
+}
+
+void WebControlClient::Closed() {
+  if (lost_) {
+    return;
+  }
+  lost_ = HostLoss::kCrashed;
+  Disconnect();
+  ToldLost();
+}
+
+void WebControlClient::ToldLost() {
+  // From the main loop: the loss is noticed inside calls and signal emissions, where the shell must not
+  // yet change its tabs.
+  tell_lost_ = g_idle_add(
+      [](gpointer data) {
+        auto* self = static_cast<WebControlClient*>(data);
+        self->tell_lost_ = 0;
+        if (self->OnHostLost) {
+          self->OnHostLost(*self->lost_);
+        }
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 void WebControlClient::Abandon() {
   if (host_ && !reaped_) {
-    platform::TerminateProcess(host_->Pid());
+    // Its web process may be the one that hangs; it would outlive the host until the engine's own
+    // watchdog aborts it.
+    platform::TerminateProcessTree(host_->Pid());
   }
   Disconnect();
 }
@@ -105,9 +155,14 @@ void WebControlClient::Connect() {
   }
   g_dbus_connection_set_exit_on_close(connection, FALSE);
   connection_ = connection;
+  closed_handler_ = g_signal_connect(connection_, "closed",
+                                     G_CALLBACK(+[](GDBusConnection*, gboolean, GError*, gpointer data) {
+                                       static_cast<WebControlClient*>(data)->Closed();
+                                     }),
+                                     this);
   events_ = std::make_unique<EventsServer>(connection_, static_cast<IWebControlEvents&>(*this));
-  proxy_ = std::make_unique<WebControlProxy>(connection_);
-  proxy_->SetTimeout(call_timeout_ms_);
+  proxy_ = std::make_unique<WebControlProxy>(connection_, clock_, [this] { StoppedAnswering(); });
+  proxy_->SetLimit(call_limit_);
   g_dbus_connection_start_message_processing(connection_);
 }
 
@@ -126,26 +181,31 @@ IWebControl& WebControlClient::Server() {
 
 void WebControlClient::ProgressChange(std::int32_t Progress, std::int32_t ProgressMax,
                                       std::int32_t TabHandle) {
+  const AnswerClock::Excuse excuse(clock_);
   if (OnProgressChange) {
     OnProgressChange(Progress, ProgressMax, TabHandle);
   }
 }
 void WebControlClient::StatusTextChange(const std::string& Text, std::int32_t TabHandle) {
+  const AnswerClock::Excuse excuse(clock_);
   if (OnStatusTextChange) {
     OnStatusTextChange(Text, TabHandle);
   }
 }
 void WebControlClient::Foreground() {
+  const AnswerClock::Excuse excuse(clock_);
   if (OnForeground) {
     OnForeground();
   }
 }
 void WebControlClient::DocumentComplete(bool IsApplication, const std::string& Url, std::int32_t TabHandle) {
+  const AnswerClock::Excuse excuse(clock_);
   if (OnDocumentComplete) {
     OnDocumentComplete(IsApplication, Url, TabHandle);
   }
 }
 void WebControlClient::NewTab(std::int32_t& TabHandle, std::int32_t WebHandle) {
+  const AnswerClock::Excuse excuse(clock_);
   if (OnNewTab) {
     OnNewTab(TabHandle, WebHandle);
   }

@@ -3,10 +3,12 @@
 #include <gio/gio.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 
+#include "host/answer_limit.h"
 #include "host/dbus_binding.h"
 #include "host/web_control.h"
 #include "platform/processes.h"
@@ -18,6 +20,10 @@ inline constexpr const char* kNotConnectedText =
     "DefaultInterface is NULL. Component is not connected to Server. You must call \"Connect\" or "
     "\"ConnectTo\" "
     "before this operation";
+
+// How a connected host was lost: its process ended by itself (a crash, a kill from outside), or it did
+// not answer a call within its bound and was ended for that.
+enum class HostLoss { kCrashed, kHung };
 
 // The shell's client component of one browser host: connecting starts a host process of its own
 // (`playdock -Embedding`, found through the class registration) on a private socket; members are
@@ -38,10 +44,14 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   void Disconnect();
   // The host's process id while connected, else 0.
   pid_t HostPid() const;
-  // The longest a member call waits for the host from now on; a call that runs out fails like any other.
-  void SetCallTimeout(int timeout_ms);
+  // The bound of ordinary member calls from now on (kHostAnswerLimit until set). A call that runs out
+  // ends the host, which then counts as lost (kHung), and fails with HostNoAnswerError.
+  void SetCallLimit(std::chrono::milliseconds limit);
   // For a host that no longer answers: ends its process and closes the connection.
   void Abandon();
+  // Set once a connected host has been lost; a host released by the shell is not lost. A connection
+  // that has closed by itself counts at once, before its closing is told.
+  std::optional<HostLoss> Lost() const;
 
   std::function<void(std::int32_t Progress, std::int32_t ProgressMax, std::int32_t TabHandle)>
       OnProgressChange;
@@ -49,6 +59,8 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   std::function<void()> OnForeground;
   std::function<void(bool IsApplication, const std::string& Url, std::int32_t TabHandle)> OnDocumentComplete;
   std::function<void(std::int32_t& TabHandle, std::int32_t WebHandle)> OnNewTab;
+  // The host was lost. Told from the main loop, never from inside a call, once.
+  std::function<void(HostLoss)> OnHostLost;
 
   // Members (from WebControlForwarder): a call before Connect connects first.
 
@@ -62,10 +74,18 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   void DocumentComplete(bool IsApplication, const std::string& Url, std::int32_t TabHandle) override;
   void NewTab(std::int32_t& TabHandle, std::int32_t WebHandle) override;
 
+  void StoppedAnswering();
+  void Closed();
+  void ToldLost();
+
   GDBusConnection* connection_ = nullptr;
+  gulong closed_handler_ = 0;
   std::optional<platform::ChildProcess> host_;
   bool reaped_ = false;
-  int call_timeout_ms_ = G_MAXINT;
+  std::chrono::milliseconds call_limit_ = kHostAnswerLimit;
+  AnswerClock clock_;
+  std::optional<HostLoss> lost_;
+  guint tell_lost_ = 0;
   std::unique_ptr<EventsServer> events_;
   std::unique_ptr<WebControlProxy> proxy_;
 };

@@ -95,6 +95,16 @@ std::vector<ProcessEntry> SnapshotProcesses() {
 
 bool TerminateProcess(pid_t pid) { return pid > 0 && kill(pid, SIGKILL) == 0; }
 
+bool TerminateProcessTree(pid_t root) {
+  if (root <= 0 || kill(root, SIGSTOP) != 0) {
+    return false;
+  }
+  for (const pid_t pid : Descendants(root)) {
+    kill(pid, SIGKILL);
+  }
+  return TerminateProcess(root);
+}
+
 bool IsRunning(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text;

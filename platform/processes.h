@@ -25,6 +25,10 @@ bool TerminateProcess(pid_t pid);
 // ended but are not reaped yet are left out.
 std::vector<pid_t> Descendants(pid_t root);
 
+// Ends a process and everything below it at once. The process is stopped first, so that it starts
+// nothing more while its descendants are found. False when the process itself cannot be ended.
+bool TerminateProcessTree(pid_t root);
+
 // True while the process exists and has not ended (an ended process that is not reaped yet counts as
 // ended).
 bool IsRunning(pid_t pid);

@@ -38,7 +38,7 @@ void ExitCleanup::ReleaseTabs() {
   std::vector<pid_t> hosts;
   for (const auto& client : clients) {
     hosts.push_back(client->HostPid());
-    client->SetCallTimeout(static_cast<int>(kHostAnswerLimit.count()));
+    client->SetCallLimit(kHostAnswerLimit);
     try {
       client->WebCount();
     } catch (const host::WebControlError&) {

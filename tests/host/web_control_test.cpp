@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <glibmm/main.h>
+#include <algorithm>
 #include <array>
 #include <sstream>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "host/frm_client.h"
 
 #include "host/snapshot.h"
+#include "platform/processes.h"
 #include "tests/host/host_fixture.h"
 #include "tests/support/demo_site_process.h"
 #include "tests/support/recording_server.h"
@@ -417,6 +419,103 @@ TEST_F(HostLifeTest, AHostThatDiesDuringACallGivesTheCallerAnErrorNotAHang) {
 
   killer.join();
   EXPECT_THROW(client->WebCount(), host::WebControlError) << "a dead host answers nothing any more";
+}
+
+// A host that stops answering holds no call for ever: the call fails at the bound, the host and what it
+// started are ended, and the client tells the loss once, from the main loop.
+TEST_F(HostLifeTest, ACallToAHostThatStopsAnsweringEndsAtItsBoundAndTheHostCountsAsLost) {
+  struct Case {
+    const char* what;
+    bool stop_process;  // else the page's script never ends, and a call into the page waits for it
+  };
+  for (const Case& c : {Case{"a stopped process", true}, Case{"a page in an endless loop", false}}) {
+    SCOPED_TRACE(c.what);
+    HeardEvents heard;
+    auto client = Connect(heard);
+    std::vector<host::HostLoss> told;
+    client->OnHostLost = [&told](host::HostLoss loss) { told.push_back(loss); };
+    const auto tab = AddTab();
+    client->CreateWeb(tab);
+    ASSERT_TRUE(Open(*client, heard, tab,
+                     "data:text/html,<title>busy</title><input name=user>"
+                     "<script>onload=function(){setTimeout(function(){for(;;){}},1000)}</script>"));
+    WaitFor([] { return false; }, std::chrono::milliseconds(1500));
+    const pid_t pid = client->HostPid();
+    std::vector<pid_t> tree = platform::Descendants(pid);
+    ASSERT_FALSE(tree.empty()) << "the host has its web process";
+    tree.push_back(pid);
+
+    if (c.stop_process) {
+      ASSERT_EQ(kill(pid, SIGSTOP), 0);
+      EXPECT_THROW(client->WebUrl(tab), host::HostNoAnswerError);
+    } else {
+      EXPECT_EQ(client->WebTitle(tab), "busy") << "the host itself still answers";
+      EXPECT_THROW(client->LoginWeb("user", "x", tab), host::HostNoAnswerError);
+    }
+    EXPECT_EQ(client->Lost(), host::HostLoss::kHung);
+    EXPECT_FALSE(client->Connected());
+    EXPECT_THROW(client->WebCount(), host::WebControlError) << "a lost host is not asked again";
+    EXPECT_TRUE(told.empty()) << "told from the main loop, not inside the call";
+    EXPECT_TRUE(
+        WaitFor([&] { return std::ranges::all_of(tree, [](pid_t process) { return HasEnded(process); }); },
+                std::chrono::seconds(5)))
+        << "the host or one of its processes outlived the loss";
+    WaitFor([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(told, std::vector<host::HostLoss>{host::HostLoss::kHung});
+  }
+}
+
+// A crash is told the same way; a host that the shell releases is not lost.
+TEST_F(HostLifeTest, AHostThatEndsByItselfIsToldAsCrashedAndAReleasedOneIsNot) {
+  HeardEvents heard;
+  auto crashing = Connect(heard);
+  auto released = Connect(heard);
+  std::vector<host::HostLoss> told;
+  crashing->OnHostLost = [&told](host::HostLoss loss) { told.push_back(loss); };
+  released->OnHostLost = [&told](host::HostLoss loss) { told.push_back(loss); };
+  crashing->CreateWeb(AddTab());
+  released->CreateWeb(AddTab());
+  const pid_t released_pid = released->HostPid();
+
+  KillHost(crashing->HostPid());
+  released->Disconnect();
+  EXPECT_TRUE(WaitFor([&] { return !told.empty(); }));
+  EXPECT_TRUE(WaitFor([&] { return HasEnded(released_pid); }));
+  WaitFor([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(told, std::vector<host::HostLoss>{host::HostLoss::kCrashed});
+  EXPECT_EQ(crashing->Lost(), host::HostLoss::kCrashed);
+  EXPECT_EQ(released->Lost(), std::nullopt);
+}
+
+// The bound counts only the time the host keeps the shell waiting: while the shell handles that host's
+// own event inside a wait (a dialog, say), the host is the one that waits.
+TEST(AnswerClock, TimeSpentHandlingTheHostsOwnEventsInsideAWaitDoesNotCount) {
+  using std::chrono::milliseconds;
+  const auto pause = [](milliseconds time) { std::this_thread::sleep_for(time); };
+  host::AnswerClock clock;
+  host::AnswerClock other;
+  host::AnswerClock::Wait outer(clock, milliseconds(400));
+  {
+    const host::AnswerClock::Excuse handling(clock);
+    host::AnswerClock::Wait inner(clock, milliseconds(400));
+    {
+      const host::AnswerClock::Excuse nested(clock);
+      pause(milliseconds(600));
+    }
+    EXPECT_FALSE(inner.Expired()) << "its own handler's time is excused";
+    pause(milliseconds(500));
+    EXPECT_TRUE(inner.Expired()) << "the host kept it waiting";
+  }
+  EXPECT_FALSE(outer.Expired()) << "the whole handler, inner call included, held the outer wait";
+  {
+    // Another host's handler is no excuse: this host could have answered meanwhile.
+    const host::AnswerClock::Excuse elsewhere(other);
+    pause(milliseconds(500));
+  }
+  EXPECT_TRUE(outer.Expired());
+
+  EXPECT_EQ(host::AnswerLimitOf("WebUrl", host::kHostAnswerLimit), host::kHostAnswerLimit);
+  EXPECT_EQ(host::AnswerLimitOf("SaveWebToPic", milliseconds(100)), host::kHostPictureLimit);
 }
 
 TEST_F(HostLifeTest, TwoTabsShowTheirHostsPagesOnTheScreen) {
