@@ -7,9 +7,15 @@
 #include "startup/accessible.h"
 
 namespace playdock::shell {
+namespace {
+
+constexpr const char* kTabIcon = "applications-games";
+constexpr const char* kLostTabIcon = "dialog-warning";
+
+}  // namespace
 
 N_TRzTabSheet::N_TRzTabSheet(TabContext context) : context_(std::move(context)) {
-  tab_image_.set_from_icon_name("applications-games", Gtk::ICON_SIZE_MENU);
+  tab_image_.set_from_icon_name(kTabIcon, Gtk::ICON_SIZE_MENU);
   tab_image_.set_size_request(20, 20);
   tab_label_.pack_start(tab_image_, Gtk::PACK_SHRINK);
   tab_label_.pack_start(tab_caption_, Gtk::PACK_EXPAND_WIDGET);
@@ -30,7 +36,28 @@ N_TRzTabSheet::N_TRzTabSheet(TabContext context) : context_(std::move(context)) 
   signal_size_allocate().connect([this](Gtk::Allocation&) { FrameResize(); });
   // A tab outlives its browser window (freed before the tab closes, or gone with a crashed host); only
   // the strip's commands remove tabs.
-  signal_plug_removed().connect([] { return true; }, false);
+  page_.signal_plug_removed().connect([] { return true; }, false);
+  add(page_, "page");
+  add(lost_panel_, "lost");
+  page_.show();
+  set_visible_child(page_);
+  lost_panel_.ReloadButton().signal_clicked().connect([this] { reload_clicked_.emit(); });
+}
+
+void N_TRzTabSheet::ShowHostLost(host::HostLoss loss) {
+  lost_ = loss;
+  tmrFresh.disconnect();
+  lost_panel_.Show(loss);
+  set_visible_child(lost_panel_);
+  tab_image_.set_from_icon_name(kLostTabIcon, Gtk::ICON_SIZE_MENU);
+}
+
+void N_TRzTabSheet::ReplaceHost() {
+  FWebControl.reset();
+  lost_.reset();
+  set_visible_child(page_);
+  tab_image_.set_from_icon_name(kTabIcon, Gtk::ICON_SIZE_MENU);
+  StartRefreshTimer();
 }
 
 N_TRzTabSheet::~N_TRzTabSheet() {
@@ -69,6 +96,10 @@ host::WebControlClient& N_TRzTabSheet::WebControl() {
     client->OnStatusTextChange = [&events](const std::string& text, std::int32_t tab) {
       events.WebControl1StatusTextChange(text, tab);
     };
+    // Told from the main loop, while the client lives: every tab of that host shows the loss.
+    client->OnHostLost = [&strip = context_.strip, raw = client.get()](host::HostLoss loss) {
+      strip.HostLost(*raw, loss);
+    };
     FWebControl = client;
     client->Connect();
     client->Serverhandle(context_.main_window());
@@ -76,7 +107,7 @@ host::WebControlClient& N_TRzTabSheet::WebControl() {
   return *FWebControl;
 }
 
-std::int32_t N_TRzTabSheet::TabHandle() { return static_cast<std::int32_t>(get_id()); }
+std::int32_t N_TRzTabSheet::TabHandle() { return static_cast<std::int32_t>(page_.get_id()); }
 
 void N_TRzTabSheet::SetCaption(const std::string& caption) {
   caption_ = caption;
@@ -104,7 +135,8 @@ void N_TRzTabSheet::SetRefreshInterval(std::optional<unsigned> milliseconds) {
 
 void N_TRzTabSheet::StartRefreshTimer() {
   tmrFresh.disconnect();
-  if (refresh_interval_) {
+  // A lost page has nothing to refresh; its interval starts again with the reloaded page.
+  if (refresh_interval_ && !PageLost()) {
     tmrFresh = Glib::signal_timeout().connect(
         [this] {
           tmrTimer();
@@ -131,7 +163,7 @@ void N_TRzTabSheet::tmrTimer() {
 }
 
 void N_TRzTabSheet::FrameResize() {
-  if (FWebControl && context_.strip.IsActive(*this)) {
+  if (FWebControl && !PageLost() && context_.strip.IsActive(*this)) {
     try {
       FWebControl->SetParent(TabHandle());
     } catch (const std::exception&) {

@@ -5,6 +5,7 @@
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/socket.h>
+#include <gtkmm/stack.h>
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "host/web_control_client.h"
+#include "shell/tabs/lost_page_panel.h"
 
 namespace playdock::shell {
 
@@ -32,7 +34,8 @@ inline constexpr const char* kLoadingCaption = "载入中";
 
 // One tab of the strip: a window of its own (TabHandle) in which the tab's host shows its browser.
 // Tabs made for a page's new window share the opener's client object; the last tab of a host frees it.
-class N_TRzTabSheet : public Gtk::Socket {
+// Once its host is lost, the tab shows why in place of the page, with a way to load the page again.
+class N_TRzTabSheet : public Gtk::Stack {
  public:
   explicit N_TRzTabSheet(TabContext context);
   ~N_TRzTabSheet() override;
@@ -45,6 +48,23 @@ class N_TRzTabSheet : public Gtk::Socket {
   void ShareWebControl(std::shared_ptr<host::WebControlClient> client) { FWebControl = std::move(client); }
 
   std::int32_t TabHandle();
+  // The window the host's browser is shown in.
+  Gtk::Socket& PageSocket() { return page_; }
+
+  // The profile folder the tab's host was started with, as the user's settings name it.
+  std::string ProfileFolder;
+  // The address of the last page the tab was told of: where a reload after a lost host goes.
+  std::string LastUrl;
+
+  // The host is lost: the tab shows that in place of the page until ReplaceHost.
+  void ShowHostLost(host::HostLoss loss);
+  bool PageLost() const { return lost_.has_value(); }
+  LostPagePanel& LostPanel() { return lost_panel_; }
+  // Lets go of the lost host's client (other tabs may still share it) and shows the page again; the next
+  // WebControl() starts a new host.
+  void ReplaceHost();
+  // The user asked to load the lost page again.
+  sigc::signal<void()>& signal_reload_clicked() { return reload_clicked_; }
 
   std::string GameUrlID;
   bool LoginAcc = false;
@@ -78,6 +98,10 @@ class N_TRzTabSheet : public Gtk::Socket {
   void FrameResize();
 
   TabContext context_;
+  Gtk::Socket page_;
+  LostPagePanel lost_panel_;
+  std::optional<host::HostLoss> lost_;
+  sigc::signal<void()> reload_clicked_;
   std::shared_ptr<host::WebControlClient> FWebControl;
   std::string caption_;
   std::string hint_;

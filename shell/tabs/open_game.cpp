@@ -18,6 +18,8 @@ N_TRzTabSheet& GameOpener::OpenInProfile(const std::string& folder, const std::s
   startup::WithProfile(redirection_, folder, [&] {
     N_TRzTabSheet& tab = tabs_.NewGameTab();
     tab.GameUrlID = game_url_id;
+    tab.ProfileFolder = folder;
+    tab.LastUrl = url;
     tab.WebControl().Navigate(tab.TabHandle(), url, post_data);
     if (prepare) {
       prepare(tab);
@@ -25,6 +27,32 @@ N_TRzTabSheet& GameOpener::OpenInProfile(const std::string& folder, const std::s
     opened = &tab;
   });
   return *opened;
+}
+
+bool GameOpener::ReloadLostPage(N_TRzTabSheet& tab) {
+  if (!tabs_.Contains(&tab) || !tab.PageLost()) {
+    return false;
+  }
+  const std::string url = tab.LastUrl;
+  try {
+    startup::WithProfile(redirection_, tab.ProfileFolder, [&] {
+      tab.ReplaceHost();
+      host::WebControlClient& client = tab.WebControl();
+      client.CreateWeb(tab.TabHandle());
+      client.Navigate(tab.TabHandle(), url, {});
+    });
+  } catch (const std::exception& error) {
+    // No new host: the tab stays as it was, saying why.
+    if (tabs_.Contains(&tab)) {
+      tab.ShowHostLost(host::HostLoss::kCrashed);
+      tab.LostPanel().ShowReloadError(error.what());
+    }
+    return false;
+  }
+  if (tabs_.Contains(&tab) && tabs_.IsActive(tab)) {
+    tabs_.pcMainChange();  // the new host shows its browser in the tab
+  }
+  return true;
 }
 
 N_TRzTabSheet& GameOpener::OpenGame(const TreeNodeRecord& node, const TreeNodeRecord* parent,

@@ -37,6 +37,11 @@ class GameOpener {
   // without a context node.
   N_TRzTabSheet* QuickLoginItemClick(const std::optional<ContextNode>& context, const std::string& item_hint);
 
+  // Loads a tab's page again after its host was lost: a new host started with the tab's profile folder
+  // (the same account, or the same anonymous folder) opens the tab's last address. False when the tab
+  // is not lost, or no host could be started (the tab then says so).
+  bool ReloadLostPage(N_TRzTabSheet& tab);
+
   // The anonymous folder text for a suffix ("VelkorCache\\AppTemp" + suffix, or + the tick count).
   static std::string AnonymousFolder(const std::string& suffix);
 

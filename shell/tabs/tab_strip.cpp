@@ -127,6 +127,7 @@ N_TRzTabSheet& TabStrip::AppendTab(std::shared_ptr<host::WebControlClient> clien
   pcMain.append_page(*tab, tab->TabLabel());
   pcMain.set_tab_reorderable(*tab, true);
   tab->signal_close_clicked().connect([this] { pcMainClose(); });
+  tab->signal_reload_clicked().connect([this, tab] { reload_requested_.emit(*tab); });
   ShowCloseButtons();
   return *tab;
 }
@@ -148,7 +149,7 @@ N_TRzTabSheet* TabStrip::Find(std::int32_t handle) {
   }
   for (int i = 0; i < pcMain.get_n_pages(); ++i) {
     N_TRzTabSheet* tab = At(i);
-    if (tab != nullptr && tab->get_realized() && tab->TabHandle() == handle) {
+    if (tab != nullptr && tab->PageSocket().get_realized() && tab->TabHandle() == handle) {
       return tab;
     }
   }
@@ -328,6 +329,15 @@ void TabStrip::RemoveDeadTab(N_TRzTabSheet& tab) {
   RemovePage(tab);
 }
 
+void TabStrip::HostLost(const host::WebControlClient& client, host::HostLoss loss) {
+  for (int i = 0; i < Count(); ++i) {
+    N_TRzTabSheet* tab = At(i);
+    if (tab != nullptr && tab->SharedWebControl().get() == &client && !tab->PageLost()) {
+      tab->ShowHostLost(loss);
+    }
+  }
+}
+
 void TabStrip::pcMainChange() {
   N_TRzTabSheet* tab = Active();
   if (tab != current_) {
@@ -335,7 +345,10 @@ void TabStrip::pcMainChange() {
     current_ = tab;
   }
   active_url_.clear();
-  if (tab != nullptr && tab->SharedWebControl()) {
+  if (tab != nullptr && tab->PageLost()) {
+    // Nothing to ask a lost host: the address is the page's last one, which a reload opens again.
+    active_url_ = tab->LastUrl;
+  } else if (tab != nullptr && tab->SharedWebControl()) {
     const auto client = tab->SharedWebControl();
     const std::int32_t handle = tab->TabHandle();
     try {
@@ -346,8 +359,16 @@ void TabStrip::pcMainChange() {
         return;
       }
       active_url_ = url;
+      tab->LastUrl = url;
     } catch (const host::WebControlError&) {
-      if (Contains(tab) && HostGone(*tab)) {
+      if (!Contains(tab)) {
+        return;
+      }
+      if (const auto loss = client->Lost()) {
+        // Shown now rather than when the loss is told from the main loop.
+        HostLost(*client, *loss);
+        active_url_ = tab->LastUrl;
+      } else if (HostGone(*tab)) {
         RemoveDeadTab(*tab);
         return;
       }
@@ -438,7 +459,8 @@ bool TabStrip::pcMainMouseDown(GdkEventButton* event) {
     const Gtk::Allocation area = page->get_allocation();
     int x = 0;
     int y = 0;
-    page->get_window()->get_root_coords(0, 0, x, y);
+    // The page draws on the strip's window: its allocation is in that window's coordinates.
+    page->get_window()->get_root_coords(area.get_x(), area.get_y(), x, y);
     if (event->x_root >= x && event->x_root < x + area.get_width() && event->y_root >= y &&
         event->y_root < y + area.get_height()) {
       return false;

@@ -63,8 +63,8 @@ class TabStrip {
   void CloseAll();
 
   // The strip's tab change: the active tab's browser fills its tab, the address it shows is read (a tab
-  // whose host has gone is removed instead), and signal_active_changed tells the window (also when the
-  // active tab's title changed).
+  // whose host was lost shows that instead; one that never got a host is removed), and
+  // signal_active_changed tells the window (also when the active tab's title changed).
   void pcMainChange();
   sigc::signal<void(N_TRzTabSheet*)>& signal_active_changed() { return active_changed_; }
   // The active tab's address, as read at the last change.
@@ -78,6 +78,11 @@ class TabStrip {
   sigc::signal<void()>& signal_new_page() { return new_page_; }
   // A tab is about to leave the strip (closed, or its host gone); it still exists.
   sigc::signal<void(N_TRzTabSheet*)>& signal_tab_removed() { return tab_removed_; }
+  // Every tab of a lost host shows the loss in place of its page; the strip and the other tabs go on.
+  void HostLost(const host::WebControlClient& client, host::HostLoss loss);
+  // A tab's "重新载入" was pressed: the owner of the profile settings starts a new host for it.
+  sigc::signal<void(N_TRzTabSheet&)>& signal_reload_requested() { return reload_requested_; }
+
   // A right press on the active tab: its menu, at the pointer.
   sigc::signal<void(GdkEventButton*)>& signal_tab_menu() { return tab_menu_; }
 
@@ -100,7 +105,7 @@ class TabStrip {
   // Before `leaving` (the active tab) goes: the tab before it (or the new first one) takes its place,
   // with its password; when that is refused, the nearest unprotected tab. False when none may.
   bool HandOver(N_TRzTabSheet& leaving);
-  // Removes a tab whose host has gone, without calling the host.
+  // Removes a tab that never got its host, without calling the host.
   void RemoveDeadTab(N_TRzTabSheet& tab);
   void RemovePage(N_TRzTabSheet& tab);
   void ShowCloseButtons();
@@ -119,6 +124,7 @@ class TabStrip {
   sigc::signal<void()> new_page_;
   sigc::signal<void(N_TRzTabSheet*)> tab_removed_;
   sigc::signal<void(GdkEventButton*)> tab_menu_;
+  sigc::signal<void(N_TRzTabSheet&)> reload_requested_;
   sigc::connection veto_;
   sigc::connection switch_page_;
   sigc::connection pending_change_;

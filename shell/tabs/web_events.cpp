@@ -15,7 +15,8 @@ int ProgressPercent(std::int32_t progress, std::int32_t progress_max) {
   return static_cast<int>(std::nearbyint(static_cast<double>(progress) / progress_max * 100.0));
 }
 
-void TWebEvents::WebControl1DocumentComplete(bool IsApplication, const std::string&, std::int32_t TabHandle) {
+void TWebEvents::WebControl1DocumentComplete(bool IsApplication, const std::string& Url,
+                                             std::int32_t TabHandle) {
   if (!IsApplication) {
     return;
   }
@@ -23,6 +24,7 @@ void TWebEvents::WebControl1DocumentComplete(bool IsApplication, const std::stri
   if (tab == nullptr) {
     return;
   }
+  tab->LastUrl = Url;
   if (tab->AllowChangeCaption) {
     const std::string title = tab->WebControl().WebTitle(TabHandle);
     // The call served other hosts' events meanwhile: the tab is looked up again.
@@ -57,8 +59,10 @@ void TWebEvents::WebControl1NewTab(std::int32_t& TabHandle, std::int32_t) {
   // A pop-up belongs to its opener's address: a login form captured there is saved under that address,
   // where the quick-login menu finds it.
   const std::string game_url_id = opener->GameUrlID;
+  const std::string profile_folder = opener->ProfileFolder;
   N_TRzTabSheet& tab = tabs_.NewWindowTab(opener->SharedWebControl());
   tab.GameUrlID = game_url_id;
+  tab.ProfileFolder = profile_folder;
   TabHandle = tab.TabHandle();
 }
 

@@ -171,6 +171,7 @@ void TFrmMultOpenApp::Wire() {
   tabs_.signal_tab_menu().connect(
       [this](GdkEventButton* event) { tab_menu_.Popup(reinterpret_cast<const GdkEvent*>(event)); });
   tab_menu_.signal_new_page().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::NewBlankPage));
+  tabs_.signal_reload_requested().connect([this](N_TRzTabSheet& tab) { opener_.ReloadLostPage(tab); });
   address_.signal_open().connect([this](const std::string& url) { opener_.OpenGame(url, "", ""); });
   address_.signal_home().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::actOpenMainUrlExecute));
   status_.WebConfigPane().signal_clicked().connect(

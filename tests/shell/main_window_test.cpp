@@ -226,7 +226,8 @@ TEST_F(MainWindowTest, WithATrayTheWindowHidesInItWhilePagesLiveOnAndComesBackWi
   main_->Keys().signal_tray_key().emit();
   EXPECT_FALSE(icon.InTray());
   EXPECT_TRUE(main_->get_visible());
-  EXPECT_TRUE(WaitFor([&] { return static_cast<bool>(tab.get_plug_window()); }, std::chrono::seconds(5)))
+  EXPECT_TRUE(
+      WaitFor([&] { return static_cast<bool>(tab.PageSocket().get_plug_window()); }, std::chrono::seconds(5)))
       << "the page did not come back into its tab";
   EXPECT_EQ(main_->Tabs().Count(), 1);
 

@@ -2,11 +2,15 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <csignal>
 #include <set>
 
 #include "host/web_control_class.h"
 #include "platform/class_registry.h"
+#include "platform/processes.h"
 #include "shell/accounts/login_data.h"
+#include "shell/tabs/lost_page_panel.h"
 #include "shell/window/main_window.h"
 #include "startup/profile.h"
 #include "store/account_queries.h"
@@ -162,6 +166,90 @@ TEST_F(MultiAccountTest, TwoAccountsOfOneGameStayLoggedInSideBySideAndAfterARest
   N_TRzTabSheet& b2 = Open(account_b_);
   EXPECT_TRUE(WaitForHint(a2, "[A]logged in as A"));
   EXPECT_TRUE(WaitForHint(b2, "[B]logged in as B"));
+}
+
+// Three accounts side by side; one account's host crashes (killed from outside) or hangs (stopped). The
+// shell and the other two go on; the lost tab stays, says what happened, and loads its page again in a
+// new host of the same account.
+TEST_F(MultiAccountTest, ALostHostLeavesTheOtherAccountsAloneAndItsTabReloadsIntoTheSameAccount) {
+  const std::string account_c = AddAccount("C", "pc");
+  std::vector<N_TRzTabSheet*> tabs;
+  for (const auto& [id, name] : {std::pair{account_a_, "A"}, {account_b_, "B"}, {account_c, "C"}}) {
+    N_TRzTabSheet& tab = Open(id);
+    tab.WebControl().Navigate(tab.TabHandle(), Site().Base() + "/games/stellar/login",
+                              std::string("user=") + name + "&pwd=p&zone=1");
+    ASSERT_TRUE(WaitForHint(tab, std::string("[") + name + "]logged in as " + name));
+    tabs.push_back(&tab);
+  }
+  N_TRzTabSheet& a = *tabs[0];
+  N_TRzTabSheet& b = *tabs[1];
+  N_TRzTabSheet& c = *tabs[2];
+  const std::string b_url = Site().Base() + "/games/stellar/?zone=1";
+  const auto title_of = [](N_TRzTabSheet& tab) {
+    try {
+      return tab.WebControl().WebTitle(tab.TabHandle());
+    } catch (const host::WebControlError& error) {
+      return std::string("<") + error.what() + ">";
+    }
+  };
+
+  struct Case {
+    const char* what;
+    int signal;
+    const char* reason;
+  };
+  for (const Case& lost :
+       {Case{"crashed", SIGKILL, shell::kPageCrashedText}, Case{"hung", SIGSTOP, shell::kPageHungText}}) {
+    SCOPED_TRACE(lost.what);
+    ASSERT_TRUE(main_->Tabs().ActivateTab(a));
+    const pid_t b_host = b.WebControl().HostPid();
+    std::vector<pid_t> b_processes = platform::Descendants(b_host);
+    b_processes.push_back(b_host);
+    ASSERT_EQ(kill(b_host, lost.signal), 0);
+    if (lost.signal == SIGKILL) {
+      // Noticed without anybody calling the host.
+      EXPECT_TRUE(WaitFor([&] { return b.PageLost(); }, std::chrono::seconds(5)));
+      EXPECT_TRUE(main_->Tabs().ActivateTab(b));
+    } else {
+      // Noticed by the first call that gets no answer: the switch to the tab shows it its window.
+      EXPECT_TRUE(main_->Tabs().ActivateTab(b));
+      EXPECT_TRUE(WaitFor([&] { return b.PageLost(); }, host::kHostAnswerLimit * 3));
+    }
+    WaitFor([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(main_->Tabs().Count(), 3) << "the lost tab stays";
+    EXPECT_EQ(main_->Tabs().Active(), &b);
+    EXPECT_EQ(b.get_visible_child(), &b.LostPanel());
+    EXPECT_EQ(b.LostPanel().Reason().get_text(), lost.reason);
+    EXPECT_EQ(b.LostPanel().ReloadButton().get_label(), shell::kReloadPageText);
+    EXPECT_EQ(main_->Tabs().ActiveUrl(), b_url) << "the address bar keeps the lost page's address";
+    EXPECT_TRUE(
+        WaitFor([&] { return std::ranges::all_of(b_processes, [](pid_t pid) { return HasEnded(pid); }); },
+                std::chrono::seconds(5)))
+        << "nothing of the lost host is left";
+
+    // The others answer, switch and reload as before.
+    EXPECT_EQ(title_of(a), "logged in as A");
+    EXPECT_EQ(title_of(c), "logged in as C");
+    EXPECT_TRUE(main_->Tabs().ActivateTab(c));
+    EXPECT_EQ(main_->Tabs().ActiveUrl(), b_url);  // the same address, of the other account
+    c.WebControl().WebRefresh(c.TabHandle());
+    EXPECT_EQ(title_of(c), "logged in as C");
+    ASSERT_TRUE(main_->Tabs().ActivateTab(b));
+
+    b.LostPanel().ReloadButton().clicked();
+    EXPECT_EQ(registry_.Read(kUserShellFolders, "Cookies"), cookies_);
+    EXPECT_EQ(registry_.Read(kUserShellFolders, "Cache"), cache_);
+    ASSERT_FALSE(b.PageLost());
+    EXPECT_EQ(b.get_visible_child(), &b.PageSocket());
+    const pid_t new_host = b.WebControl().HostPid();
+    hosts_seen_.insert(new_host);
+    EXPECT_NE(new_host, b_host);
+    EXPECT_TRUE(WaitFor([&] { return title_of(b) == "logged in as B"; }))
+        << "the account's own login, from its folder: " << title_of(b);
+    EXPECT_TRUE(WaitFor([&] { return static_cast<bool>(b.PageSocket().get_plug_window()); }))
+        << "the new host shows its page in the tab";
+    EXPECT_EQ(b.WebControl().WebUrl(b.TabHandle()), b_url);
+  }
 }
 
 TEST_F(MultiAccountTest, AnonymousOpensGetFoldersOfTheirOwnUnlessTheyNameOne) {

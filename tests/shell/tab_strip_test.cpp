@@ -164,23 +164,33 @@ TEST_F(TabStripTest, ClosingKeepsTheLastTabAsksForLockedTabsAndHandsOverWithTheR
   (void)d;
 }
 
-TEST_F(TabStripTest, ATabWhoseHostDiedIsRemovedWhenReachedAndCanBeClosed) {
+TEST_F(TabStripTest, EveryTabOfADeadHostShowsItStaysWhenReachedAndClosesLikeAnyOther) {
   N_TRzTabSheet& a = OpenPage("/news/");
-  N_TRzTabSheet& b = OpenPage("/ee/top.htm");
+  N_TRzTabSheet& b = OpenPage("/games/stellar/popup?auto=1");
+  ASSERT_TRUE(WaitFor([&] { return Tabs().Count() == 3; })) << "b's page opens a pop-up";
+  N_TRzTabSheet& popup = *Tabs().At(2);
+  ASSERT_EQ(popup.SharedWebControl(), b.SharedWebControl());
   N_TRzTabSheet& c = OpenPage("/status");
-  const pid_t b_host = b.WebControl().HostPid();
-  KillHost(b_host);
-  ASSERT_TRUE(WaitFor([&] { return !b.SharedWebControl()->Connected(); }));
+  KillHost(b.WebControl().HostPid());
+  EXPECT_TRUE(WaitFor([&] { return b.PageLost() && popup.PageLost(); })) << "both tabs of that host";
+  EXPECT_FALSE(a.PageLost());
+  EXPECT_FALSE(c.PageLost());
   ASSERT_TRUE(Tabs().ActivateTab(b));
-  EXPECT_TRUE(WaitFor([&] { return Tabs().Count() == 2; })) << "switching to it removes it";
-  EXPECT_EQ(Active(), &c) << "the tab that was active before stays";
-  Settle();  // the change to c is handled while its host lives
+  Settle();
+  EXPECT_EQ(Tabs().Count(), 4) << "switching to it keeps it";
+  EXPECT_EQ(Active(), &b);
 
-  KillHost(c.WebControl().HostPid());
-  ASSERT_TRUE(WaitFor([&] { return !c.SharedWebControl()->Connected(); }));
   EXPECT_TRUE(Tabs().pcMainClose()) << "a dead active tab closes like any other";
-  EXPECT_EQ(Tabs().Count(), 1);
+  EXPECT_EQ(Tabs().Count(), 3);
   EXPECT_EQ(Active(), &a);
+  EXPECT_TRUE(popup.PageLost()) << "the other tab of that host stays as it was";
+
+  ASSERT_TRUE(Tabs().ActivateTab(c));
+  Settle();
+  KillHost(c.WebControl().HostPid());
+  ASSERT_TRUE(WaitFor([&] { return c.PageLost(); }));
+  EXPECT_TRUE(Tabs().pcMainClose());
+  EXPECT_EQ(Tabs().Count(), 2);
 }
 
 TEST_F(TabStripTest, RenamingGivesTheTabANameOfItsOwnThatPagesNoLongerChange) {
