@@ -7,3 +7,15 @@ if(PLAYDOCK_SANITIZE)
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
 endif()
+
+# The fuzz build: every object is instrumented for libFuzzer's coverage and checked by the same sanitizers;
+# only the harnesses link libFuzzer's driver. Clang's warnings differ from GCC's, which the normal builds
+# hold to -Werror; here they are shown, not fatal.
+if(PLAYDOCK_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "the fuzz build needs clang (scripts/fuzz.sh sets it)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined -Wno-error)
+  add_link_options(-fsanitize=address,undefined)
+endif()

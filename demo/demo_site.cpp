@@ -93,12 +93,7 @@ DemoSite::DemoSite(DemoSiteOptions options) : impl_(std::make_unique<Impl>(std::
           request.body.assign(data_pointer, size);
           g_bytes_unref(bytes);
         }
-        if (request.method == "POST" && request.content_type == "application/x-www-form-urlencoded" &&
-            request.body.find('\0') == std::string::npos) {
-          GHashTable* form = soup_form_decode(request.body.c_str());
-          request.form = ToMap(form);
-          g_hash_table_unref(form);
-        }
+        DecodeForm(request);
 
         Response response;
         try {
@@ -139,6 +134,15 @@ std::uint16_t DemoSite::Port() const { return impl_->port; }
 std::string DemoSite::BaseAddress() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
 
 std::string DemoSite::PublicKeyHex() const { return impl_->updates.Signer().PublicKeyHex(); }
+
+void DecodeForm(Request& request) {
+  if (request.method == "POST" && request.content_type == "application/x-www-form-urlencoded" &&
+      request.body.find('\0') == std::string::npos) {
+    GHashTable* form = soup_form_decode(request.body.c_str());
+    request.form = ToMap(form);
+    g_hash_table_unref(form);
+  }
+}
 
 Response DemoSite::Answer(const Request& request) {
   if (request.method != "GET" && request.method != "HEAD" && request.method != "POST") {

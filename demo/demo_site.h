@@ -17,6 +17,9 @@ struct DemoSiteOptions {
   std::size_t max_request_body = 1 << 20;
 };
 
+// Fills the form of a url-encoded POST body, as the server decodes it before Answer.
+void DecodeForm(Request& request);
+
 // The stand-in for the maker's web servers, listening on 127.0.0.1 in the thread-default main context.
 class DemoSite {
  public:

@@ -8,7 +8,7 @@ packages=(
   libgtkmm-3.0-dev libsqlite3-dev uuid-dev nlohmann-json3-dev libsoup-3.0-dev zlib1g-dev libssl-dev libwebkit2gtk-4.1-dev libx11-dev libxfixes-dev libxtst-dev
   libkeybinder-3.0-dev libayatana-appindicator3-dev
   libgtest-dev libatspi2.0-dev desktop-file-utils
-  clang-format xvfb xauth x11-utils openbox trayer dbus at-spi2-core imagemagick python3
+  clang-format clang libclang-rt-14-dev xvfb xauth x11-utils openbox trayer dbus at-spi2-core imagemagick python3
   fonts-wqy-microhei
 )
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up and runs every test: the format and layering checks, the test suite of the normal build and
-# the same suite built with sanitizers. Every test runs on a private desktop session: its own Xvfb display
+# Sets everything up and runs every test: the format and layering checks, the test suite of the normal build,
+# the same suite built with sanitizers, and a short run of every fuzzer. Every test runs on a private desktop session: its own Xvfb display
 # with a window manager and its own session bus (scripts/desktop-session.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,3 +19,6 @@ run_suite build
 
 scripts/build.sh asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_suite build-asan
+
+# Every reader of outside input, fuzzed briefly: any crash or sanitizer report fails the run.
+scripts/fuzz.sh 20
