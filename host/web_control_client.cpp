@@ -68,27 +68,18 @@ std::optional<HostLoss> WebControlClient::Lost() const {
   return lost_;
 }
 
-void WebControlClient::StoppedAnswering() {
+void WebControlClient::Lose(HostLoss loss) {
   if (lost_) {
     return;
   }
-  lost_ = HostLoss::kHung;
-  Abandon();
-  ToldLost();
-}
-
-void WebControlClient::Closed() {
-  if (lost_) {
-    return;
+  lost_ = loss;
+  if (loss == HostLoss::kHung) {
+    Abandon();
+  } else {
+    Disconnect();
   }
-  lost_ = HostLoss::kCrashed;
-  Disconnect();
-  ToldLost();
-}
-
-void WebControlClient::ToldLost() {
-  // From the main loop: the loss is noticed inside calls and signal emissions, where the shell must not
-  // yet change its tabs.
+  // Told from the main loop: the loss is noticed inside calls and signal emissions, where the shell must
+  // not yet change its tabs.
   tell_lost_ = g_idle_add(
       [](gpointer data) {
         auto* self = static_cast<WebControlClient*>(data);
@@ -157,11 +148,11 @@ void WebControlClient::Connect() {
   connection_ = connection;
   closed_handler_ = g_signal_connect(connection_, "closed",
                                      G_CALLBACK(+[](GDBusConnection*, gboolean, GError*, gpointer data) {
-                                       static_cast<WebControlClient*>(data)->Closed();
+                                       static_cast<WebControlClient*>(data)->Lose(HostLoss::kCrashed);
                                      }),
                                      this);
   events_ = std::make_unique<EventsServer>(connection_, static_cast<IWebControlEvents&>(*this));
-  proxy_ = std::make_unique<WebControlProxy>(connection_, clock_, [this] { StoppedAnswering(); });
+  proxy_ = std::make_unique<WebControlProxy>(connection_, clock_, [this] { Lose(HostLoss::kHung); });
   proxy_->SetLimit(call_limit_);
   g_dbus_connection_start_message_processing(connection_);
 }

@@ -74,9 +74,8 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   void DocumentComplete(bool IsApplication, const std::string& Url, std::int32_t TabHandle) override;
   void NewTab(std::int32_t& TabHandle, std::int32_t WebHandle) override;
 
-  void StoppedAnswering();
-  void Closed();
-  void ToldLost();
+  // Ends what is left of the host (all of it, when it hangs) and tells OnHostLost once.
+  void Lose(HostLoss loss);
 
   GDBusConnection* connection_ = nullptr;
   gulong closed_handler_ = 0;

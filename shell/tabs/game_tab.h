@@ -59,6 +59,7 @@ class N_TRzTabSheet : public Gtk::Stack {
   // The host is lost: the tab shows that in place of the page until ReplaceHost.
   void ShowHostLost(host::HostLoss loss);
   bool PageLost() const { return lost_.has_value(); }
+  std::optional<host::HostLoss> Loss() const { return lost_; }
   LostPagePanel& LostPanel() { return lost_panel_; }
   // Lets go of the lost host's client (other tabs may still share it) and shows the page again; the next
   // WebControl() starts a new host.

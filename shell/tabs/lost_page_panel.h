@@ -25,6 +25,7 @@ class LostPagePanel : public Gtk::Box {
   void ShowReloadError(const std::string& text);
   Gtk::Button& ReloadButton() { return btnReloadPage; }
   const Gtk::Label& Reason() const { return lblPageLost; }
+  const Gtk::Label& Detail() const { return detail_; }
 
  private:
   Gtk::Image icon_;

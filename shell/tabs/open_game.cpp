@@ -34,6 +34,7 @@ bool GameOpener::ReloadLostPage(N_TRzTabSheet& tab) {
     return false;
   }
   const std::string url = tab.LastUrl;
+  const host::HostLoss loss = *tab.Loss();
   try {
     startup::WithProfile(redirection_, tab.ProfileFolder, [&] {
       tab.ReplaceHost();
@@ -44,7 +45,7 @@ bool GameOpener::ReloadLostPage(N_TRzTabSheet& tab) {
   } catch (const std::exception& error) {
     // No new host: the tab stays as it was, saying why.
     if (tabs_.Contains(&tab)) {
-      tab.ShowHostLost(host::HostLoss::kCrashed);
+      tab.ShowHostLost(loss);
       tab.LostPanel().ShowReloadError(error.what());
     }
     return false;

@@ -355,7 +355,18 @@ TEST_F(WebControlTest, APageTallerThanAPictureCanBeStillGetsItsPictures) {
   EXPECT_NO_THROW(client->WebCount()) << "the host is still there";
 }
 
-class HostLifeTest : public WebControlTest {};
+class HostLifeTest : public WebControlTest {
+ protected:
+  // A page that, a second after loading, keeps its script thread busy for ever, so a script call into it
+  // never returns; true once it has loaded and started.
+  static bool OpenBusyPage(host::WebControlClient& client, HeardEvents& heard, std::int32_t tab) {
+    const bool opened = Open(client, heard, tab,
+                             "data:text/html,<title>busy</title><input name=user>"
+                             "<script>onload=function(){setTimeout(function(){for(;;){}},1000)}</script>");
+    WaitFor([] { return false; }, std::chrono::milliseconds(1500));
+    return opened;
+  }
+};
 
 TEST_F(HostLifeTest, TwoHostsWithTwoProfileFoldersKeepTwoLoginsApart) {
   TempDir profiles;
@@ -396,12 +407,7 @@ TEST_F(HostLifeTest, AHostThatDiesDuringACallGivesTheCallerAnErrorNotAHang) {
   auto client = Connect(heard);
   const auto tab = AddTab();
   client->CreateWeb(tab);
-  // Three seconds after loading, the page keeps its script thread busy for ever, so a script call into
-  // it never returns.
-  ASSERT_TRUE(Open(*client, heard, tab,
-                   "data:text/html,<title>busy</title><input name=user>"
-                   "<script>onload=function(){setTimeout(function(){for(;;){}},3000)}</script>"));
-  WaitFor([] { return false; }, std::chrono::milliseconds(4000));
+  ASSERT_TRUE(OpenBusyPage(*client, heard, tab));
   const pid_t pid = client->HostPid();
   // From outside the process: nothing of this one runs while its call waits but the host's traffic.
   std::thread killer([pid] {
@@ -436,10 +442,7 @@ TEST_F(HostLifeTest, ACallToAHostThatStopsAnsweringEndsAtItsBoundAndTheHostCount
     client->OnHostLost = [&told](host::HostLoss loss) { told.push_back(loss); };
     const auto tab = AddTab();
     client->CreateWeb(tab);
-    ASSERT_TRUE(Open(*client, heard, tab,
-                     "data:text/html,<title>busy</title><input name=user>"
-                     "<script>onload=function(){setTimeout(function(){for(;;){}},1000)}</script>"));
-    WaitFor([] { return false; }, std::chrono::milliseconds(1500));
+    ASSERT_TRUE(OpenBusyPage(*client, heard, tab));
     const pid_t pid = client->HostPid();
     std::vector<pid_t> tree = platform::Descendants(pid);
     ASSERT_FALSE(tree.empty()) << "the host has its web process";

@@ -189,13 +189,27 @@ TEST_F(MultiAccountTest, AccountNamesThatLeaveTheCacheFolderAreRefused) {
   EXPECT_FALSE(std::filesystem::exists(ProfileRoot() / "VelkorCache" / "etc"));
 }
 
-TEST_F(MultiAccountTest, AFailedOpenStillRestoresTheSettings) {
+TEST_F(MultiAccountTest, AFailedOpenOrReloadStillRestoresTheSettings) {
+  N_TRzTabSheet& lost = Open(account_b_);
+  HostTest::KillHost(lost.WebControl().HostPid());
+  ASSERT_TRUE(WaitFor([&] { return lost.PageLost(); }));
+
   auto registry = platform::UserRegistry::ForCurrentUser();
   platform::UnregisterLocalServer(registry, host::WebControlClass());
   EXPECT_THROW(main_->Opener().OpenGame(node_, &game_, account_a_), host::WebControlError);
   EXPECT_EQ(registry_.Read(kUserShellFolders, "Cookies"), cookies_);
   EXPECT_EQ(registry_.Read(kUserShellFolders, "Cache"), cache_);
-  EXPECT_EQ(main_->Tabs().Count(), 1) << "the tab that failed stays in the strip";
+  EXPECT_EQ(main_->Tabs().Count(), 2) << "the tab that failed stays in the strip";
+
+  // No host to reload into: the tab stays lost and says why.
+  lost.LostPanel().ReloadButton().clicked();
+  EXPECT_TRUE(lost.PageLost());
+  EXPECT_EQ(lost.get_visible_child(), &lost.LostPanel());
+  EXPECT_NE(lost.LostPanel().Detail().get_text().find("重新载入失败：Class not registered"),
+            std::string::npos)
+      << lost.LostPanel().Detail().get_text();
+  EXPECT_EQ(registry_.Read(kUserShellFolders, "Cookies"), cookies_);
+  EXPECT_EQ(registry_.Read(kUserShellFolders, "Cache"), cache_);
 }
 
 TEST_F(MultiAccountTest, TitlesAreCutToTheTabAndPopupsOpenAsInactiveTabsOfTheSameHost) {
