@@ -5,6 +5,7 @@
 #include <gio/gio.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -106,7 +107,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (input.ConsumeBool()) {
     // Any signature the input spells, when it is one.
     const std::string spelled = "(" + input.ConsumeRandomLengthString(8) + ")";
-    if (g_variant_type_string_is_valid(spelled.c_str())) {
+    // A whole, definite type in the type alphabet (plain ASCII): a value can only be made of such a type.
+    if (std::ranges::all_of(spelled, [](char c) { return c > 0 && c < 0x7f; }) &&
+        g_variant_type_string_is_valid(spelled.c_str()) &&
+        g_variant_type_is_definite(G_VARIANT_TYPE(spelled.c_str()))) {
       type = spelled;
     }
   }
