@@ -24,20 +24,6 @@ using Target = Tree::Target;
 
 constexpr unsigned kBackSpace = 0xff08;
 
-// The browser hosts the program has started: its descendants started as "-Embedding".
-std::set<pid_t> Hosts(pid_t shell) {
-  std::set<pid_t> hosts;
-  for (const pid_t pid : platform::Descendants(shell)) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
-    std::string command_line;  // the arguments, each ended by a zero byte
-    std::getline(file, command_line);
-    if (command_line.find("-Embedding") != std::string::npos) {
-      hosts.insert(pid);
-    }
-  }
-  return hosts;
-}
-
 Target Cell(const std::string& name, const std::string& after = {}) {
   return {"table cell", name, Tree::By::kName, after};
 }
@@ -118,14 +104,15 @@ TEST_F(AccountsProgramTest, TwoAccountsSavedFromThePagePlaySideBySideSurviveARes
       << "tabs: " << testing::Names(tree_.All(pid, "page tab"));
   ASSERT_NO_FATAL_FAILURE(SaveLoginAsAccount(pid, "A", "pa"));
   ASSERT_NO_FATAL_FAILURE(SaveLoginAsAccount(pid, "B", "pb"));
-  const std::set<pid_t> anonymous = Hosts(pid);
+  const std::set<pid_t> anonymous = testing::BrowserHosts(pid);
 
   // Both through "快速登录": a tab each, with a host and a profile folder each, the login filled in.
   ASSERT_NO_FATAL_FAILURE(QuickLogin(pid, "A"));
   ASSERT_TRUE(tree_.Find(pid, Tab("[A]"), 30s)) << "tabs: " << testing::Names(tree_.All(pid, "page tab"));
   ASSERT_NO_FATAL_FAILURE(QuickLogin(pid, "B"));
   ASSERT_TRUE(tree_.Find(pid, Tab("[B]"), 30s)) << "tabs: " << testing::Names(tree_.All(pid, "page tab"));
-  EXPECT_EQ(Hosts(pid).size(), anonymous.size() + 2) << "each account's tab runs in a host of its own";
+  EXPECT_EQ(testing::BrowserHosts(pid).size(), anonymous.size() + 2)
+      << "each account's tab runs in a host of its own";
   const auto profiles = user_.Home() / ".local/share/playdock/VelkorCache";
   EXPECT_TRUE(std::filesystem::is_directory(profiles / "A"));
   EXPECT_TRUE(std::filesystem::is_directory(profiles / "B"));

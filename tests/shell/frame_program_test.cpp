@@ -34,19 +34,6 @@ Target ById(const std::string& role, const std::string& id) { return {role, id, 
 Target Named(const std::string& role, const std::string& name) { return {role, name, Tree::By::kName, {}}; }
 const Target kMainWindow = ById("frame", "TFrmMultOpenApp");
 
-std::set<pid_t> Hosts(pid_t shell) {
-  std::set<pid_t> hosts;
-  for (const pid_t pid : platform::Descendants(shell)) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
-    std::string command_line;
-    std::getline(file, command_line);
-    if (command_line.find("-Embedding") != std::string::npos) {
-      hosts.insert(pid);
-    }
-  }
-  return hosts;
-}
-
 std::string CommandLines(const std::vector<pid_t>& processes) {
   std::string lines;
   for (const pid_t pid : processes) {
@@ -184,7 +171,7 @@ TEST_F(FrameProgramTest, StartCloseToTheTaskBarBringBackWithCtrlBAndExitLeavingN
   ASSERT_TRUE(tree_.Act(pid, Named("push button", "确定"), 5s));
 
   // A host that hangs must not hold the exit.
-  const auto hosts = Hosts(pid);
+  const auto hosts = testing::BrowserHosts(pid);
   ASSERT_FALSE(hosts.empty());
   ASSERT_EQ(kill(*hosts.begin(), SIGSTOP), 0);
 

@@ -3,6 +3,9 @@
 // desktop's accessibility tree against the demo site.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
+#include <set>
 #include <thread>
 
 #include "tests/support/accessibility.h"
@@ -140,6 +143,44 @@ TEST_F(TabsProgramTest, ProtectCloseRefreshSearchAndTheOverviewOfThreeTabs) {
       testing::WaitUntil([&] { return !tree_.WaitForShowing(pid, ById("push button", "img1"), 0ms); }, 5s))
       << "the overview stays";
   EXPECT_TRUE(tree_.WaitForShowing(pid, ById("push button", "img82"), 5s)) << "no strip with the other tabs";
+}
+
+// A game's host crashes while the news stays open: the game's tab says so in place of its page, the
+// program goes on, and "重新载入" brings the game back in a new host.
+TEST_F(TabsProgramTest, ACrashedPageSaysSoAndComesBackWithItsReloadButton) {
+  testing::RunningProgram shell(
+      testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
+  const pid_t pid = shell.child.Pid();
+  ASSERT_TRUE(tree_.Find(pid, Page("Velkor新闻"), 30s));
+  ASSERT_NO_FATAL_FAILURE(CloseMiniWindow(tree_, pid));
+  const std::set<pid_t> news_host = testing::BrowserHosts(pid);
+  ASSERT_TRUE(tree_.Click(pid, {"table cell", "一区 晨曦", Tree::By::kName, {}}, 1, 30s));
+  ASSERT_TRUE(tree_.Find(pid, Page("星辰战纪 - 登录"), 30s));
+  std::set<pid_t> game_host = testing::BrowserHosts(pid);
+  for (const pid_t host : news_host) {
+    game_host.erase(host);
+  }
+  ASSERT_EQ(game_host.size(), 1u);
+
+  ASSERT_EQ(kill(*game_host.begin(), SIGKILL), 0);
+  const auto reason = tree_.Find(pid, ById("label", "lblPageLost"), 15s);
+  ASSERT_TRUE(reason) << "the tab does not say what happened";
+  EXPECT_EQ(reason->name, "此页面意外关闭了");
+  EXPECT_TRUE(TitleStartsWith(pid, "星辰战纪")) << "the tab stays: " << Title(pid);
+  ASSERT_EQ(tree_.All(pid, "page tab").size(), 2u) << testing::Names(tree_.All(pid, "page tab"));
+
+  // The rest of the program answers: the news comes to the front and back.
+  ASSERT_TRUE(tree_.Click(pid, Tab("Velkor新闻"), 1, 5s));
+  EXPECT_TRUE(TitleStartsWith(pid, "Velkor新闻")) << Title(pid);
+  ASSERT_TRUE(tree_.Click(pid, Tab("星辰战纪"), 1, 5s));
+  EXPECT_TRUE(TitleStartsWith(pid, "星辰战纪")) << Title(pid);
+
+  ASSERT_TRUE(tree_.Click(pid, Named("push button", "重新载入"), 1, 5s));
+  EXPECT_TRUE(tree_.Find(pid, Page("星辰战纪 - 登录"), 30s))
+      << "pages: " << testing::Names(tree_.All(pid, "document web"));
+  EXPECT_TRUE(
+      testing::WaitUntil([&] { return !tree_.WaitForShowing(pid, ById("label", "lblPageLost"), 0ms); }, 5s))
+      << "the tab still says its page was lost";
 }
 
 }  // namespace

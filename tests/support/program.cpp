@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -143,6 +144,19 @@ bool IsLockHeld(const std::filesystem::path& lock_file) {
   const bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
   ::close(fd);
   return held;
+}
+
+std::set<pid_t> BrowserHosts(pid_t shell) {
+  std::set<pid_t> hosts;
+  for (const pid_t pid : platform::Descendants(shell)) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+    std::string command_line;  // the arguments, each ended by a zero byte
+    std::getline(file, command_line);
+    if (command_line.find("-Embedding") != std::string::npos) {
+      hosts.insert(pid);
+    }
+  }
+  return hosts;
 }
 
 }  // namespace playdock::testing

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,9 @@ CapturedRun RunAndCapture(const std::vector<std::string>& argv,
                           std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // True while some process holds an exclusive lock on the file.
+// The browser hosts a shell has started: its descendants started as "-Embedding".
+std::set<pid_t> BrowserHosts(pid_t shell);
+
 bool IsLockHeld(const std::filesystem::path& lock_file);
 
 }  // namespace playdock::testing
