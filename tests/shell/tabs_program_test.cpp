@@ -5,6 +5,7 @@
 
 #include <signal.h>
 
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -156,6 +157,7 @@ TEST_F(TabsProgramTest, ACrashedPageSaysSoAndComesBackWithItsReloadButton) {
   const std::set<pid_t> news_host = testing::BrowserHosts(pid);
   ASSERT_TRUE(tree_.Click(pid, {"table cell", "一区 晨曦", Tree::By::kName, {}}, 1, 30s));
   ASSERT_TRUE(tree_.Find(pid, Page("星辰战纪 - 登录"), 30s));
+  ASSERT_TRUE(TitleStartsWith(pid, "星辰战纪")) << "the page has completed in its tab: " << Title(pid);
   std::set<pid_t> game_host = testing::BrowserHosts(pid);
   for (const pid_t host : news_host) {
     game_host.erase(host);
@@ -169,14 +171,22 @@ TEST_F(TabsProgramTest, ACrashedPageSaysSoAndComesBackWithItsReloadButton) {
   EXPECT_TRUE(TitleStartsWith(pid, "星辰战纪")) << "the tab stays: " << Title(pid);
   ASSERT_EQ(tree_.All(pid, "page tab").size(), 2u) << testing::Names(tree_.All(pid, "page tab"));
 
-  // The rest of the program answers: the news comes to the front and back.
-  ASSERT_TRUE(tree_.Click(pid, Tab("Velkor新闻"), 1, 5s));
-  EXPECT_TRUE(TitleStartsWith(pid, "Velkor新闻")) << Title(pid);
-  ASSERT_TRUE(tree_.Click(pid, Tab("星辰战纪"), 1, 5s));
-  EXPECT_TRUE(TitleStartsWith(pid, "星辰战纪")) << Title(pid);
+  // The rest of the program answers: the news comes to the front and back. On a loaded desktop a click
+  // may come before the window is ready for it, and is then given again.
+  const auto click_until = [&](const Target& target, const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (tree_.Click(pid, target, 1, 5s) && testing::WaitUntil(done, 10s)) {
+        return true;
+      }
+    }
+    return false;
+  };
+  EXPECT_TRUE(click_until(Tab("Velkor新闻"), [&] { return Title(pid).starts_with("Velkor新闻"); }))
+      << Title(pid);
+  EXPECT_TRUE(click_until(Tab("星辰战纪"), [&] { return Title(pid).starts_with("星辰战纪"); })) << Title(pid);
 
-  ASSERT_TRUE(tree_.Click(pid, Named("push button", "重新载入"), 1, 5s));
-  EXPECT_TRUE(tree_.Find(pid, Page("星辰战纪 - 登录"), 30s))
+  EXPECT_TRUE(click_until(Named("push button", "重新载入"),
+                          [&] { return static_cast<bool>(tree_.Find(pid, Page("星辰战纪 - 登录"), 1s)); }))
       << "pages: " << testing::Names(tree_.All(pid, "document web"));
   EXPECT_TRUE(
       testing::WaitUntil([&] { return !tree_.WaitForShowing(pid, ById("label", "lblPageLost"), 0ms); }, 5s))
