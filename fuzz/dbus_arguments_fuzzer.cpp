@@ -118,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   GBytes* payload = g_bytes_new(bytes.data(), bytes.size());
   GVariant* loose = g_variant_new_from_bytes(G_VARIANT_TYPE(type.c_str()), payload, FALSE);
   g_bytes_unref(payload);
-  // What goes on the wire is always a well-formed value of the type; its content is the input's.
+  // What goes on the wire is always a well-formed value of the type; its content is the input's. The
+  // normal form is a full reference: the call takes one of its own, and ours is given back after it.
   GVariant* parameters = g_variant_get_normal_form(loose);
   g_variant_unref(g_variant_ref_sink(loose));
   try {
@@ -128,5 +129,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const host::WebControlError&) {
     // Refused: a wrong member, wrong arguments, or the object's own error.
   }
+  g_variant_unref(parameters);
   return 0;
 }
