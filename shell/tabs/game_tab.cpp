@@ -10,7 +10,6 @@ namespace playdock::shell {
 namespace {
 
 constexpr const char* kTabIcon = "applications-games";
-constexpr const char* kLostTabIcon = "dialog-warning";
 
 }  // namespace
 
@@ -49,7 +48,7 @@ void N_TRzTabSheet::ShowHostLost(host::HostLoss loss) {
   tmrFresh.disconnect();
   lost_panel_.Show(loss);
   set_visible_child(lost_panel_);
-  tab_image_.set_from_icon_name(kLostTabIcon, Gtk::ICON_SIZE_MENU);
+  tab_image_.set_from_icon_name(kLostPageIcon, Gtk::ICON_SIZE_MENU);
 }
 
 void N_TRzTabSheet::ReplaceHost() {

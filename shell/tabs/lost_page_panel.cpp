@@ -9,7 +9,7 @@ namespace playdock::shell {
 LostPagePanel::LostPagePanel() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12) {
   set_halign(Gtk::ALIGN_CENTER);
   set_valign(Gtk::ALIGN_CENTER);
-  icon_.set_from_icon_name("dialog-warning", Gtk::ICON_SIZE_DIALOG);
+  icon_.set_from_icon_name(kLostPageIcon, Gtk::ICON_SIZE_DIALOG);
   lblPageLost.set_line_wrap(true);
   lblPageLost.set_justify(Gtk::JUSTIFY_CENTER);
   lblPageLost.get_style_context()->add_class("title");

@@ -14,6 +14,8 @@ inline constexpr const char* kPageHungText = "此页面长时间没有响应，�
 inline constexpr const char* kPageLostDetail =
     "其他页面不受影响。点“重新载入”，用同一个帐号重新打开这个页面。";
 inline constexpr const char* kReloadPageText = "重新载入";
+// The sign of a lost page, on the panel and on its tab.
+inline constexpr const char* kLostPageIcon = "dialog-warning";
 
 // What a tab shows in place of its page once the page's host is lost: why, and a way to open it again.
 class LostPagePanel : public Gtk::Box {
