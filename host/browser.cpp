@@ -87,13 +87,13 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
         WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
                                      content, "settings", webkit_web_view_get_settings(related), nullptr));
   } else {
+    WebKitSettings* settings = BrowserEngine::NewSettings();
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.Context(),
-                                         "user-content-manager", content, nullptr));
+                                         "user-content-manager", content, "settings", settings, nullptr));
+    g_object_unref(settings);
   }
   g_object_unref(content);
   g_object_ref_sink(view_);
-  // Games open their windows by script; a blocked window would be a broken game.
-  webkit_settings_set_javascript_can_open_windows_automatically(webkit_web_view_get_settings(view_), TRUE);
 
   plug_ = gtk_plug_new(static_cast<Window>(static_cast<std::uint32_t>(tab_handle)));
   // The toolkit destroys a plug by itself when its tab's window goes, which may happen before this

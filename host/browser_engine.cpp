@@ -25,6 +25,41 @@ constexpr const char* kFrameScript =
     "  if (document.readyState === 'complete') report(); else window.addEventListener('load', report);"
     "}";
 
+// Every account runs engine processes of its own, so the engine is set for memory. Hardware acceleration
+// is never entered: the always-composited default costs some 55 MB per web process, while WebGL works
+// without it. Under memory pressure the engine releases its caches early; it never kills a page's process
+// for it. The cache model stays the browser's: a game's assets load again from the disk cache.
+constexpr guint kMemoryLimitMiB = 512;
+
+WebKitMemoryPressureSettings* NewMemoryPressureSettings() {
+  WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(settings, kMemoryLimitMiB);
+  return settings;
+}
+
+// The network process reads its settings once, when the first one starts.
+void SetNetworkMemoryPressureOnce() {
+  static const bool set = [] {
+    WebKitMemoryPressureSettings* settings = NewMemoryPressureSettings();
+    webkit_website_data_manager_set_memory_pressure_settings(settings);
+    webkit_memory_pressure_settings_free(settings);
+    return true;
+  }();
+  static_cast<void>(set);
+}
+
+WebKitWebContext* NewContext(WebKitWebsiteDataManager* data_manager) {
+  SetNetworkMemoryPressureOnce();
+  WebKitMemoryPressureSettings* settings = NewMemoryPressureSettings();
+  auto* context =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager,
+                                      "memory-pressure-settings", settings, nullptr));
+  webkit_memory_pressure_settings_free(settings);
+  return context;
+}
+
+bool engine_made = false;
+
 }  // namespace
 
 BrowserEngine& BrowserEngine::ForProcess() {
@@ -32,7 +67,37 @@ BrowserEngine& BrowserEngine::ForProcess() {
   return engine;
 }
 
+void BrowserEngine::WarmUp() {
+  if (engine_made) {
+    return;
+  }
+  // A context of no profile whose network process is asked for its cookies: the engine's own start-up
+  // in this process (and the first launch of its helpers) is then behind us. Everything of it goes once
+  // the answer is in; the profile's own context is made as before, at the first browser.
+  WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new_ephemeral();
+  WebKitWebContext* context = NewContext(data_manager);
+  webkit_website_data_manager_fetch(
+      data_manager, WEBKIT_WEBSITE_DATA_COOKIES, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        GList* found =
+            webkit_website_data_manager_fetch_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, nullptr);
+        g_list_free_full(found, reinterpret_cast<GDestroyNotify>(webkit_website_data_unref));
+        g_object_unref(static_cast<WebKitWebContext*>(data));
+        g_object_unref(source);
+      },
+      context);
+}
+
+WebKitSettings* BrowserEngine::NewSettings() {
+  WebKitSettings* settings = webkit_settings_new();
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  // Games open their windows by script; a blocked window would be a broken game.
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, TRUE);
+  return settings;
+}
+
 BrowserEngine::BrowserEngine() {
+  engine_made = true;
   const auto registry = platform::UserRegistry::ForCurrentUser();
   const auto cookies = RedirectedFolder(registry, platform::kCookiesValue);
   const auto cache = RedirectedFolder(registry, platform::kCacheValue);
@@ -47,7 +112,7 @@ BrowserEngine::BrowserEngine() {
   } else {
     data_manager = webkit_website_data_manager_new(nullptr);
   }
-  context_ = webkit_web_context_new_with_website_data_manager(data_manager);
+  context_ = NewContext(data_manager);
   if (cookies) {
     // Persistent cookies live in the profile folder, so a login outlives the host.
     webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager),

@@ -24,6 +24,12 @@ class BrowserEngine {
   // Message channel through which frames report that they have loaded.
   static constexpr const char* kFrameLoadedChannel = "playdockFrameLoaded";
 
+  // Starts what of the engine does not depend on the profile, for a host started ahead of need: the
+  // engine's first start costs an open a third of its time. Does nothing once the engine is made.
+  static void WarmUp();
+  // The settings of a page that opens no other page's settings: the engine's choices for game pages.
+  static WebKitSettings* NewSettings();
+
   // A content manager that reports frame loads on kFrameLoadedChannel.
   WebKitUserContentManager* NewContentManager() const;
 

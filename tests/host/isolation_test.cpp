@@ -4,6 +4,8 @@
 // server in this process.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -139,6 +141,25 @@ class IsolationTest : public HostTest {
     }
   }
 
+  // Whether the engine's disk cache in the profile folder holds an entry for that path of the server.
+  bool CachedOnDisk(const std::filesystem::path& profile, const std::string& path) {
+    const std::string key = server_.Url(path);
+    std::error_code error;
+    for (std::filesystem::recursive_directory_iterator entry(profile / "WebKitCache", error), end;
+         !error && entry != end; entry.increment(error)) {
+      if (!entry->is_regular_file()) {
+        continue;
+      }
+      std::string content(static_cast<std::size_t>(entry->file_size(error)), '\0');
+      std::ifstream(entry->path(), std::ios::binary)
+          .read(content.data(), static_cast<std::streamsize>(content.size()));
+      if (content.find(key) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  }
+
   RecordingServer server_;
   TempDir profiles_;
 };
@@ -176,7 +197,10 @@ TEST_F(IsolationTest, WhatOneAccountStoresTheOtherNeverSeesAndWhatPersistsSurviv
     EXPECT_EQ(popup.at(kind), "A") << kind << " in A's pop-up";
   }
 
-  // A new host on A's folder: what persists is there, what belongs to a session is not.
+  // A new host on A's folder: what persists is there, what belongs to a session is not. The engine writes
+  // its disk cache a while after a load, and a host that ends before then takes the entry with it: the
+  // test gives it that while (the entry's file is not always recognisable; the check below decides).
+  WaitFor([&] { return CachedOnDisk(profiles_ / "VelkorCache" / "A", "/resource"); }, 10s);
   a.reset();
   auto a_again = Start("A");
   const auto after = Visit(*a_again, "");
