@@ -5,10 +5,13 @@
 #include <gtk/gtk.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <string_view>
 
+#include "host/browser_engine.h"
 #include "host/dbus_binding.h"
 #include "host/frm_client.h"
 #include "host/t_web_control.h"
@@ -79,6 +82,16 @@ int RunHostRole(int argc, char** argv) {
                      [&form](const std::string& message) { form.ApplicationEvents1Exception(message); });
   WebControlServer server(connection, object);
   g_dbus_connection_start_message_processing(connection);
+  if (std::find(argv, argv + argc, std::string_view(kSpareHostArgument)) != argv + argc) {
+    // Behind anything the client asks meanwhile.
+    g_idle_add_full(
+        G_PRIORITY_LOW,
+        [](gpointer) {
+          BrowserEngine::WarmUp();
+          return G_SOURCE_REMOVE;
+        },
+        nullptr, nullptr);
+  }
   gtk_main();
   // Browsers still registered go with the process.
   std::_Exit(0);

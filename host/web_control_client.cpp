@@ -1,18 +1,12 @@
 #include "host/web_control_client.h"
 
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <system_error>
+#include <optional>
 #include <utility>
 
-#include "host/host_role.h"
+#include "host/host_start.h"
 #include "host/host_traffic.h"
-#include "host/web_control_class.h"
-#include "platform/class_registry.h"
+#include "host/spare_host.h"
 #include "platform/glib_ptr.h"
-#include "platform/unique_fd.h"
-#include "platform/user_registry.h"
 
 namespace playdock::host {
 
@@ -105,52 +99,30 @@ void WebControlClient::Connect() {
   if (connection_ != nullptr) {
     return;
   }
-  const auto registry = platform::UserRegistry::ForCurrentUser();
-  const auto server = platform::FindLocalServer(registry, WebControlClass().class_id);
-  if (!server) {
-    throw WebControlError("Class not registered");
-  }
-
-  int pair[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-    throw WebControlError(std::system_category().message(errno));
-  }
-  platform::UniqueFd ours(pair[0]);
-  platform::UniqueFd theirs(pair[1]);
-  try {
-    host_.emplace(platform::ChildProcess::Spawn(
-        {.argv = {*server, "-Embedding"}, .descriptors = {{theirs.Get(), kClientConnectionDescriptor}}}));
-  } catch (const std::system_error& error) {
-    throw WebControlError(error.code().message());
-  }
-  theirs.Reset();  // the host has its copy
-
-  platform::ScopedError error;
-  const platform::GObjectPtr<GSocket> socket(g_socket_new_from_fd(ours.Get(), error.Out()));
-  if (!socket) {
-    throw WebControlError(error.Text("socket"));
-  }
-  ours.Release();  // the socket owns it now
-  const platform::GObjectPtr<GSocketConnection> stream(
-      g_socket_connection_factory_create_connection(socket.get()));
   // Everything of this connection is served on the host-traffic context.
   const HostTrafficScope traffic;
-  // The events object must be in place before the host can raise anything.
-  GDBusConnection* connection = g_dbus_connection_new_sync(
-      G_IO_STREAM(stream.get()), nullptr,
-      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
-                                        G_DBUS_CONNECTION_FLAGS_DELAY_MESSAGE_PROCESSING),
-      nullptr, nullptr, error.Out());
-  if (connection == nullptr) {
-    throw WebControlError(error.Text("cannot connect to the host"));
+  if (std::optional<ReadyHost> spare = SpareHost::ForProcess().Take()) {
+    host_.emplace(spare->process);
+    connection_ = spare->connection.release();
+  } else {
+    SpawnedHost spawned = SpawnHost(false);
+    platform::ScopedError error;
+    GDBusConnection* connection = g_dbus_connection_new_sync(
+        G_IO_STREAM(spawned.stream.get()), nullptr, kClientConnectionFlags, nullptr, nullptr, error.Out());
+    if (connection == nullptr) {
+      EndUnusedHost(spawned.process);
+      throw WebControlError(error.Text("cannot connect to the host"));
+    }
+    host_.emplace(spawned.process);
+    connection_ = connection;
   }
-  g_dbus_connection_set_exit_on_close(connection, FALSE);
-  connection_ = connection;
+  g_dbus_connection_set_exit_on_close(connection_, FALSE);
   closed_handler_ = g_signal_connect(connection_, "closed",
                                      G_CALLBACK(+[](GDBusConnection*, gboolean, GError*, gpointer data) {
                                        static_cast<WebControlClient*>(data)->Lose(HostLoss::kCrashed);
                                      }),
                                      this);
+  // The events object must be in place before the host's messages are read.
   events_ = std::make_unique<EventsServer>(connection_, static_cast<IWebControlEvents&>(*this));
   proxy_ = std::make_unique<WebControlProxy>(connection_, clock_, [this] { Lose(HostLoss::kHung); });
   proxy_->SetLimit(call_limit_);

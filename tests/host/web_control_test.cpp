@@ -12,6 +12,8 @@
 #include "host/frm_client.h"
 
 #include "host/snapshot.h"
+#include "host/spare_host.h"
+#include "platform/main_loop.h"
 #include "platform/processes.h"
 #include "tests/host/host_fixture.h"
 #include "tests/support/demo_site_process.h"
@@ -488,6 +490,93 @@ TEST_F(HostLifeTest, AHostThatEndsByItselfIsToldAsCrashedAndAReleasedOneIsNot) {
   EXPECT_EQ(told, std::vector<host::HostLoss>{host::HostLoss::kCrashed});
   EXPECT_EQ(crashing->Lost(), host::HostLoss::kCrashed);
   EXPECT_EQ(released->Lost(), std::nullopt);
+}
+
+// The client's spare host, kept for the length of a test.
+class KeptSpare {
+ public:
+  KeptSpare() { host::SpareHost::ForProcess().Keep(); }
+  ~KeptSpare() { host::SpareHost::ForProcess().Discard(); }
+  KeptSpare(const KeptSpare&) = delete;
+  KeptSpare& operator=(const KeptSpare&) = delete;
+
+  // Waits until a spare other than `not_this` has started; its pid, or 0.
+  static pid_t Next(pid_t not_this = 0) {
+    const auto& spare = host::SpareHost::ForProcess();
+    platform::IterateUntil([&] { return spare.Started() && spare.Pid() != not_this; },
+                           host::SpareHost::kRest + std::chrono::seconds(10));
+    return spare.Started() && spare.Pid() != not_this ? spare.Pid() : 0;
+  }
+};
+
+// A spare starts before anybody knows which account it will serve: it takes the profile that the settings
+// name at its first browser, and the spare after it takes the next account's.
+TEST_F(HostLifeTest, SpareHostsServeTheProfileNamedAtTheirFirstBrowserNotTheOneAtTheirStart) {
+  TempDir profiles;
+  const KeptSpare kept;
+  SetProfile(profiles / "VelkorCache" / "Before");  // what the settings name while the spares start
+  const pid_t first = KeptSpare::Next();
+  ASSERT_NE(first, 0) << "no spare started";
+
+  HeardEvents heard_a;
+  HeardEvents heard_b;
+  SetProfile(profiles / "VelkorCache" / "A");
+  auto a = Connect(heard_a);
+  EXPECT_EQ(a->HostPid(), first) << "the open did not take the spare";
+  const auto tab_a = AddTab(400, 300);
+  a->CreateWeb(tab_a);
+  SetProfile(profiles / "VelkorCache" / "Before");
+  const pid_t second = KeptSpare::Next(first);
+  ASSERT_NE(second, 0) << "no spare followed the one taken";
+  SetProfile(profiles / "VelkorCache" / "B");
+  auto b = Connect(heard_b);
+  EXPECT_EQ(b->HostPid(), second);
+  const auto tab_b = AddTab(400, 300);
+  b->CreateWeb(tab_b);
+
+  ASSERT_TRUE(Open(*a, heard_a, tab_a, Url("/games/stellar/login"), "user=alice&pwd=1&zone=1"));
+  ASSERT_TRUE(Open(*b, heard_b, tab_b, Url("/games/stellar/login"), "user=bob&pwd=2&zone=1"));
+  ASSERT_TRUE(Open(*a, heard_a, tab_a, Url("/games/stellar/")));
+  ASSERT_TRUE(Open(*b, heard_b, tab_b, Url("/games/stellar/")));
+  EXPECT_EQ(a->WebTitle(tab_a), "logged in as alice");
+  EXPECT_EQ(b->WebTitle(tab_b), "logged in as bob");
+  EXPECT_TRUE(std::filesystem::exists(profiles / "VelkorCache" / "A" / "cookies.sqlite"));
+  EXPECT_TRUE(std::filesystem::exists(profiles / "VelkorCache" / "B" / "cookies.sqlite"));
+  EXPECT_FALSE(std::filesystem::exists(profiles / "VelkorCache" / "Before"))
+      << "a spare used the profile named when it started";
+}
+
+// A spare that dies is replaced and never handed out: the open starts a host of its own. Discarding the
+// spare ends it together with everything it started.
+TEST_F(HostLifeTest, ADeadSpareIsReplacedNotTakenAndADiscardedOneLeavesNothingBehind) {
+  auto kept = std::make_unique<KeptSpare>();
+  const pid_t first = KeptSpare::Next();
+  ASSERT_NE(first, 0);
+  KillHost(first);
+  const pid_t second = KeptSpare::Next(first);
+  ASSERT_NE(second, 0) << "the dead spare was not replaced";
+
+  KillHost(second);
+  HeardEvents heard;
+  auto client = Connect(heard);
+  EXPECT_NE(client->HostPid(), second) << "a dead spare was handed out";
+  const auto tab = AddTab(400, 300);
+  client->CreateWeb(tab);
+  ASSERT_TRUE(Open(*client, heard, tab, Url("/games/stellar/")));
+
+  // Discarded while it still starts its engine's helpers.
+  const pid_t third = KeptSpare::Next(second);
+  ASSERT_NE(third, 0);
+  WaitFor([&] { return !platform::Descendants(third).empty(); }, std::chrono::seconds(5));
+  std::vector<pid_t> tree = platform::Descendants(third);
+  tree.push_back(third);
+  kept.reset();
+  EXPECT_TRUE(
+      WaitFor([&] { return std::all_of(tree.begin(), tree.end(), HasEnded); }, std::chrono::seconds(10)))
+      << "the discarded spare left processes behind";
+  EXPECT_FALSE(host::SpareHost::ForProcess().Started());
+  WaitFor([] { return false; }, host::SpareHost::kRest + std::chrono::milliseconds(500));
+  EXPECT_FALSE(host::SpareHost::ForProcess().Started()) << "a spare started after the discard";
 }
 
 // The bound counts only the time the host keeps the shell waiting: while the shell handles that host's

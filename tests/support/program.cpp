@@ -152,8 +152,16 @@ std::set<pid_t> BrowserHosts(pid_t shell) {
     std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
     std::string command_line;  // the arguments, each ended by a zero byte
     std::getline(file, command_line);
-    if (command_line.find("-Embedding") != std::string::npos) {
-      hosts.insert(pid);
+    if (command_line.find("-Embedding") == std::string::npos) {
+      continue;
+    }
+    for (const pid_t engine : platform::Descendants(pid)) {
+      std::ifstream comm("/proc/" + std::to_string(engine) + "/comm");
+      std::string name;
+      if (std::getline(comm, name) && name.rfind("WebKitWebProces", 0) == 0) {
+        hosts.insert(pid);
+        break;
+      }
     }
   }
   return hosts;

@@ -78,7 +78,8 @@ CapturedRun RunAndCapture(const std::vector<std::string>& argv,
                           std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
 // True while some process holds an exclusive lock on the file.
-// The browser hosts a shell has started: its descendants started as "-Embedding".
+// The browser hosts of a shell that show pages: its descendants started as "-Embedding" that run a web
+// process. The spare host the shell keeps started ahead of need shows none until an open takes it.
 std::set<pid_t> BrowserHosts(pid_t shell);
 
 bool IsLockHeld(const std::filesystem::path& lock_file);
