@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "host/host_role.h"
+#include "host/spare_host.h"
 #include "host/web_control_class.h"
 #include "platform/class_registry.h"
 #include "platform/named_mutex.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
+#include "platform/start_trace.h"
 #include "platform/user_registry.h"
 #include "platform/x11_windows.h"
 #include "shell/window/app_upgrade.h"
@@ -60,6 +62,7 @@ int ChangeRegistration(const StartOptions& options) {
 }
 
 int RunShellRole(int argc, char** argv, const StartOptions& options) {
+  platform::MarkStart("main");
   platform::NamedMutex::Outcome outcome;
   const auto single_instance = platform::NamedMutex::Create(kSingleInstanceMutexName, outcome);
   if (outcome == platform::NamedMutex::Outcome::kAlreadyExists) {
@@ -75,6 +78,7 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
     return ChangeRegistration(options);
   }
 
+  platform::MarkStart("single-instance");
   platform::SetApplicationTitle(kApplicationTitle);
   g_set_application_name(kApplicationTitle);
   // Tabs embed host windows by their X11 ids, which only the X11 backend has.
@@ -85,29 +89,46 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
   }
   Gtk::Main::init_gtkmm_internals();
   platform::ToleratePeerWindowErrors();
+  platform::MarkStart("display");
 
   store::TData data;
   if (!data.DataModuleCreate()) {
     // Start-up goes on: every later statement fails, and each caller deals with that.
     platform::ShowMessage("初始化本地数据失败！", "提示", platform::MessageIcon::kError);
   }
+  platform::MarkStart("database");
 
   // The updater runs at every start, before the window shows; the shell waits for it.
   if (!shell::actAppUpgradeExecute(platform::ProgramFolder(), PLAYDOCK_VERSION)) {
     return 0;
   }
+  platform::MarkStart("updater");
 
   shell::TFrmMultOpenApp main_window(data.FDatabase);
+  platform::MarkStart("window-built");  // the catalogue is loaded with it
   // From here on, questions appear over the main window (unless a test answers them from a log).
   platform::Prompter& previous = platform::CurrentPrompter();
   if (dynamic_cast<platform::LoggingPrompter*>(&previous) == nullptr) {
     platform::SetPrompter(&main_window.Dialogs());
   }
+  main_window.signal_draw().connect(
+      [](const Cairo::RefPtr<Cairo::Context>&) {
+        platform::MarkStart("window-shown");
+        return false;
+      },
+      false);
   main_window.show();
+  // On the screen before the homepage's host starts: the calls that start it serve nothing else.
+  while (gtk_events_pending() != FALSE) {
+    gtk_main_iteration_do(FALSE);
+  }
   main_window.Start();
+  // Opens from now on find a host already started.
+  host::SpareHost::ForProcess().Keep();
   if (!main_window.Exit().Halting()) {
     gtk_main();
   }
+  host::SpareHost::ForProcess().Discard();
   platform::SetPrompter(&previous);
   return 0;
 }

@@ -1,8 +1,13 @@
-// Opening a page in a new browser host, against a bare web view doing the same:
-//   time from activation (the client starts a host) to the top document's completion, and
-//   memory (PSS) of the host with its engine processes once the page is shown.
-// Both open the same local page with a fresh profile, alternately, several rounds; medians and ratios
-// are printed. Run under an X display (xvfb-run).
+// Opening pages in browser hosts, against bare web view processes doing the same, in the same run:
+//   1. one account: time from the open (the client starts or takes a host) to the top document's
+//      completion, cold (a host started for the open) and with a spare host ready;
+//   2. memory (PSS) of the host's process tree once the page is shown, per process;
+//   3. eight accounts opened in quick succession through the shell's open path (profile redirection,
+//      host, browser, navigation, with the spare kept as the shell keeps it): time until all eight pages
+//      are complete and their total PSS, against eight bare views started together.
+// Every sample starts on a quiet machine: the processes of the sample before have all ended. Medians and
+// ratios are printed. Run under an X display (xvfb-run).
+//   host_open_bench [ROUNDS]
 #include <fcntl.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
@@ -18,23 +23,33 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
+#include <memory>
+#include <string>
 #include <vector>
 
+#include "host/spare_host.h"
 #include "host/web_control_class.h"
 #include "host/web_control_client.h"
 #include "platform/class_registry.h"
 #include "platform/main_loop.h"
 #include "platform/processes.h"
-#include "platform/shell_folders.h"
 #include "platform/user_registry.h"
+#include "startup/profile.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
-// The process and all its descendants.
+double MsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void Pause(std::chrono::milliseconds time) {
+  playdock::platform::IterateUntil([] { return false; }, time);
+}
+
 std::vector<pid_t> Tree(pid_t root) {
   std::vector<pid_t> tree = {root};
   for (const pid_t pid : playdock::platform::Descendants(root)) {
@@ -43,85 +58,285 @@ std::vector<pid_t> Tree(pid_t root) {
   return tree;
 }
 
-long PssKiB(pid_t root) {
-  long total = 0;
+// PSS by the part a process plays: "ui" (the host, or the bare view's own process), "web", "network".
+using Breakdown = std::map<std::string, long>;
+
+std::string PartOf(pid_t pid) {
+  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(comm, name);
+  if (name.rfind("WebKitWebProces", 0) == 0) {
+    return "web";
+  }
+  if (name.rfind("WebKitNetworkPr", 0) == 0) {
+    return "network";
+  }
+  return "ui";
+}
+
+void AddPss(pid_t root, Breakdown& parts) {
   for (const pid_t pid : Tree(root)) {
     std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
     for (std::string line; std::getline(rollup, line);) {
       if (line.rfind("Pss:", 0) == 0) {
-        total += std::stol(line.substr(4));
+        parts[PartOf(pid)] += std::stol(line.substr(4));
       }
     }
+  }
+}
+
+long Total(const Breakdown& parts) {
+  long total = 0;
+  for (const auto& [part, kib] : parts) {
+    total += kib;
   }
   return total;
 }
 
-struct Sample {
-  double ms;
-  long pss_kib;
-};
-
-Sample OpenInHost(const std::string& url, const fs::path& profile) {
-  auto registry = playdock::platform::UserRegistry::ForCurrentUser();
-  const char* key = playdock::platform::kUserShellFolders;
-  registry.Write(key, "Cookies", {playdock::platform::RegistryValueType::kString, profile.string()});
-  registry.Write(key, "Cache", {playdock::platform::RegistryValueType::kString, profile.string()});
-
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  GtkWidget* socket = gtk_socket_new();
-  gtk_widget_set_size_request(socket, 800, 600);
-  gtk_container_add(GTK_CONTAINER(window), socket);
-  gtk_widget_show_all(window);
-  while (g_main_context_iteration(nullptr, FALSE)) {
-  }
-  const auto tab = static_cast<std::int32_t>(gtk_socket_get_id(GTK_SOCKET(socket)));
-
-  bool complete = false;
-  const auto start = Clock::now();
-  auto client = std::make_unique<playdock::host::WebControlClient>();
-  client->OnDocumentComplete = [&](bool top, const std::string&, std::int32_t) {
-    complete = complete || top;
-  };
-  client->Connect();
-  client->CreateWeb(tab);
-  client->Navigate(tab, url, "");
-  playdock::platform::IterateUntil(complete);
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  playdock::platform::IterateUntil([] { return false; }, std::chrono::milliseconds(1500));  // settle
-  const long pss = PssKiB(client->HostPid());
-  const pid_t pid = client->HostPid();
-  client.reset();
-  playdock::platform::IterateUntil([&] { return kill(pid, 0) != 0; }, std::chrono::seconds(5));
-  gtk_widget_destroy(window);
-  return {ms, pss};
+// A process's tree ends with it only eventually: its engine processes notice the end of their parent a
+// moment later. A sample taken while they still end is disturbed by them.
+void WaitUntilEnded(const std::vector<pid_t>& pids) {
+  playdock::platform::IterateUntil(
+      [&] { return std::none_of(pids.begin(), pids.end(), playdock::platform::IsRunning); }, 10s);
 }
 
-Sample OpenBare(const fs::path& bare, const std::string& url, const fs::path& profile) {
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) {
-    std::exit(1);
+struct Sample {
+  double ms = 0;
+  Breakdown pss;
+};
+
+// A window with one tab of the size of a game page, as the shell has.
+class TabWindow {
+ public:
+  TabWindow() : window_(gtk_window_new(GTK_WINDOW_TOPLEVEL)), socket_(gtk_socket_new()) {
+    gtk_widget_set_size_request(socket_, 800, 600);
+    gtk_container_add(GTK_CONTAINER(window_), socket_);
+    gtk_widget_show_all(window_);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
+  ~TabWindow() { gtk_widget_destroy(window_); }
+  TabWindow(const TabWindow&) = delete;
+  TabWindow& operator=(const TabWindow&) = delete;
+  std::int32_t Tab() const { return static_cast<std::int32_t>(gtk_socket_get_id(GTK_SOCKET(socket_))); }
+
+ private:
+  GtkWidget* window_;
+  GtkWidget* socket_;
+};
+
+// One account's page in a host of its own, opened the way the shell opens it.
+class HostPage {
+ public:
+  HostPage(playdock::startup::ProfileRedirection& profiles, const std::string& profile,
+           const std::string& url)
+      : client_(std::make_unique<playdock::host::WebControlClient>()) {
+    client_->OnDocumentComplete = [this](bool top, const std::string&, std::int32_t) {
+      complete_ = complete_ || top;
+    };
+    playdock::startup::WithProfile(profiles, profile, [&] {
+      client_->Connect();
+      client_->CreateWeb(window_.Tab());
+    });
+    client_->Navigate(window_.Tab(), url, "");
+  }
+  bool Complete() const { return complete_; }
+  pid_t Pid() const { return client_->HostPid(); }
+  // Ends the host and waits until every process of it has ended.
+  void Close() {
+    const std::vector<pid_t> tree = Tree(client_->HostPid());
+    client_.reset();
+    WaitUntilEnded(tree);
+  }
+
+ private:
+  TabWindow window_;
+  std::unique_ptr<playdock::host::WebControlClient> client_;
+  bool complete_ = false;
+};
+
+class BarePage {
+ public:
+  BarePage(const fs::path& bare, const std::string& url, const fs::path& profile) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+      std::exit(1);
+    }
+    child_.emplace(playdock::platform::ChildProcess::Spawn(
+        {.argv = {bare.string(), url, profile.string()}, .descriptors = {{out[1], 1}}}));
+    close(out[1]);
+    out_ = out[0];
+    fcntl(out_, F_SETFL, O_NONBLOCK);
+  }
+  ~BarePage() {
+    if (child_) {
+      Close();
+    }
+  }
+  BarePage(const BarePage&) = delete;
+  BarePage& operator=(const BarePage&) = delete;
+
+  // True once the view has said "loaded".
+  bool Complete() {
+    char c = 0;
+    while (!complete_ && read(out_, &c, 1) == 1) {
+      complete_ = c == '\n';
+    }
+    return complete_;
+  }
+  pid_t Pid() const { return child_->Pid(); }
+  void Close() {
+    const std::vector<pid_t> tree = Tree(child_->Pid());
+    kill(child_->Pid(), SIGTERM);
+    child_->Wait();
+    child_.reset();
+    close(out_);
+    WaitUntilEnded(tree);
+  }
+
+ private:
+  std::optional<playdock::platform::ChildProcess> child_;
+  int out_ = -1;
+  bool complete_ = false;
+};
+
+struct Setup {
+  fs::path work;
+  fs::path bare;
+  std::string url;
+  playdock::startup::ProfileRedirection* profiles;
+};
+
+int profile_count = 0;
+std::string NewProfile() { return "VelkorCache\\bench" + std::to_string(++profile_count); }
+
+// Lets the spare start and finish its warm-up before an open that is to find it ready.
+void LetTheSpareStart() {
+  playdock::host::SpareHost::ForProcess().Keep();
+  Pause(playdock::host::SpareHost::kRest + 3s);
+}
+
+Sample OpenInHost(const Setup& setup, bool spare) {
+  if (spare) {
+    LetTheSpareStart();
   }
   const auto start = Clock::now();
-  auto child = playdock::platform::ChildProcess::Spawn(
-      {.argv = {bare.string(), url, profile.string()}, .descriptors = {{out[1], 1}}});
-  close(out[1]);
-  std::string line;
-  char c = 0;
-  while (read(out[0], &c, 1) == 1 && c != '\n') {
-    line.push_back(c);
+  HostPage page(*setup.profiles, NewProfile(), setup.url);
+  playdock::platform::IterateUntil([&] { return page.Complete(); }, 30s);
+  Sample sample{MsSince(start), {}};
+  // Nothing else runs while the page's memory settles: the next spare waits.
+  playdock::host::SpareHost::ForProcess().Discard();
+  Pause(1500ms);
+  AddPss(page.Pid(), sample.pss);
+  page.Close();
+  return sample;
+}
+
+Sample OpenBare(const Setup& setup) {
+  const auto start = Clock::now();
+  BarePage page(setup.bare, setup.url, setup.work / NewProfile());
+  playdock::platform::IterateUntil([&] { return page.Complete(); }, 30s);
+  Sample sample{MsSince(start), {}};
+  Pause(1500ms);
+  AddPss(page.Pid(), sample.pss);
+  page.Close();
+  return sample;
+}
+
+constexpr int kAccounts = 8;
+
+Sample OpenEightInHosts(const Setup& setup) {
+  LetTheSpareStart();
+  const auto start = Clock::now();
+  std::vector<std::unique_ptr<HostPage>> pages;
+  for (int i = 0; i < kAccounts; ++i) {
+    pages.push_back(std::make_unique<HostPage>(*setup.profiles, NewProfile(), setup.url));
+    // The shell's main loop runs between two opens (the person clicks the next account).
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
   }
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-  playdock::platform::IterateUntil([] { return false; }, std::chrono::milliseconds(1500));
-  const long pss = PssKiB(child.Pid());
-  kill(child.Pid(), SIGTERM);
-  child.Wait();
-  close(out[0]);
-  return {ms, pss};
+  playdock::platform::IterateUntil(
+      [&] {
+        return std::all_of(pages.begin(), pages.end(), [](const auto& page) { return page->Complete(); });
+      },
+      60s);
+  Sample sample{MsSince(start), {}};
+  playdock::host::SpareHost::ForProcess().Discard();
+  Pause(3s);
+  for (const auto& page : pages) {
+    AddPss(page->Pid(), sample.pss);
+  }
+  for (const auto& page : pages) {
+    page->Close();
+  }
+  return sample;
+}
+
+Sample OpenEightBare(const Setup& setup) {
+  const auto start = Clock::now();
+  std::vector<std::unique_ptr<BarePage>> pages;
+  for (int i = 0; i < kAccounts; ++i) {
+    pages.push_back(std::make_unique<BarePage>(setup.bare, setup.url, setup.work / NewProfile()));
+  }
+  playdock::platform::IterateUntil(
+      [&] {
+        return std::all_of(pages.begin(), pages.end(), [](const auto& page) { return page->Complete(); });
+      },
+      60s);
+  Sample sample{MsSince(start), {}};
+  Pause(3s);
+  for (const auto& page : pages) {
+    AddPss(page->Pid(), sample.pss);
+  }
+  for (const auto& page : pages) {
+    page->Close();
+  }
+  return sample;
 }
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
+}
+
+// The medians of a series of samples: time, total memory and the memory of each part.
+struct Series {
+  std::vector<Sample> samples;
+
+  double Ms() const {
+    std::vector<double> values;
+    for (const auto& s : samples) {
+      values.push_back(s.ms);
+    }
+    return Median(values);
+  }
+  double Kib(const std::string& part = {}) const {
+    std::vector<double> values;
+    for (const auto& s : samples) {
+      const auto found = s.pss.find(part);
+      values.push_back(static_cast<double>(part.empty()           ? Total(s.pss)
+                                           : found == s.pss.end() ? 0
+                                                                  : found->second));
+    }
+    return Median(values);
+  }
+  std::string Parts() const {
+    std::string text;
+    for (const char* part : {"ui", "web", "network"}) {
+      text += std::string(text.empty() ? "" : ", ") + part + " " +
+              std::to_string(static_cast<long>(Kib(part) / 1024)) + " MB";
+    }
+    return text;
+  }
+};
+
+void PrintRound(const char* what, const Sample& sample) {
+  std::printf("  %-22s %6.0f ms %7ld KiB (", what, sample.ms, Total(sample.pss));
+  for (const auto& [part, kib] : sample.pss) {
+    std::printf(" %s %ld", part.c_str(), kib);
+  }
+  std::printf(" )\n");
+  std::fflush(stdout);
 }
 
 }  // namespace
@@ -132,17 +347,19 @@ int main(int argc, char** argv) {
     std::cerr << "host_open_bench needs an X display\n";
     return 1;
   }
-  const fs::path here = fs::canonical("/proc/self/exe").parent_path();
-  const fs::path program = fs::path(PLAYDOCK_APP_DIR) / "playdock";
-  const fs::path bare = here / "bare_webview";
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
-
+  const fs::path here = fs::canonical("/proc/self/exe").parent_path();
   const fs::path work = fs::temp_directory_path() / ("playdock-bench-" + std::to_string(getpid()));
-  fs::create_directories(work);
+  fs::create_directories(work / "home");
+  // Profiles, registry and prompts of the bench's own, gone at the end.
+  setenv("HOME", (work / "home").c_str(), 1);
+  setenv("XDG_DATA_HOME", (work / "home" / "data").c_str(), 1);
   setenv("PLAYDOCK_REGISTRY", (work / "registry.json").c_str(), 1);
   setenv("PLAYDOCK_PROMPT_LOG", (work / "prompts.jsonl").c_str(), 1);
   auto registry = playdock::platform::UserRegistry::ForCurrentUser();
-  playdock::platform::RegisterLocalServer(registry, playdock::host::WebControlClass(), program.string());
+  playdock::platform::RegisterLocalServer(registry, playdock::host::WebControlClass(),
+                                          (fs::path(PLAYDOCK_APP_DIR) / "playdock").string());
+  playdock::startup::ProfileRedirection profiles(registry);
 
   // A local page of some substance: text, a table and a styled block.
   const fs::path page = work / "page.html";
@@ -156,23 +373,41 @@ int main(int argc, char** argv) {
     }
     html << "</table></body></html>";
   }
-  const std::string url = "file://" + page.string();
+  const Setup setup{work, here / "bare_webview", "file://" + page.string(), &profiles};
 
-  std::vector<double> host_ms, bare_ms, host_pss, bare_pss;
+  Series cold, spare, bare;
   for (int round = 0; round < rounds; ++round) {
-    const Sample h = OpenInHost(url, work / ("host-profile-" + std::to_string(round)));
-    const Sample b = OpenBare(bare, url, work / ("bare-profile-" + std::to_string(round)));
-    host_ms.push_back(h.ms);
-    bare_ms.push_back(b.ms);
-    host_pss.push_back(static_cast<double>(h.pss_kib));
-    bare_pss.push_back(static_cast<double>(b.pss_kib));
-    std::printf("round %d: host %.0f ms %ld KiB, bare %.0f ms %ld KiB\n", round + 1, h.ms, h.pss_kib, b.ms,
-                b.pss_kib);
+    std::printf("round %d\n", round + 1);
+    cold.samples.push_back(OpenInHost(setup, false));
+    PrintRound("host, started for it", cold.samples.back());
+    spare.samples.push_back(OpenInHost(setup, true));
+    PrintRound("host, spare ready", spare.samples.back());
+    bare.samples.push_back(OpenBare(setup));
+    PrintRound("bare view", bare.samples.back());
   }
-  std::printf("median open time: host %.0f ms, bare %.0f ms, ratio %.2f (target <= 1.30)\n", Median(host_ms),
-              Median(bare_ms), Median(host_ms) / Median(bare_ms));
-  std::printf("median memory (PSS): host %.0f KiB, bare %.0f KiB, ratio %.2f (target <= 1.30)\n",
-              Median(host_pss), Median(bare_pss), Median(host_pss) / Median(bare_pss));
+  Series eight_hosts, eight_bare;
+  for (int round = 0; round < std::max(1, rounds / 2); ++round) {
+    eight_hosts.samples.push_back(OpenEightInHosts(setup));
+    PrintRound("8 accounts, hosts", eight_hosts.samples.back());
+    eight_bare.samples.push_back(OpenEightBare(setup));
+    PrintRound("8 bare views", eight_bare.samples.back());
+  }
+
+  std::printf("\n1. one account, open to completion (medians of %d):\n", rounds);
+  std::printf("   spare ready %.0f ms, host started for it %.0f ms, bare view %.0f ms\n", spare.Ms(),
+              cold.Ms(), bare.Ms());
+  std::printf("   ratio spare/bare %.2f (target <= 0.60), started-for-it/bare %.2f\n", spare.Ms() / bare.Ms(),
+              cold.Ms() / bare.Ms());
+  std::printf("2. memory (PSS) of one page's processes:\n");
+  std::printf("   host %.0f MB (%s)\n", cold.Kib() / 1024, cold.Parts().c_str());
+  std::printf("   bare %.0f MB (%s)\n", bare.Kib() / 1024, bare.Parts().c_str());
+  std::printf("   ratio %.2f (target <= 0.80; 120 MB per account would be %.2f)\n", cold.Kib() / bare.Kib(),
+              120.0 * 1024 / bare.Kib());
+  std::printf("3. eight accounts in quick succession (medians of %zu):\n", eight_hosts.samples.size());
+  std::printf("   hosts %.0f ms %.0f MB, bare views %.0f ms %.0f MB\n", eight_hosts.Ms(),
+              eight_hosts.Kib() / 1024, eight_bare.Ms(), eight_bare.Kib() / 1024);
+  std::printf("   ratio time %.2f, memory %.2f (target <= 0.80 each)\n", eight_hosts.Ms() / eight_bare.Ms(),
+              eight_hosts.Kib() / eight_bare.Kib());
   fs::remove_all(work);
   return 0;
 }

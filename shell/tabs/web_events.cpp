@@ -1,4 +1,5 @@
 #include "shell/tabs/web_events.h"
+#include "platform/start_trace.h"
 
 #include <cmath>
 
@@ -25,6 +26,7 @@ void TWebEvents::WebControl1DocumentComplete(bool IsApplication, const std::stri
     return;
   }
   tab->LastUrl = Url;
+  platform::MarkStart("first-page");
   if (tab->AllowChangeCaption) {
     const std::string title = tab->WebControl().WebTitle(TabHandle);
     // The call served other hosts' events meanwhile: the tab is looked up again.
