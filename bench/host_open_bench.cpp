@@ -245,16 +245,10 @@ Sample OpenBare(const Setup& setup) {
 
 constexpr int kAccounts = 8;
 
-Sample OpenEightInHosts(const Setup& setup) {
-  LetTheSpareStart();
-  const auto start = Clock::now();
-  std::vector<std::unique_ptr<HostPage>> pages;
-  for (int i = 0; i < kAccounts; ++i) {
-    pages.push_back(std::make_unique<HostPage>(*setup.profiles, NewProfile(), setup.url));
-    // The shell's main loop runs between two opens (the person clicks the next account).
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
-  }
+// Time until every page is complete; their memory once it has settled (with no spare starting meanwhile);
+// then every page is closed.
+template <typename Page>
+Sample WhenAllComplete(Clock::time_point start, std::vector<std::unique_ptr<Page>>& pages) {
   playdock::platform::IterateUntil(
       [&] {
         return std::all_of(pages.begin(), pages.end(), [](const auto& page) { return page->Complete(); });
@@ -272,26 +266,26 @@ Sample OpenEightInHosts(const Setup& setup) {
   return sample;
 }
 
+Sample OpenEightInHosts(const Setup& setup) {
+  LetTheSpareStart();
+  const auto start = Clock::now();
+  std::vector<std::unique_ptr<HostPage>> pages;
+  for (int i = 0; i < kAccounts; ++i) {
+    pages.push_back(std::make_unique<HostPage>(*setup.profiles, NewProfile(), setup.url));
+    // The shell's main loop runs between two opens (the person clicks the next account).
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
+  return WhenAllComplete(start, pages);
+}
+
 Sample OpenEightBare(const Setup& setup) {
   const auto start = Clock::now();
   std::vector<std::unique_ptr<BarePage>> pages;
   for (int i = 0; i < kAccounts; ++i) {
     pages.push_back(std::make_unique<BarePage>(setup.bare, setup.url, setup.work / NewProfile()));
   }
-  playdock::platform::IterateUntil(
-      [&] {
-        return std::all_of(pages.begin(), pages.end(), [](const auto& page) { return page->Complete(); });
-      },
-      60s);
-  Sample sample{MsSince(start), {}};
-  Pause(3s);
-  for (const auto& page : pages) {
-    AddPss(page->Pid(), sample.pss);
-  }
-  for (const auto& page : pages) {
-    page->Close();
-  }
-  return sample;
+  return WhenAllComplete(start, pages);
 }
 
 double Median(std::vector<double> values) {

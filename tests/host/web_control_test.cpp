@@ -359,6 +359,25 @@ TEST_F(WebControlTest, APageTallerThanAPictureCanBeStillGetsItsPictures) {
 
 class HostLifeTest : public WebControlTest {
  protected:
+  struct Account {
+    host::WebControlClient& client;
+    HeardEvents& heard;
+    std::int32_t tab;
+  };
+
+  // Alice logs in through A's host and Bob through B's (profile folders "A" and "B" below `profiles`):
+  // each page then shows its own login, and each folder holds its own cookies.
+  void LogInApart(const Account& a, const Account& b, const std::filesystem::path& profiles) {
+    ASSERT_TRUE(Open(a.client, a.heard, a.tab, Url("/games/stellar/login"), "user=alice&pwd=1&zone=1"));
+    ASSERT_TRUE(Open(b.client, b.heard, b.tab, Url("/games/stellar/login"), "user=bob&pwd=2&zone=1"));
+    ASSERT_TRUE(Open(a.client, a.heard, a.tab, Url("/games/stellar/")));
+    ASSERT_TRUE(Open(b.client, b.heard, b.tab, Url("/games/stellar/")));
+    EXPECT_EQ(a.client.WebTitle(a.tab), "logged in as alice");
+    EXPECT_EQ(b.client.WebTitle(b.tab), "logged in as bob");
+    EXPECT_TRUE(std::filesystem::exists(profiles / "VelkorCache" / "A" / "cookies.sqlite"));
+    EXPECT_TRUE(std::filesystem::exists(profiles / "VelkorCache" / "B" / "cookies.sqlite"));
+  }
+
   // A page that, a second after loading, keeps its script thread busy for ever, so a script call into it
   // never returns; true once it has loaded and started.
   static bool OpenBusyPage(host::WebControlClient& client, HeardEvents& heard, std::int32_t tab) {
@@ -384,14 +403,7 @@ TEST_F(HostLifeTest, TwoHostsWithTwoProfileFoldersKeepTwoLoginsApart) {
   b->CreateWeb(tab_b);
   EXPECT_NE(a->HostPid(), b->HostPid());
 
-  ASSERT_TRUE(Open(*a, heard_a, tab_a, Url("/games/stellar/login"), "user=alice&pwd=1&zone=1"));
-  ASSERT_TRUE(Open(*b, heard_b, tab_b, Url("/games/stellar/login"), "user=bob&pwd=2&zone=1"));
-  ASSERT_TRUE(Open(*a, heard_a, tab_a, Url("/games/stellar/")));
-  ASSERT_TRUE(Open(*b, heard_b, tab_b, Url("/games/stellar/")));
-  EXPECT_EQ(a->WebTitle(tab_a), "logged in as alice");
-  EXPECT_EQ(b->WebTitle(tab_b), "logged in as bob");
-  EXPECT_TRUE(std::filesystem::exists(profiles / "VelkorCache" / "A" / "cookies.sqlite"));
-  EXPECT_TRUE(std::filesystem::exists(profiles / "VelkorCache" / "B" / "cookies.sqlite"));
+  ASSERT_NO_FATAL_FAILURE(LogInApart({*a, heard_a, tab_a}, {*b, heard_b, tab_b}, profiles.Path()));
 }
 
 TEST_F(HostLifeTest, ReleasingTheClientEndsItsHost) {
@@ -534,14 +546,7 @@ TEST_F(HostLifeTest, SpareHostsServeTheProfileNamedAtTheirFirstBrowserNotTheOneA
   const auto tab_b = AddTab(400, 300);
   b->CreateWeb(tab_b);
 
-  ASSERT_TRUE(Open(*a, heard_a, tab_a, Url("/games/stellar/login"), "user=alice&pwd=1&zone=1"));
-  ASSERT_TRUE(Open(*b, heard_b, tab_b, Url("/games/stellar/login"), "user=bob&pwd=2&zone=1"));
-  ASSERT_TRUE(Open(*a, heard_a, tab_a, Url("/games/stellar/")));
-  ASSERT_TRUE(Open(*b, heard_b, tab_b, Url("/games/stellar/")));
-  EXPECT_EQ(a->WebTitle(tab_a), "logged in as alice");
-  EXPECT_EQ(b->WebTitle(tab_b), "logged in as bob");
-  EXPECT_TRUE(std::filesystem::exists(profiles / "VelkorCache" / "A" / "cookies.sqlite"));
-  EXPECT_TRUE(std::filesystem::exists(profiles / "VelkorCache" / "B" / "cookies.sqlite"));
+  ASSERT_NO_FATAL_FAILURE(LogInApart({*a, heard_a, tab_a}, {*b, heard_b, tab_b}, profiles.Path()));
   EXPECT_FALSE(std::filesystem::exists(profiles / "VelkorCache" / "Before"))
       << "a spare used the profile named when it started";
 }
