@@ -54,6 +54,14 @@ void SpareHost::StartAfter(std::chrono::milliseconds delay) {
       this, nullptr);
 }
 
+void SpareHost::Failed() {
+  if (++failures_ < kMaxFailures) {
+    StartAfter(kRest);
+  } else {
+    keep_ = false;
+  }
+}
+
 void SpareHost::Start() {
   if (!keep_ || spawned_) {
     return;
@@ -61,11 +69,7 @@ void SpareHost::Start() {
   try {
     spawned_.emplace(SpawnHost(true));
   } catch (const WebControlError&) {
-    if (++failures_ < kMaxFailures) {
-      StartAfter(kRest);
-    } else {
-      keep_ = false;
-    }
+    Failed();
     return;
   }
   // The handshake waits for the host's toolkit to start: it runs on, served with the host traffic, while
@@ -96,11 +100,7 @@ void SpareHost::Connected(GDBusConnection* connection) {
   connecting_.reset();
   if (connection == nullptr) {
     Drop();
-    if (++failures_ < kMaxFailures) {
-      StartAfter(kRest);
-    } else {
-      keep_ = false;
-    }
+    Failed();
     return;
   }
   g_dbus_connection_set_exit_on_close(connection, FALSE);
@@ -110,11 +110,7 @@ void SpareHost::Connected(GDBusConnection* connection) {
                                      G_CALLBACK(+[](GDBusConnection*, gboolean, GError*, gpointer data) {
                                        auto* self = static_cast<SpareHost*>(data);
                                        self->Drop();
-                                       if (++self->failures_ < kMaxFailures) {
-                                         self->StartAfter(kRest);
-                                       } else {
-                                         self->keep_ = false;
-                                       }
+                                       self->Failed();
                                      }),
                                      this);
 }

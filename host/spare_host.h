@@ -50,6 +50,8 @@ class SpareHost {
   void Start();
   void StartAfter(std::chrono::milliseconds delay);
   void Drop();
+  // A spare did not start or ended by itself: another is tried after a rest, three failures running at most.
+  void Failed();
   void Connected(GDBusConnection* connection);
 
   bool keep_ = false;
