@@ -124,7 +124,7 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
   }
   main_window.Start();
   // Opens from now on find a host already started.
-  host::SpareHost::ForProcess().Keep();
+  host::SpareHost::ForProcess().Keep(main_window.WindowHandle());
   if (!main_window.Exit().Halting()) {
     gtk_main();
   }

@@ -212,7 +212,7 @@ std::string NewProfile() { return "VelkorCache\\bench" + std::to_string(++profil
 
 // Lets the spare start and finish its warm-up before an open that is to find it ready.
 void LetTheSpareStart() {
-  playdock::host::SpareHost::ForProcess().Keep();
+  playdock::host::SpareHost::ForProcess().Keep(0);  // no shell window here
   Pause(playdock::host::SpareHost::kRest + 3s);
 }
 

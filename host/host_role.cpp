@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <memory>
@@ -45,6 +47,13 @@ GDBusConnection* ConnectToClient() {
   return connection;
 }
 
+// The shell window's handle as its decimal text; 0 (nothing announced) when it is not one.
+std::int32_t AnnouncedWindow(std::string_view text) {
+  std::int32_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size() ? value : 0;
+}
+
 }  // namespace
 
 int RunHostRole(int argc, char** argv) {
@@ -81,8 +90,13 @@ int RunHostRole(int argc, char** argv) {
   TWebControl object(&events,
                      [&form](const std::string& message) { form.ApplicationEvents1Exception(message); });
   WebControlServer server(connection, object);
+  char** const spare = std::find(argv, argv + argc, std::string_view(kSpareHostArgument));
+  if (spare != argv + argc) {
+    // Announced at the start, as the client announces it to other hosts right after connecting.
+    object.Serverhandle(spare + 1 != argv + argc ? AnnouncedWindow(spare[1]) : 0);
+  }
   g_dbus_connection_start_message_processing(connection);
-  if (std::find(argv, argv + argc, std::string_view(kSpareHostArgument)) != argv + argc) {
+  if (spare != argv + argc) {
     // Behind anything the client asks meanwhile.
     g_idle_add_full(
         G_PRIORITY_LOW,

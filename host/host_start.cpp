@@ -16,7 +16,7 @@
 
 namespace playdock::host {
 
-SpawnedHost SpawnHost(bool spare) {
+SpawnedHost SpawnHost(std::optional<std::int32_t> spare_watching) {
   const auto registry = platform::UserRegistry::ForCurrentUser();
   const auto server = platform::FindLocalServer(registry, WebControlClass().class_id);
   if (!server) {
@@ -30,8 +30,9 @@ SpawnedHost SpawnHost(bool spare) {
   platform::UniqueFd ours(pair[0]);
   platform::UniqueFd theirs(pair[1]);
   std::vector<std::string> argv = {*server, "-Embedding"};
-  if (spare) {
+  if (spare_watching) {
     argv.emplace_back(kSpareHostArgument);
+    argv.push_back(std::to_string(*spare_watching));
   }
   std::optional<platform::ChildProcess> process;
   try {

@@ -2,6 +2,9 @@
 
 #include <gio/gio.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "platform/glib_ptr.h"
 #include "platform/processes.h"
 
@@ -18,9 +21,10 @@ struct SpawnedHost {
   platform::GObjectPtr<GSocketConnection> stream;
 };
 
-// Starts `playdock -Embedding` (as registered for the WebControl class) on a new socket pair; a spare
-// host is told so. Throws WebControlError ("Class not registered", or the system's text).
-SpawnedHost SpawnHost(bool spare);
+// Starts `playdock -Embedding` (as registered for the WebControl class) on a new socket pair. A spare
+// host is told so, with the shell window it is to watch (host_role.h). Throws WebControlError ("Class not
+// registered", or the system's text).
+SpawnedHost SpawnHost(std::optional<std::int32_t> spare_watching = std::nullopt);
 
 // Ends a host that never served a client, and reaps it without holding up the caller.
 void EndUnusedHost(const platform::ChildProcess& process);

@@ -17,7 +17,8 @@ SpareHost& SpareHost::ForProcess() {
   return *spare;
 }
 
-void SpareHost::Keep() {
+void SpareHost::Keep(std::int32_t shell_window) {
+  shell_window_ = shell_window;
   if (keep_) {
     return;
   }
@@ -67,7 +68,7 @@ void SpareHost::Start() {
     return;
   }
   try {
-    spawned_.emplace(SpawnHost(true));
+    spawned_.emplace(SpawnHost(shell_window_));
   } catch (const WebControlError&) {
     Failed();
     return;

@@ -3,6 +3,7 @@
 #include <gio/gio.h>
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 #include "host/host_start.h"
@@ -33,8 +34,9 @@ class SpareHost {
   // How long opens must rest before the next spare starts.
   static constexpr std::chrono::milliseconds kRest{2000};
 
-  // Keeps a spare from now on.
-  void Keep();
+  // Keeps a spare from now on. `shell_window` is the handle the client announces to its hosts as the
+  // shell's window (0 when there is none): a spare watches it from its start.
+  void Keep(std::int32_t shell_window);
   // Ends the spare, if any, and keeps none from now on.
   void Discard();
   // The spare, connected, if one has started; waits for one still connecting, within a host's start
@@ -55,6 +57,7 @@ class SpareHost {
   void Connected(GDBusConnection* connection);
 
   bool keep_ = false;
+  std::int32_t shell_window_ = 0;
   int failures_ = 0;
   guint start_timer_ = 0;
   gulong closed_handler_ = 0;

@@ -105,7 +105,7 @@ void WebControlClient::Connect() {
     host_.emplace(spare->process);
     connection_ = spare->connection.release();
   } else {
-    SpawnedHost spawned = SpawnHost(false);
+    SpawnedHost spawned = SpawnHost();
     platform::ScopedError error;
     GDBusConnection* connection = g_dbus_connection_new_sync(
         G_IO_STREAM(spawned.stream.get()), nullptr, kClientConnectionFlags, nullptr, nullptr, error.Out());

@@ -94,9 +94,13 @@ std::unique_ptr<host::WebControlClient> HostTest::Connect(HeardEvents& heard) {
   client->Connect();
   hosts_.push_back(client->HostPid());
   if (window_) {
-    client->Serverhandle(static_cast<std::int32_t>(gdk_x11_window_get_xid(window_->get_window()->gobj())));
+    client->Serverhandle(ShellWindow());
   }
   return client;
+}
+
+std::int32_t HostTest::ShellWindow() const {
+  return window_ ? static_cast<std::int32_t>(gdk_x11_window_get_xid(window_->get_window()->gobj())) : 0;
 }
 
 bool HostTest::WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {

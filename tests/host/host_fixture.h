@@ -44,6 +44,8 @@ class HostTest : public ::testing::Test {
   // A connected client whose events are recorded and whose new-window requests get new tabs. The
   // stand-in window is announced as the shell's window while it exists.
   std::unique_ptr<host::WebControlClient> Connect(HeardEvents& heard);
+  // The stand-in's handle, 0 once it has gone.
+  std::int32_t ShellWindow() const;
 
   // Serves the main loop until `done` or the limit.
   static bool WaitFor(const std::function<bool()>& done,

@@ -507,7 +507,7 @@ TEST_F(HostLifeTest, AHostThatEndsByItselfIsToldAsCrashedAndAReleasedOneIsNot) {
 // The client's spare host, kept for the length of a test.
 class KeptSpare {
  public:
-  KeptSpare() { host::SpareHost::ForProcess().Keep(); }
+  explicit KeptSpare(std::int32_t shell_window) { host::SpareHost::ForProcess().Keep(shell_window); }
   ~KeptSpare() { host::SpareHost::ForProcess().Discard(); }
   KeptSpare(const KeptSpare&) = delete;
   KeptSpare& operator=(const KeptSpare&) = delete;
@@ -522,13 +522,16 @@ class KeptSpare {
 };
 
 // A spare starts before anybody knows which account it will serve: it takes the profile that the settings
-// name at its first browser, and the spare after it takes the next account's.
+// name at its first browser, and the spare after it takes the next account's. However long a spare waits
+// for its open, its watchdog knows the shell's window and leaves it running.
 TEST_F(HostLifeTest, SpareHostsServeTheProfileNamedAtTheirFirstBrowserNotTheOneAtTheirStart) {
   TempDir profiles;
-  const KeptSpare kept;
+  const KeptSpare kept(ShellWindow());
   SetProfile(profiles / "VelkorCache" / "Before");  // what the settings name while the spares start
   const pid_t first = KeptSpare::Next();
   ASSERT_NE(first, 0) << "no spare started";
+  WaitFor([] { return false; }, std::chrono::milliseconds(3500));  // three watchdog ticks
+  ASSERT_FALSE(HasEnded(first)) << "the spare took the shell for gone";
 
   HeardEvents heard_a;
   HeardEvents heard_b;
@@ -554,7 +557,7 @@ TEST_F(HostLifeTest, SpareHostsServeTheProfileNamedAtTheirFirstBrowserNotTheOneA
 // A spare that dies is replaced and never handed out: the open starts a host of its own. Discarding the
 // spare ends it together with everything it started.
 TEST_F(HostLifeTest, ADeadSpareIsReplacedNotTakenAndADiscardedOneLeavesNothingBehind) {
-  auto kept = std::make_unique<KeptSpare>();
+  auto kept = std::make_unique<KeptSpare>(ShellWindow());
   const pid_t first = KeptSpare::Next();
   ASSERT_NE(first, 0);
   KillHost(first);

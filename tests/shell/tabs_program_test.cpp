@@ -146,8 +146,9 @@ TEST_F(TabsProgramTest, ProtectCloseRefreshSearchAndTheOverviewOfThreeTabs) {
   EXPECT_TRUE(tree_.WaitForShowing(pid, ById("push button", "img82"), 5s)) << "no strip with the other tabs";
 }
 
-// A game's host crashes while the news stays open: the game's tab says so in place of its page, the
-// program goes on, and "重新载入" brings the game back in a new host.
+// The game opens in the spare host the program keeps. That host crashes while the news stays open: the
+// game's tab says so in place of its page, the program goes on, and "重新载入" brings the game back in a
+// new host.
 TEST_F(TabsProgramTest, ACrashedPageSaysSoAndComesBackWithItsReloadButton) {
   testing::RunningProgram shell(
       testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
@@ -155,6 +156,13 @@ TEST_F(TabsProgramTest, ACrashedPageSaysSoAndComesBackWithItsReloadButton) {
   ASSERT_TRUE(tree_.Find(pid, Page("Velkor新闻"), 30s));
   ASSERT_NO_FATAL_FAILURE(CloseMiniWindow(tree_, pid));
   const std::set<pid_t> news_host = testing::BrowserHosts(pid);
+  // Once the start has rested, a spare host waits for the next open, for as long as it takes.
+  std::set<pid_t> spare;
+  ASSERT_TRUE(testing::WaitUntil([&] { return (spare = testing::SpareHosts(pid)).size() == 1; }, 20s))
+      << "no spare host";
+  std::this_thread::sleep_for(3500ms);  // three ticks of its watchdog
+  ASSERT_EQ(testing::SpareHosts(pid), spare) << "the spare host ended while it waited";
+
   ASSERT_TRUE(tree_.Click(pid, {"table cell", "一区 晨曦", Tree::By::kName, {}}, 1, 30s));
   ASSERT_TRUE(tree_.Find(pid, Page("星辰战纪 - 登录"), 30s));
   ASSERT_TRUE(TitleStartsWith(pid, "星辰战纪")) << "the page has completed in its tab: " << Title(pid);
@@ -162,7 +170,7 @@ TEST_F(TabsProgramTest, ACrashedPageSaysSoAndComesBackWithItsReloadButton) {
   for (const pid_t host : news_host) {
     game_host.erase(host);
   }
-  ASSERT_EQ(game_host.size(), 1u);
+  ASSERT_EQ(game_host, spare) << "the game did not open in the spare host";
 
   ASSERT_EQ(kill(*game_host.begin(), SIGKILL), 0);
   const auto reason = tree_.Find(pid, ById("label", "lblPageLost"), 15s);

@@ -146,15 +146,32 @@ bool IsLockHeld(const std::filesystem::path& lock_file) {
   return held;
 }
 
-std::set<pid_t> BrowserHosts(pid_t shell) {
-  std::set<pid_t> hosts;
+namespace {
+
+// The descendants of a shell whose command line holds `argument`.
+std::vector<pid_t> StartedWith(pid_t shell, const std::string& argument) {
+  std::vector<pid_t> found;
   for (const pid_t pid : platform::Descendants(shell)) {
     std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
     std::string command_line;  // the arguments, each ended by a zero byte
     std::getline(file, command_line);
-    if (command_line.find("-Embedding") == std::string::npos) {
-      continue;
+    if (command_line.find('\0' + argument + '\0') != std::string::npos) {
+      found.push_back(pid);
     }
+  }
+  return found;
+}
+
+}  // namespace
+
+std::set<pid_t> SpareHosts(pid_t shell) {
+  const std::vector<pid_t> spares = StartedWith(shell, "-Spare");
+  return {spares.begin(), spares.end()};
+}
+
+std::set<pid_t> BrowserHosts(pid_t shell) {
+  std::set<pid_t> hosts;
+  for (const pid_t pid : StartedWith(shell, "-Embedding")) {
     for (const pid_t engine : platform::Descendants(pid)) {
       std::ifstream comm("/proc/" + std::to_string(engine) + "/comm");
       std::string name;

@@ -77,11 +77,13 @@ struct CapturedRun {
 CapturedRun RunAndCapture(const std::vector<std::string>& argv,
                           std::chrono::milliseconds timeout = std::chrono::seconds(20));
 
-// True while some process holds an exclusive lock on the file.
 // The browser hosts of a shell that show pages: its descendants started as "-Embedding" that run a web
 // process. The spare host the shell keeps started ahead of need shows none until an open takes it.
 std::set<pid_t> BrowserHosts(pid_t shell);
+// The hosts of a shell that were started as spares, taken or not.
+std::set<pid_t> SpareHosts(pid_t shell);
 
+// True while some process holds an exclusive lock on the file.
 bool IsLockHeld(const std::filesystem::path& lock_file);
 
 }  // namespace playdock::testing
