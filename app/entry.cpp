@@ -14,6 +14,7 @@
 #include "host/spare_host.h"
 #include "host/web_control_class.h"
 #include "platform/class_registry.h"
+#include "platform/display_setup.h"
 #include "platform/named_mutex.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
@@ -83,7 +84,12 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
   g_set_application_name(kApplicationTitle);
   // Tabs embed host windows by their X11 ids, which only the X11 backend has.
   gdk_set_allowed_backends("x11");
-  if (gtk_init_check(&argc, &argv) == FALSE) {
+  bool display_open = false;
+  {
+    const platform::DisplayWithoutGl without_gl;
+    display_open = gtk_init_check(&argc, &argv) != FALSE;
+  }
+  if (!display_open) {
     std::cerr << "playdock: cannot open the display\n";
     return 1;
   }

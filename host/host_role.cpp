@@ -17,6 +17,7 @@
 #include "host/dbus_binding.h"
 #include "host/frm_client.h"
 #include "host/t_web_control.h"
+#include "platform/display_setup.h"
 #include "platform/glib_ptr.h"
 #include "platform/x11_windows.h"
 
@@ -69,7 +70,12 @@ int RunHostRole(int argc, char** argv) {
   fcntl(kClientConnectionDescriptor, F_SETFD, FD_CLOEXEC);
   // Tabs are X11 windows of the shell; the host's plugs live in them.
   gdk_set_allowed_backends("x11");
-  if (gtk_init_check(&argc, &argv) == FALSE) {
+  bool display_open = false;
+  {
+    const platform::DisplayWithoutGl without_gl;
+    display_open = gtk_init_check(&argc, &argv) != FALSE;
+  }
+  if (!display_open) {
     std::cerr << "playdock: cannot open the display\n";
     return 1;
   }

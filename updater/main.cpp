@@ -9,6 +9,7 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/display_setup.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -21,7 +22,12 @@
 int main(int argc, char** argv) {
   using namespace playdock;
   gdk_set_allowed_backends("x11");
-  if (gtk_init_check(&argc, &argv) == FALSE) {
+  bool display_open = false;
+  {
+    const platform::DisplayWithoutGl without_gl;
+    display_open = gtk_init_check(&argc, &argv) != FALSE;
+  }
+  if (!display_open) {
     std::cerr << "uplift: cannot open the display\n";
     return 1;
   }
