@@ -1,6 +1,7 @@
 // Many accounts opened and closed over and over through the shell's own open path: nothing of the hosts
 // stays behind, and the shell ends each round with the descriptors, threads and memory it had.
 #include <dirent.h>
+#include <glib.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,21 +39,38 @@ std::size_t EntriesIn(const std::filesystem::path& folder) {
       std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
 }
 
-ShellFigures Measure() {
-  ShellFigures figures;
-  figures.descriptors = EntriesIn("/proc/self/fd");
-  figures.threads = EntriesIn("/proc/self/task");
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("VmRSS:")) {
-      figures.resident_kib = std::stol(line.substr(6));
+std::size_t PoolWorkers() {
+  std::size_t workers = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream comm(task.path() / "comm");
+    std::string name;
+    if (std::getline(comm, name) && name.starts_with("pool-")) {
+      ++workers;
     }
   }
-  return figures;
+  return workers;
 }
 
 class SoakTest : public MultiAccountTest {
  protected:
+  // GLib keeps the worker of a finished background task idle for a while and ends it when a clock runs
+  // out (the toolkit's input methods start one at the first text entry). Idle workers are ended before
+  // counting, so the count holds only threads that still have work, whatever the rounds' pace.
+  static ShellFigures Measure() {
+    g_thread_pool_stop_unused_threads();
+    WaitFor([] { return PoolWorkers() == 0; }, std::chrono::seconds(2));
+    ShellFigures figures;
+    figures.descriptors = EntriesIn("/proc/self/fd");
+    figures.threads = EntriesIn("/proc/self/task");
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("VmRSS:")) {
+        figures.resident_kib = std::stol(line.substr(6));
+      }
+    }
+    return figures;
+  }
+
   // Opens kTabs tabs across the accounts, waits for every page, closes them all as a person would (one
   // by one, the last through the close of the program's tabs), and waits for every host to end.
   void Round(const std::vector<std::string>& accounts) {
