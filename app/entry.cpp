@@ -82,6 +82,7 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
   platform::MarkStart("single-instance");
   platform::SetApplicationTitle(kApplicationTitle);
   g_set_application_name(kApplicationTitle);
+  platform::KeepEglDriversOut();
   // Tabs embed host windows by their X11 ids, which only the X11 backend has.
   gdk_set_allowed_backends("x11");
   bool display_open = false;

@@ -68,6 +68,7 @@ int RunHostRole(int argc, char** argv) {
   // The engine starts processes of its own; they must not keep the client's connection open, or the
   // client would not notice this host's end.
   fcntl(kClientConnectionDescriptor, F_SETFD, FD_CLOEXEC);
+  platform::KeepEglDriversOut();
   // Tabs are X11 windows of the shell; the host's plugs live in them.
   gdk_set_allowed_backends("x11");
   bool display_open = false;

@@ -21,4 +21,16 @@ class DisplayWithoutGl {
   bool set_ = false;
 };
 
+// Leaves this process's EGL without any driver, for the rest of its life.
+//
+// The engine opens an EGL display in every process that makes a web context, only to learn what the
+// display can share with its web processes. That maps the GL driver and, with the software rasteriser,
+// LLVM: some 27 MB per process, 9 MB of it written by relocation and so private to each host. Our views
+// draw in software and never use that display. The engine's own processes open displays of their own
+// and keep their drivers, so WebGL in pages is untouched; so do programs started later, as the
+// environment is left as it was. A driver list the user chose is kept.
+//
+// Called before other threads start: the environment is not safe to change beside them.
+void KeepEglDriversOut();
+
 }  // namespace playdock::platform

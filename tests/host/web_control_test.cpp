@@ -6,6 +6,7 @@
 #include <glibmm/main.h>
 #include <algorithm>
 #include <array>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -355,6 +356,40 @@ TEST_F(WebControlTest, APageTallerThanAPictureCanBeStillGetsItsPictures) {
   EXPECT_EQ(BmpSize(ProgramFolder() / "Temp" / std::to_string(tab)),
             std::make_pair(1003 + bar, host::kLargestPictureSide));
   EXPECT_NO_THROW(client->WebCount()) << "the host is still there";
+}
+
+// The host's own process keeps the GL driver out (its views draw in software), while its pages still
+// draw with WebGL in the engine's processes.
+TEST_F(WebControlTest, AHostMapsNoGlDriverYetItsPagesDrawWithWebGl) {
+  RecordingServer server;
+  server.Serve("/gl",
+               "<!DOCTYPE html><html><head><script>"
+               "const gl = document.createElement('canvas').getContext('webgl');"
+               "const gl2 = document.createElement('canvas').getContext('webgl2');"
+               "let pixel = 'none';"
+               "if (gl) {"
+               "  gl.clearColor(0, 1, 0, 1); gl.clear(gl.COLOR_BUFFER_BIT);"
+               "  const p = new Uint8Array(4); gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, p);"
+               "  pixel = p.join(',');"
+               "}"
+               "document.title = 'webgl ' + pixel + ', webgl2 ' + (gl2 ? 'yes' : 'no');"
+               "</script></head><body>gl</body></html>",
+               200, "text/html; charset=utf-8");
+  HeardEvents heard;
+  auto client = Connect(heard);
+  const auto tab = AddTab();
+  client->CreateWeb(tab);
+  ASSERT_TRUE(Open(*client, heard, tab, server.Url("/gl")));
+  EXPECT_EQ(client->WebTitle(tab), "webgl 0,255,0,255, webgl2 yes") << "a green square drawn and read back";
+
+  std::ifstream maps("/proc/" + std::to_string(client->HostPid()) + "/maps");
+  std::vector<std::string> drivers;
+  for (std::string line; std::getline(maps, line);) {
+    if (line.find("_dri.so") != std::string::npos || line.find("libLLVM") != std::string::npos) {
+      drivers.push_back(line.substr(line.rfind(' ') + 1));
+    }
+  }
+  EXPECT_TRUE(drivers.empty()) << "the host mapped " << drivers.front();
 }
 
 class HostLifeTest : public WebControlTest {

@@ -39,5 +39,20 @@ TEST(DisplayWithoutGl, SaysDisableOnlyForItsScopeAndLeavesTheUsersOwnSetting) {
   unsetenv("GDK_GL");
 }
 
+// The driver list is emptied for this process only: the environment that the engine's processes and later
+// programs inherit is as it was, and a list the user chose stays.
+TEST(KeepEglDriversOut, LeavesTheEnvironmentAsItWas) {
+  for (const char* users : {static_cast<const char*>(nullptr), "/opt/gl/vendor.json"}) {
+    if (users != nullptr) {
+      setenv("__EGL_VENDOR_LIBRARY_FILENAMES", users, 1);
+    }
+    KeepEglDriversOut();
+    const char* after = std::getenv("__EGL_VENDOR_LIBRARY_FILENAMES");
+    EXPECT_EQ(after != nullptr ? std::optional<std::string>(after) : std::nullopt,
+              users != nullptr ? std::optional<std::string>(users) : std::nullopt);
+    unsetenv("__EGL_VENDOR_LIBRARY_FILENAMES");
+  }
+}
+
 }  // namespace
 }  // namespace playdock::platform
