@@ -76,7 +76,10 @@ TEST_F(TabsProgramTest, ProtectCloseRefreshSearchAndTheOverviewOfThreeTabs) {
   ASSERT_TRUE(tree_.WaitForFocus(pid, ById("text", "edtUrl"), 5s));
   ASSERT_TRUE(tree_.Type(Site().Base() + "/status"));
   ASSERT_TRUE(tree_.PressKey(kReturn));
-  ASSERT_TRUE(tree_.Find(pid, Page("服务器状态"), 30s));
+  ASSERT_TRUE(tree_.Find(pid, Page("服务器状态"), 30s))
+      << "the bar holds \"" << tree_.Text(pid, ById("text", "edtUrl"), 1s).value_or("?")
+      << "\"; tabs: " << testing::Names(tree_.All(pid, "page tab"))
+      << "; pages: " << testing::Names(tree_.All(pid, "document web"));
   ASSERT_EQ(tree_.All(pid, "page tab").size(), 3u) << testing::Names(tree_.All(pid, "page tab"));
   EXPECT_TRUE(TitleStartsWith(pid, "服务器状态 第")) << Title(pid);
 

@@ -2,6 +2,7 @@
 
 #include <atspi/atspi.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -24,7 +25,24 @@ AccessibleControl Describe(AtspiAccessible* accessible) {
           Take(atspi_accessible_get_accessible_id(accessible, nullptr))};
 }
 
+// Whether the process is stopped (by a test that makes it hang): it answers nothing until it goes on.
+bool Stopped(pid_t pid) {
+  if (pid <= 0) {
+    return false;
+  }
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) {
+    return false;
+  }
+  const auto close = text.rfind(')');
+  return close != std::string::npos && close + 2 < text.size() &&
+         (text[close + 2] == 'T' || text[close + 2] == 't');
+}
+
 // Depth first below `node`; calls `found` with the first match (still owned by the tree walk).
+// The part of the tree that a stopped process (an embedded page's host) would give is left out: each
+// question to it would wait for the bus's time-out, and the whole search with it.
 bool Walk(AtspiAccessible* node, const std::function<bool(AtspiAccessible*)>& match,
           const std::function<void(AtspiAccessible*)>& found, int depth = 0) {
   if (match(node)) {
@@ -38,6 +56,12 @@ bool Walk(AtspiAccessible* node, const std::function<bool(AtspiAccessible*)>& ma
   for (gint i = 0; i < count; ++i) {
     AtspiAccessible* child = atspi_accessible_get_child_at_index(node, i, nullptr);
     if (child == nullptr) {
+      continue;
+    }
+    // Only where the tree passes into another application is its process asked for.
+    if (child->parent.app != node->parent.app &&
+        Stopped(static_cast<pid_t>(atspi_accessible_get_process_id(child, nullptr)))) {
+      g_object_unref(child);
       continue;
     }
     const bool done = Walk(child, match, found, depth + 1);
