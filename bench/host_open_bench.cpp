@@ -4,7 +4,10 @@
 //   2. memory (PSS) of the host's process tree once the page is shown, per process;
 //   3. eight accounts opened in quick succession through the shell's open path (profile redirection,
 //      host, browser, navigation, with the spare kept as the shell keeps it): time until all eight pages
-//      are complete and their total PSS, against eight bare views started together.
+//      are complete and their total PSS, against eight bare views started together; with how long each
+//      call of each open held the caller, and when the last open returned.
+// With each sample, the processor time its processes spent (user and system, per part): on a machine
+// whose cores the eight opens keep busy, that, not the order of the starts, bounds the time.
 // Every sample starts on a quiet machine: the processes of the sample before have all ended. Medians and
 // ratios are printed. Run under an X display (xvfb-run).
 //   host_open_bench [ROUNDS]
@@ -24,6 +27,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,6 +89,28 @@ void AddPss(pid_t root, Breakdown& parts) {
   }
 }
 
+// Processor time (user and system, ms) spent so far by each part of the tree, with what the ended
+// children of a process left to it.
+void AddCpu(pid_t root, Breakdown& parts) {
+  for (const pid_t pid : Tree(root)) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text) || text.rfind(')') == std::string::npos) {
+      continue;
+    }
+    // After the name: state is field 3; utime, stime, cutime, cstime are fields 14 to 17.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0;
+    for (int number = 3; number <= 17 && fields >> field; ++number) {
+      if (number >= 14) {
+        ticks += std::stod(field);
+      }
+    }
+    parts[PartOf(pid)] += static_cast<long>(ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)));
+  }
+}
+
 long Total(const Breakdown& parts) {
   long total = 0;
   for (const auto& [part, kib] : parts) {
@@ -103,6 +129,11 @@ void WaitUntilEnded(const std::vector<pid_t>& pids) {
 struct Sample {
   double ms = 0;
   Breakdown pss;
+  // Eight accounts in hosts: when the last open returned. The shell's open path waits for its host, so
+  // the opens follow one another; this part cannot overlap.
+  double opened_ms = 0;
+  // Processor time of the page's processes, up to the memory measurement.
+  Breakdown cpu_ms;
 };
 
 // A window with one tab of the size of a game page, as the shell has.
@@ -134,12 +165,23 @@ class HostPage {
     client_->OnDocumentComplete = [this](bool top, const std::string&, std::int32_t) {
       complete_ = complete_ || top;
     };
+    const auto start = Clock::now();
     playdock::startup::WithProfile(profiles, profile, [&] {
       client_->Connect();
+      steps_.connect = MsSince(start);
       client_->CreateWeb(window_.Tab());
+      steps_.create = MsSince(start) - steps_.connect;
     });
     client_->Navigate(window_.Tab(), url, "");
+    steps_.navigate = MsSince(start) - steps_.connect - steps_.create;
   }
+  // How long each call of the open held the caller.
+  struct Steps {
+    double connect = 0;
+    double create = 0;
+    double navigate = 0;
+  };
+  const Steps& OpenSteps() const { return steps_; }
   bool Complete() const { return complete_; }
   pid_t Pid() const { return client_->HostPid(); }
   // Ends the host and waits until every process of it has ended.
@@ -153,6 +195,7 @@ class HostPage {
   TabWindow window_;
   std::unique_ptr<playdock::host::WebControlClient> client_;
   bool complete_ = false;
+  Steps steps_;
 };
 
 class BarePage {
@@ -228,6 +271,7 @@ Sample OpenInHost(const Setup& setup, bool spare) {
   playdock::host::SpareHost::ForProcess().Discard();
   Pause(1500ms);
   AddPss(page.Pid(), sample.pss);
+  AddCpu(page.Pid(), sample.cpu_ms);
   page.Close();
   return sample;
 }
@@ -239,6 +283,7 @@ Sample OpenBare(const Setup& setup) {
   Sample sample{MsSince(start), {}};
   Pause(1500ms);
   AddPss(page.Pid(), sample.pss);
+  AddCpu(page.Pid(), sample.cpu_ms);
   page.Close();
   return sample;
 }
@@ -259,6 +304,7 @@ Sample WhenAllComplete(Clock::time_point start, std::vector<std::unique_ptr<Page
   Pause(3s);
   for (const auto& page : pages) {
     AddPss(page->Pid(), sample.pss);
+    AddCpu(page->Pid(), sample.cpu_ms);
   }
   for (const auto& page : pages) {
     page->Close();
@@ -276,7 +322,16 @@ Sample OpenEightInHosts(const Setup& setup) {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
   }
-  return WhenAllComplete(start, pages);
+  const double opened = MsSince(start);
+  std::printf("  the opens held the caller (Connect / CreateWeb / Navigate, ms):");
+  for (const auto& page : pages) {
+    std::printf(" %.0f/%.0f/%.0f", page->OpenSteps().connect, page->OpenSteps().create,
+                page->OpenSteps().navigate);
+  }
+  std::printf("\n");
+  Sample sample = WhenAllComplete(start, pages);
+  sample.opened_ms = opened;
+  return sample;
 }
 
 Sample OpenEightBare(const Setup& setup) {
@@ -304,6 +359,31 @@ struct Series {
     }
     return Median(values);
   }
+  double OpenedMs() const {
+    std::vector<double> values;
+    for (const auto& s : samples) {
+      values.push_back(s.opened_ms);
+    }
+    return Median(values);
+  }
+  double CpuMs(const std::string& part = {}) const {
+    std::vector<double> values;
+    for (const auto& s : samples) {
+      const auto found = s.cpu_ms.find(part);
+      values.push_back(static_cast<double>(part.empty()              ? Total(s.cpu_ms)
+                                           : found == s.cpu_ms.end() ? 0
+                                                                     : found->second));
+    }
+    return Median(values);
+  }
+  std::string CpuParts() const {
+    std::string text;
+    for (const char* part : {"ui", "web", "network"}) {
+      text +=
+          std::string(text.empty() ? "" : ", ") + part + " " + std::to_string(static_cast<long>(CpuMs(part)));
+    }
+    return text;
+  }
   double Kib(const std::string& part = {}) const {
     std::vector<double> values;
     for (const auto& s : samples) {
@@ -325,11 +405,16 @@ struct Series {
 };
 
 void PrintRound(const char* what, const Sample& sample) {
-  std::printf("  %-22s %6.0f ms %7ld KiB (", what, sample.ms, Total(sample.pss));
+  std::printf("  %-22s %6.0f ms %7ld KiB cpu %5.0f ms (", what, sample.ms, Total(sample.pss),
+              static_cast<double>(Total(sample.cpu_ms)));
   for (const auto& [part, kib] : sample.pss) {
     std::printf(" %s %ld", part.c_str(), kib);
   }
-  std::printf(" )\n");
+  std::printf(" )");
+  if (sample.opened_ms > 0) {
+    std::printf(", the last open returned after %.0f ms", sample.opened_ms);
+  }
+  std::printf("\n");
   std::fflush(stdout);
 }
 
@@ -392,6 +477,9 @@ int main(int argc, char** argv) {
               cold.Ms(), bare.Ms());
   std::printf("   ratio spare/bare %.2f (target <= 0.60), started-for-it/bare %.2f\n", spare.Ms() / bare.Ms(),
               cold.Ms() / bare.Ms());
+  std::printf("   processor time of the page's processes: host started for it %.0f ms (%s),\n", cold.CpuMs(),
+              cold.CpuParts().c_str());
+  std::printf("   bare view %.0f ms (%s)\n", bare.CpuMs(), bare.CpuParts().c_str());
   std::printf("2. memory (PSS) of one page's processes:\n");
   std::printf("   host %.0f MB (%s)\n", cold.Kib() / 1024, cold.Parts().c_str());
   std::printf("   bare %.0f MB (%s)\n", bare.Kib() / 1024, bare.Parts().c_str());
@@ -402,6 +490,12 @@ int main(int argc, char** argv) {
               eight_hosts.Kib() / 1024, eight_bare.Ms(), eight_bare.Kib() / 1024);
   std::printf("   ratio time %.2f, memory %.2f (target <= 0.80 each)\n", eight_hosts.Ms() / eight_bare.Ms(),
               eight_hosts.Kib() / eight_bare.Kib());
+  std::printf("   processor time: hosts %.0f ms (%s), bare views %.0f ms (%s): %.2f\n", eight_hosts.CpuMs(),
+              eight_hosts.CpuParts().c_str(), eight_bare.CpuMs(), eight_bare.CpuParts().c_str(),
+              eight_hosts.CpuMs() / eight_bare.CpuMs());
+  std::printf(
+      "   the eight opens, one after another, returned after %.0f ms (%.2f of the bare views' time)\n",
+      eight_hosts.OpenedMs(), eight_hosts.OpenedMs() / eight_bare.Ms());
   fs::remove_all(work);
   return 0;
 }
