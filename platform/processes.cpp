@@ -105,18 +105,26 @@ bool TerminateProcessTree(pid_t root) {
   return TerminateProcess(root);
 }
 
-bool IsRunning(pid_t pid) {
+std::optional<char> ProcessState(pid_t pid) {
+  if (pid <= 0) {
+    return std::nullopt;
+  }
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string text;
-  if (pid <= 0 || !std::getline(stat, text)) {
-    return false;
+  if (!std::getline(stat, text)) {
+    return std::nullopt;
   }
+  // The command name in parentheses may itself hold spaces and parentheses: read after the last one.
   const auto close = text.rfind(')');
   if (close == std::string::npos || close + 2 >= text.size()) {
-    return false;
+    return std::nullopt;
   }
-  const char state = text[close + 2];
-  return state != 'Z' && state != 'X';
+  return text[close + 2];
+}
+
+bool IsRunning(pid_t pid) {
+  const std::optional<char> state = ProcessState(pid);
+  return state && *state != 'Z' && *state != 'X';
 }
 
 std::vector<pid_t> Descendants(pid_t root) {

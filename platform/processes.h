@@ -33,6 +33,10 @@ bool TerminateProcessTree(pid_t root);
 // ended).
 bool IsRunning(pid_t pid);
 
+// The process's state as the kernel shows it (R running, S sleeping, T stopped, Z ended but not reaped,
+// ...); nothing when there is no such process.
+std::optional<char> ProcessState(pid_t pid);
+
 struct SpawnOptions {
   std::vector<std::string> argv;
   std::filesystem::path program;            // the file to run; empty: argv[0]

@@ -10,6 +10,7 @@
 #include "host/web_control_class.h"
 #include "platform/class_registry.h"
 #include "platform/main_loop.h"
+#include "platform/processes.h"
 #include "platform/shell_folders.h"
 #include "platform/user_registry.h"
 #include "tests/support/program.h"
@@ -123,16 +124,7 @@ void HostTest::SetProfile(const std::filesystem::path& folder) {
 
 void HostTest::KillHost(pid_t pid) { kill(pid, SIGKILL); }
 
-bool HostTest::HasEnded(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) {
-    return true;
-  }
-  const auto close = text.rfind(')');
-  return close != std::string::npos && close + 2 < text.size() &&
-         (text[close + 2] == 'Z' || text[close + 2] == 'X');
-}
+bool HostTest::HasEnded(pid_t pid) { return !platform::IsRunning(pid); }
 
 std::pair<int, int> BmpSize(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -1,9 +1,11 @@
 #include "platform/processes.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <system_error>
 
 #include "tests/support/program.h"
@@ -55,6 +57,22 @@ TEST(ChildProcess, KilledChildReportsTheSignal) {
   EXPECT_TRUE(TerminateProcess(child.Pid()));
   EXPECT_EQ(child.Wait(), 128 + 9);
   EXPECT_FALSE(TerminateProcess(child.Pid()));
+}
+
+// A stopped process still runs; one that has ended is not running even before it is reaped.
+TEST(ProcessState, FollowsAChildThroughStopEndAndReaping) {
+  auto child = ChildProcess::Spawn({.argv = {"/bin/sleep", "30"}});
+  const pid_t pid = child.Pid();
+  ASSERT_EQ(kill(pid, SIGSTOP), 0);
+  const auto stopped = [&] { return ProcessState(pid) == 'T'; };
+  EXPECT_TRUE(testing::WaitUntil(stopped, std::chrono::seconds(5))) << ProcessState(pid).value_or('?');
+  EXPECT_TRUE(IsRunning(pid));
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  EXPECT_TRUE(testing::WaitUntil([&] { return ProcessState(pid) == 'Z'; }, std::chrono::seconds(5)));
+  EXPECT_FALSE(IsRunning(pid));
+  child.Wait();
+  EXPECT_FALSE(ProcessState(pid).has_value());
+  EXPECT_FALSE(ProcessState(0).has_value());
 }
 
 TEST(ProcessSnapshot, FindsARunningProgramByItsFileName) {

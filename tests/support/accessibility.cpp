@@ -2,10 +2,12 @@
 
 #include <atspi/atspi.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
+
+#include "platform/processes.h"
 
 // Last: its macros (None, Status, Bool) would change what the headers above declare.
 #include <X11/Xlib.h>
@@ -27,17 +29,8 @@ AccessibleControl Describe(AtspiAccessible* accessible) {
 
 // Whether the process is stopped (by a test that makes it hang): it answers nothing until it goes on.
 bool Stopped(pid_t pid) {
-  if (pid <= 0) {
-    return false;
-  }
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text;
-  if (!std::getline(stat, text)) {
-    return false;
-  }
-  const auto close = text.rfind(')');
-  return close != std::string::npos && close + 2 < text.size() &&
-         (text[close + 2] == 'T' || text[close + 2] == 't');
+  const std::optional<char> state = platform::ProcessState(pid);
+  return state == 'T' || state == 't';
 }
 
 // Depth first below `node`; calls `found` with the first match (still owned by the tree walk).
