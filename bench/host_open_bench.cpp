@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -352,55 +353,48 @@ double Median(std::vector<double> values) {
 struct Series {
   std::vector<Sample> samples;
 
-  double Ms() const {
+  // The median over the samples of one figure of a sample.
+  template <typename Figure>
+  double MedianOf(Figure figure) const {
     std::vector<double> values;
     for (const auto& s : samples) {
-      values.push_back(s.ms);
+      values.push_back(static_cast<double>(figure(s)));
     }
     return Median(values);
+  }
+  // One part of a breakdown, or its total when `part` is empty.
+  static long PartOrTotal(const Breakdown& parts, const std::string& part) {
+    const auto found = parts.find(part);
+    return part.empty() ? Total(parts) : found == parts.end() ? 0 : found->second;
+  }
+
+  double Ms() const {
+    return MedianOf([](const Sample& s) { return s.ms; });
   }
   double OpenedMs() const {
-    std::vector<double> values;
-    for (const auto& s : samples) {
-      values.push_back(s.opened_ms);
-    }
-    return Median(values);
+    return MedianOf([](const Sample& s) { return s.opened_ms; });
   }
   double CpuMs(const std::string& part = {}) const {
-    std::vector<double> values;
-    for (const auto& s : samples) {
-      const auto found = s.cpu_ms.find(part);
-      values.push_back(static_cast<double>(part.empty()              ? Total(s.cpu_ms)
-                                           : found == s.cpu_ms.end() ? 0
-                                                                     : found->second));
-    }
-    return Median(values);
-  }
-  std::string CpuParts() const {
-    std::string text;
-    for (const char* part : {"ui", "web", "network"}) {
-      text +=
-          std::string(text.empty() ? "" : ", ") + part + " " + std::to_string(static_cast<long>(CpuMs(part)));
-    }
-    return text;
+    return MedianOf([&](const Sample& s) { return PartOrTotal(s.cpu_ms, part); });
   }
   double Kib(const std::string& part = {}) const {
-    std::vector<double> values;
-    for (const auto& s : samples) {
-      const auto found = s.pss.find(part);
-      values.push_back(static_cast<double>(part.empty()           ? Total(s.pss)
-                                           : found == s.pss.end() ? 0
-                                                                  : found->second));
-    }
-    return Median(values);
+    return MedianOf([&](const Sample& s) { return PartOrTotal(s.pss, part); });
   }
-  std::string Parts() const {
+  // "ui …, web …, network …", each part's median as `unit` shows it.
+  static std::string ByPart(const std::function<std::string(const std::string&)>& unit) {
     std::string text;
     for (const char* part : {"ui", "web", "network"}) {
-      text += std::string(text.empty() ? "" : ", ") + part + " " +
-              std::to_string(static_cast<long>(Kib(part) / 1024)) + " MB";
+      text += std::string(text.empty() ? "" : ", ") + part + " " + unit(part);
     }
     return text;
+  }
+  std::string CpuParts() const {
+    return ByPart([this](const std::string& part) { return std::to_string(static_cast<long>(CpuMs(part))); });
+  }
+  std::string Parts() const {
+    return ByPart([this](const std::string& part) {
+      return std::to_string(static_cast<long>(Kib(part) / 1024)) + " MB";
+    });
   }
 };
 
