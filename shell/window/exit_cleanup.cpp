@@ -1,5 +1,6 @@
 #include "shell/window/exit_cleanup.h"
 
+#include <algorithm>
 #include <set>
 
 #include "platform/file_ops.h"
@@ -35,9 +36,18 @@ void ExitCleanup::ReleaseTabs() {
   }
   // A host that has stopped answering would hold the exit for ever: it is asked once, briefly, and
   // ended when it does not answer.
-  std::vector<pid_t> hosts;
+  // The engine's processes of a host notice its end only a moment later, and may still write into the
+  // profile until then: the scratch data is deleted once they too have gone. They are found now, while
+  // they are still the host's children.
+  std::vector<pid_t> processes;
   for (const auto& client : clients) {
-    hosts.push_back(client->HostPid());
+    const pid_t host = client->HostPid();
+    processes.push_back(host);
+    for (const pid_t child : platform::Descendants(host)) {
+      processes.push_back(child);
+    }
+  }
+  for (const auto& client : clients) {
     client->SetCallLimit(kHostAnswerLimit);
     try {
       client->WebCount();
@@ -47,21 +57,18 @@ void ExitCleanup::ReleaseTabs() {
   }
   clients.clear();
   tabs_.CloseAll();
-  // Released hosts end by themselves; one that does not within the limit is ended.
-  const auto all_ended = [&hosts] {
-    for (const pid_t pid : hosts) {
-      if (platform::IsRunning(pid)) {
-        return false;
-      }
-    }
-    return true;
+  // Released hosts end by themselves, and their engine's processes after them; what does not within
+  // the limit is ended.
+  const auto all_ended = [&processes] {
+    return std::none_of(processes.begin(), processes.end(), platform::IsRunning);
   };
   if (!platform::IterateUntil(all_ended, kHostEndLimit)) {
-    for (const pid_t pid : hosts) {
+    for (const pid_t pid : processes) {
       if (platform::IsRunning(pid)) {
         platform::TerminateProcess(pid);
       }
     }
+    platform::IterateUntil(all_ended, kHostEndLimit);
   }
 }
 

@@ -263,12 +263,23 @@ TEST_F(MainWindowTest, ExitReleasesEveryHostEvenOneThatHangsAndDeletesOnlyTheScr
   const fs::path pictures = fs::path(platform::ProgramFolder()) / "WebImage";
   ASSERT_TRUE(fs::exists(pictures));
 
+  // The engine's processes of both hosts: they could still write into the profiles they use.
+  std::vector<pid_t> processes = platform::Descendants(hung);
+  for (const pid_t pid : platform::Descendants(other)) {
+    processes.push_back(pid);
+  }
+  ASSERT_FALSE(processes.empty());
+
   // This host no longer answers anything.
   ASSERT_EQ(kill(hung, SIGSTOP), 0);
   main_->Halt();
   EXPECT_EQ(quits_, 1);
   EXPECT_FALSE(main_->get_visible());
   EXPECT_EQ(main_->Tabs().Count(), 0);
+  // Gone before the scratch data was deleted, not some time after.
+  for (const pid_t pid : processes) {
+    EXPECT_FALSE(platform::IsRunning(pid)) << "process " << pid << " of a host outlived the clean-up";
+  }
   EXPECT_TRUE(WaitFor([&] { return !platform::IsRunning(hung) && !platform::IsRunning(other); },
                       std::chrono::seconds(5)))
       << "a host outlived the exit";
