@@ -22,19 +22,28 @@ void IterateUntil(const bool& done) {
 bool IterateUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   GMainContext* context = Context();
   bool timed_out = false;
-  const guint timer = g_timeout_add_full(
-      G_PRIORITY_DEFAULT, static_cast<guint>(limit.count()),
+  GSource* timer = g_timeout_source_new(static_cast<guint>(limit.count()));
+  g_source_set_callback(
+      timer,
       [](gpointer data) -> gboolean {
         *static_cast<bool*>(data) = true;
         return G_SOURCE_REMOVE;
       },
       &timed_out, nullptr);
+  g_source_attach(timer, context);
+  // `done` may watch what no source of the context reports, such as a process's end: the loop wakes to
+  // ask it again.
+  GSource* recheck = g_timeout_source_new(static_cast<guint>(kRecheck.count()));
+  g_source_set_callback(
+      recheck, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+  g_source_attach(recheck, context);
   while (!done() && !timed_out) {
     g_main_context_iteration(context, TRUE);
   }
-  if (!timed_out) {
-    g_source_remove(timer);
-  }
+  g_source_destroy(recheck);
+  g_source_unref(recheck);
+  g_source_destroy(timer);
+  g_source_unref(timer);
   return done();
 }
 

@@ -9,7 +9,9 @@ namespace playdock::platform {
 // synchronous for their caller while the process keeps answering calls and events meanwhile.
 void IterateUntil(const bool& done);
 
-// The same with a limit; false when the time ran out first.
+// The same with a limit; false when the time ran out first. `done` is asked after every event served
+// and at least every kRecheck, so it may also watch state that no event reports.
+inline constexpr std::chrono::milliseconds kRecheck{10};
 bool IterateUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
 }  // namespace playdock::platform
