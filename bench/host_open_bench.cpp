@@ -12,6 +12,7 @@
 // ratios are printed. Run under an X display (xvfb-run).
 //   host_open_bench [ROUNDS]
 #include <fcntl.h>
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <gtk/gtkx.h>
 #include <poll.h>
@@ -211,6 +212,18 @@ class BarePage {
     close(out[1]);
     out_ = out[0];
     fcntl(out_, F_SETFL, O_NONBLOCK);
+    // The view's word is read as it comes, so its time is not that of the next look at the pipe.
+    watch_ = g_unix_fd_add(
+        out_, G_IO_IN,
+        [](gint, GIOCondition, gpointer data) -> gboolean {
+          auto* page = static_cast<BarePage*>(data);
+          if (!page->Complete()) {
+            return G_SOURCE_CONTINUE;
+          }
+          page->watch_ = 0;
+          return G_SOURCE_REMOVE;
+        },
+        this);
   }
   ~BarePage() {
     if (child_) {
@@ -223,14 +236,20 @@ class BarePage {
   // True once the view has said "loaded".
   bool Complete() {
     char c = 0;
-    while (!complete_ && read(out_, &c, 1) == 1) {
+    ssize_t got = 0;
+    while (!complete_ && (got = read(out_, &c, 1)) == 1) {
       complete_ = c == '\n';
     }
-    return complete_;
+    // A view that ended without its word will not say it any more.
+    return complete_ || got == 0;
   }
   pid_t Pid() const { return child_->Pid(); }
   void Close() {
     const std::vector<pid_t> tree = Tree(child_->Pid());
+    if (watch_ != 0) {
+      g_source_remove(watch_);
+      watch_ = 0;
+    }
     kill(child_->Pid(), SIGTERM);
     child_->Wait();
     child_.reset();
@@ -241,6 +260,7 @@ class BarePage {
  private:
   std::optional<playdock::platform::ChildProcess> child_;
   int out_ = -1;
+  guint watch_ = 0;
   bool complete_ = false;
 };
 

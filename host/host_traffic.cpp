@@ -1,5 +1,6 @@
 #include "host/host_traffic.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace playdock::host {
@@ -12,26 +13,42 @@ struct Forwarder {
   GSource source;
   GMainContext* inner;
   gint priority;
-  std::vector<GPollFD>* polled;  // the inner context's descriptors, polled by this source
+  std::vector<GPollFD>* polled;   // the inner context's descriptors, polled by this source
+  std::vector<GPollFD>* queried;  // scratch: the inner context's descriptors of this iteration
 };
+
+bool SameDescriptors(const std::vector<GPollFD>& a, const std::vector<GPollFD>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const GPollFD& x, const GPollFD& y) { return x.fd == y.fd && x.events == y.events; });
+}
 
 gboolean Prepare(GSource* source, gint* timeout) {
   auto* self = reinterpret_cast<Forwarder*>(source);
   std::vector<GPollFD>& polled = *self->polled;
-  for (GPollFD& fd : polled) {
-    g_source_remove_poll(source, &fd);
-  }
+  std::vector<GPollFD>& queried = *self->queried;
   g_main_context_prepare(self->inner, &self->priority);
+  queried.resize(std::max<std::size_t>(queried.size(), 4));
   gint wanted = 0;
-  while ((wanted = g_main_context_query(self->inner, self->priority, timeout, polled.data(),
-                                        static_cast<gint>(polled.size()))) >
-         static_cast<gint>(polled.size())) {
-    polled.resize(static_cast<std::size_t>(wanted));
+  while ((wanted = g_main_context_query(self->inner, self->priority, timeout, queried.data(),
+                                        static_cast<gint>(queried.size()))) >
+         static_cast<gint>(queried.size())) {
+    queried.resize(static_cast<std::size_t>(wanted));
   }
-  polled.resize(static_cast<std::size_t>(wanted));
+  queried.resize(static_cast<std::size_t>(wanted));
+  // Adding a descriptor to a context wakes that context up. Registered anew at every iteration, the
+  // descriptors would wake the outer loop at once, every time: it would never sleep. They are therefore
+  // registered again only when the inner context's set has changed.
+  if (!SameDescriptors(polled, queried)) {
+    for (GPollFD& fd : polled) {
+      g_source_remove_poll(source, &fd);
+    }
+    polled = queried;  // the old records are no longer registered, so their buffer may move
+    for (GPollFD& fd : polled) {
+      g_source_add_poll(source, &fd);
+    }
+  }
   for (GPollFD& fd : polled) {
     fd.revents = 0;
-    g_source_add_poll(source, &fd);
   }
   return FALSE;  // the inner check decides, after the poll
 }
@@ -47,7 +64,11 @@ gboolean Dispatch(GSource* source, GSourceFunc, gpointer) {
   return G_SOURCE_CONTINUE;
 }
 
-void Finalize(GSource* source) { delete reinterpret_cast<Forwarder*>(source)->polled; }
+void Finalize(GSource* source) {
+  auto* self = reinterpret_cast<Forwarder*>(source);
+  delete self->polled;
+  delete self->queried;
+}
 
 GSourceFuncs kForwarderFuncs = {Prepare, Check, Dispatch, Finalize, nullptr, nullptr};
 
@@ -62,6 +83,7 @@ GMainContext* HostTrafficContext() {
     forwarder->inner = made;
     forwarder->priority = 0;
     forwarder->polled = new std::vector<GPollFD>();
+    forwarder->queried = new std::vector<GPollFD>();
     g_source_set_name(&forwarder->source, "host traffic");
     g_source_attach(&forwarder->source, g_main_context_default());
     g_source_unref(&forwarder->source);
