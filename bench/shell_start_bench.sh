@@ -31,7 +31,7 @@ export PLAYDOCK_SEARCH_GAME=$base PLAYDOCK_SEARCH_BAIDU=$base
 PLAYDOCK_UPDATE_KEY=$("$app/playdock-demo-site" --print-key)
 export PLAYDOCK_UPDATE_KEY
 
-stages="main single-instance display database updater window-built window-shown first-page"
+stages="main single-instance display database updater window-built window-shown first-host first-browser first-navigate start-page first-page"
 for round in $(seq "$rounds"); do
   folder=$work/app-$round
   home=$work/home-$round

@@ -1,5 +1,6 @@
 #include "shell/tabs/open_game.h"
 
+#include "platform/start_trace.h"
 #include "platform/ticks.h"
 #include "shell/accounts/login_data.h"
 #include "shell/history/record_history.h"
@@ -21,6 +22,7 @@ N_TRzTabSheet& GameOpener::OpenInProfile(const std::string& folder, const std::s
     tab.ProfileFolder = folder;
     tab.LastUrl = url;
     tab.WebControl().Navigate(tab.TabHandle(), url, post_data);
+    platform::MarkStart("first-navigate");
     if (prepare) {
       prepare(tab);
     }

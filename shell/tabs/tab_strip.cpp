@@ -3,6 +3,7 @@
 #include <glibmm/main.h>
 
 #include "platform/prompts.h"
+#include "platform/start_trace.h"
 #include "shell/tabs/navigation_rules.h"
 #include "shell/tabs/web_events.h"
 #include "startup/accessible.h"
@@ -134,7 +135,10 @@ N_TRzTabSheet& TabStrip::AppendTab(std::shared_ptr<host::WebControlClient> clien
 
 N_TRzTabSheet& TabStrip::NewGameTab() {
   N_TRzTabSheet& tab = AppendTab(nullptr);
-  tab.WebControl().CreateWeb(tab.TabHandle());
+  host::WebControlClient& client = tab.WebControl();
+  platform::MarkStart("first-host");  // for the start's breakdown: the first tab's host has started
+  client.CreateWeb(tab.TabHandle());
+  platform::MarkStart("first-browser");
   SwitchTo(tab);
   return tab;
 }

@@ -14,6 +14,7 @@
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
+#include "platform/start_trace.h"
 #include "shell/accounts/account_manager.h"
 #include "shell/window/about_box.h"
 #include "shell/window/network_settings.h"
@@ -262,6 +263,7 @@ void TFrmMultOpenApp::Start() {
   platform::NoThrowCallback("opening the homepage at the start", [this] { actOpenMainUrlExecute(); });
   OwnWeb().LoadStartPage(platform::SettingValue(platform::Setting::kSite) + "/explorer/u_1.0.html",
                          kStartPageLimit);
+  platform::MarkStart("start-page");  // its hidden browser's wait shares the machine with the first page
 }
 
 ShellWeb& TFrmMultOpenApp::OwnWeb() {
