@@ -34,8 +34,6 @@ void ExitCleanup::ReleaseTabs() {
       }
     }
   }
-  // A host that has stopped answering would hold the exit for ever: it is asked once, briefly, and
-  // ended when it does not answer.
   // The engine's processes of a host notice its end only a moment later, and may still write into the
   // profile until then: the scratch data is deleted once they too have gone. They are found now, while
   // they are still the host's children.
@@ -47,6 +45,8 @@ void ExitCleanup::ReleaseTabs() {
       processes.push_back(child);
     }
   }
+  // A host that has stopped answering would hold the exit for ever: it is asked once, briefly, and
+  // ended when it does not answer.
   for (const auto& client : clients) {
     client->SetCallLimit(kHostAnswerLimit);
     try {
