@@ -71,11 +71,16 @@ void BrowserEngine::WarmUp() {
   if (engine_made) {
     return;
   }
-  // A context of no profile whose network process is asked for its cookies: the engine's own start-up
-  // in this process (and the first launch of its helpers) is then behind us. Everything of it goes once
-  // the answer is in; the profile's own context is made as before, at the first browser.
+  // A context of no profile whose network process is asked for its cookies, and a view in it that never
+  // loads: the engine's own start-up in this process, the first launch of its helpers and what a view pays
+  // once per process (a sixth of a warm open) are then behind us. Everything of it goes once the answer is
+  // in; the profile's own context is made as before, at the first browser.
   WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new_ephemeral();
   WebKitWebContext* context = NewContext(data_manager);
+  WebKitSettings* settings = NewSettings();
+  g_object_unref(g_object_ref_sink(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr)));
+  g_object_unref(settings);
   webkit_website_data_manager_fetch(
       data_manager, WEBKIT_WEBSITE_DATA_COOKIES, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {
