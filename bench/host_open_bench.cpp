@@ -1,7 +1,8 @@
 // Opening pages in browser hosts, against bare web view processes doing the same, in the same run:
 //   1. one account: time from the open (the client starts or takes a host) to the top document's
 //      completion, cold (a host started for the open) and with a spare host ready;
-//   2. memory (PSS) of the host's process tree once the page is shown, per process;
+//   2. memory (PSS) of the host's process tree once the page is shown, per process, with the host
+//      launcher that forked the host (it serves every host of the shell, and shares their pages);
 //   3. eight accounts opened in quick succession through the shell's open path (profile redirection,
 //      host, browser, navigation, with the spare kept as the shell keeps it): time until all eight pages
 //      are complete and their total PSS, against eight bare views started together; with how long each
@@ -31,8 +32,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "host/host_launcher.h"
 #include "host/spare_host.h"
 #include "host/web_control_class.h"
 #include "host/web_control_client.h"
@@ -64,7 +67,8 @@ std::vector<pid_t> Tree(pid_t root) {
   return tree;
 }
 
-// PSS by the part a process plays: "ui" (the host, or the bare view's own process), "web", "network".
+// PSS by the part a process plays: "ui" (the host, or the bare view's own process), "web", "network",
+// and "launcher" (the host launcher, counted once for all the hosts it forked).
 using Breakdown = std::map<std::string, long>;
 
 std::string PartOf(pid_t pid) {
@@ -110,6 +114,20 @@ void AddCpu(pid_t root, Breakdown& parts) {
       }
     }
     parts[PartOf(pid)] += static_cast<long>(ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)));
+  }
+}
+
+// The launcher's memory is the shell's, shared by all its hosts: it counts once per sample.
+void AddLauncherPss(Breakdown& parts) {
+  const pid_t launcher = playdock::host::HostLauncher::ForProcess().Pid();
+  if (launcher == 0) {
+    return;
+  }
+  std::ifstream rollup("/proc/" + std::to_string(launcher) + "/smaps_rollup");
+  for (std::string line; std::getline(rollup, line);) {
+    if (line.rfind("Pss:", 0) == 0) {
+      parts["launcher"] += std::stol(line.substr(4));
+    }
   }
 }
 
@@ -292,6 +310,7 @@ Sample OpenInHost(const Setup& setup, bool spare) {
   playdock::host::SpareHost::ForProcess().Discard();
   Pause(1500ms);
   AddPss(page.Pid(), sample.pss);
+  AddLauncherPss(sample.pss);
   AddCpu(page.Pid(), sample.cpu_ms);
   page.Close();
   return sample;
@@ -326,6 +345,9 @@ Sample WhenAllComplete(Clock::time_point start, std::vector<std::unique_ptr<Page
   for (const auto& page : pages) {
     AddPss(page->Pid(), sample.pss);
     AddCpu(page->Pid(), sample.cpu_ms);
+  }
+  if constexpr (std::is_same_v<Page, HostPage>) {
+    AddLauncherPss(sample.pss);
   }
   for (const auto& page : pages) {
     page->Close();
@@ -403,7 +425,7 @@ struct Series {
   // "ui …, web …, network …", each part's median as `unit` shows it.
   static std::string ByPart(const std::function<std::string(const std::string&)>& unit) {
     std::string text;
-    for (const char* part : {"ui", "web", "network"}) {
+    for (const char* part : {"ui", "web", "network", "launcher"}) {
       text += std::string(text.empty() ? "" : ", ") + part + " " + unit(part);
     }
     return text;

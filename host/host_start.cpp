@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "host/host_launcher.h"
 #include "host/host_role.h"
 #include "host/web_control.h"
 #include "host/web_control_class.h"
@@ -34,12 +35,17 @@ SpawnedHost SpawnHost(std::optional<std::int32_t> spare_watching) {
     argv.emplace_back(kSpareHostArgument);
     argv.push_back(std::to_string(*spare_watching));
   }
-  std::optional<platform::ChildProcess> process;
-  try {
-    process.emplace(platform::ChildProcess::Spawn(
-        {.argv = std::move(argv), .descriptors = {{theirs.Get(), kClientConnectionDescriptor}}}));
-  } catch (const std::system_error& error) {
-    throw WebControlError(error.code().message());
+  std::optional<HostProcess> process;
+  if (const std::optional<pid_t> forked = HostLauncher::ForProcess().Launch(argv, theirs.Get())) {
+    process = HostProcess{*forked, false};
+  } else {
+    try {
+      const auto started = platform::ChildProcess::Spawn(
+          {.argv = std::move(argv), .descriptors = {{theirs.Get(), kClientConnectionDescriptor}}});
+      process = HostProcess{started.Pid(), true};
+    } catch (const std::system_error& error) {
+      throw WebControlError(error.code().message());
+    }
   }
   theirs.Reset();  // the host has its copy
 
@@ -54,10 +60,12 @@ SpawnedHost SpawnHost(std::optional<std::int32_t> spare_watching) {
                         g_socket_connection_factory_create_connection(socket.get()))};
 }
 
-void EndUnusedHost(const platform::ChildProcess& process) {
+void EndUnusedHost(const HostProcess& process) {
   platform::TerminateProcessTree(process.Pid());
-  g_child_watch_add(
-      process.Pid(), [](GPid, gint, gpointer) {}, nullptr);
+  if (process.ours_to_reap) {
+    g_child_watch_add(
+        process.Pid(), [](GPid, gint, gpointer) {}, nullptr);
+  }
 }
 
 }  // namespace playdock::host

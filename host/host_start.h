@@ -15,18 +15,27 @@ namespace playdock::host {
 inline constexpr auto kClientConnectionFlags = static_cast<GDBusConnectionFlags>(
     G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_DELAY_MESSAGE_PROCESSING);
 
+// A host process: the client's own child, which the client reaps, or one forked by the host launcher,
+// whose end the kernel reaps.
+struct HostProcess {
+  pid_t pid = 0;
+  bool ours_to_reap = false;
+  pid_t Pid() const { return pid; }
+};
+
 // A host process just started, with the client's end of its private socket.
 struct SpawnedHost {
-  platform::ChildProcess process;
+  HostProcess process;
   platform::GObjectPtr<GSocketConnection> stream;
 };
 
-// Starts `playdock -Embedding` (as registered for the WebControl class) on a new socket pair. A spare
-// host is told so, with the shell window it is to watch (host_role.h). Throws WebControlError ("Class not
-// registered", or the system's text).
+// Starts `playdock -Embedding` (as registered for the WebControl class) on a new socket pair: forked by
+// the host launcher where it can, started as a program of its own otherwise. A spare host is told so,
+// with the shell window it is to watch (host_role.h). Throws WebControlError ("Class not registered", or
+// the system's text).
 SpawnedHost SpawnHost(std::optional<std::int32_t> spare_watching = std::nullopt);
 
 // Ends a host that never served a client, and reaps it without holding up the caller.
-void EndUnusedHost(const platform::ChildProcess& process);
+void EndUnusedHost(const HostProcess& process);
 
 }  // namespace playdock::host

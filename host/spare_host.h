@@ -15,7 +15,7 @@ namespace playdock::host {
 // A connected host that has served no client yet. Its connection still holds back the host's messages
 // until the client's events object is in place.
 struct ReadyHost {
-  platform::ChildProcess process;
+  HostProcess process;
   platform::GObjectPtr<GDBusConnection> connection;
 };
 

@@ -10,6 +10,7 @@
 
 #include "host/answer_limit.h"
 #include "host/dbus_binding.h"
+#include "host/host_start.h"
 #include "host/web_control.h"
 #include "platform/processes.h"
 
@@ -79,7 +80,7 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
 
   GDBusConnection* connection_ = nullptr;
   gulong closed_handler_ = 0;
-  std::optional<platform::ChildProcess> host_;
+  std::optional<HostProcess> host_;
   bool reaped_ = false;
   std::chrono::milliseconds call_limit_ = kHostAnswerLimit;
   AnswerClock clock_;

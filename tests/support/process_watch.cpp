@@ -9,7 +9,9 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "host/host_launcher.h"
 #include "platform/processes.h"
 
 namespace playdock::testing {
@@ -24,11 +26,27 @@ std::string CommandLine(pid_t pid) {
   return text;
 }
 
+// A client's host launcher lives as long as the client, this very process, and ends with it; the hosts
+// it started do not. It is ended here as this process's end would end it.
+void EndHostLaunchers() {
+  for (const pid_t pid : platform::Descendants(getpid())) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
+    std::vector<std::string> arguments;
+    for (std::string argument; std::getline(in, argument, '\0');) {
+      arguments.push_back(argument);
+    }
+    if (arguments.size() >= 2 && arguments[1] == host::kHostLauncherArgument) {
+      kill(pid, SIGKILL);
+    }
+  }
+}
+
 class LeftoverCheck : public ::testing::Environment {
  public:
   void TearDown() override {
     // Hosts end by themselves once their client is gone, and engine processes once their host is:
     // give them a moment before anything counts as left behind.
+    EndHostLaunchers();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     auto left = platform::Descendants(getpid());
     while (!left.empty() && std::chrono::steady_clock::now() < deadline) {

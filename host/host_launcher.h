@@ -1,0 +1,61 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/processes.h"
+#include "platform/unique_fd.h"
+
+namespace playdock::host {
+
+// A host process starts by loading and linking the program and the engine's libraries, which is most of
+// the time before it can answer and much of its own processor time. A launcher is the program started
+// once, linked and otherwise idle, that forks every later host of its client: a forked host starts with
+// all of that done and shares those pages with its siblings.
+//
+// The launcher is the program started with this argument; it serves its client over the socket at
+// kLauncherDescriptor and ends when the client closes it. Forked hosts are the launcher's children, not
+// the client's; the kernel reaps them.
+inline constexpr const char* kHostLauncherArgument = "-HostLauncher";
+inline constexpr int kLauncherDescriptor = 3;
+
+// Whether the program was started as a host launcher.
+bool IsHostLauncherCall(int argc, char** argv);
+
+// The launcher's process: serves forks until its client has gone. Each fork runs `run_program` with the
+// host's command line, in the client's working folder and environment as they were at the request, and
+// ends with its result.
+[[noreturn]] void RunHostLauncher(int argc, char** argv, int (*run_program)(int, char**));
+
+// The client's end: one launcher for the program that hosts are registered as.
+class HostLauncher {
+ public:
+  static HostLauncher& ForProcess();
+
+  // Forks a host running `argv` (its first entry the program) with `connection` as its client
+  // connection. Nothing when no launcher can serve: the caller then starts the host itself. The first
+  // call starts the launcher; a launcher that has died is replaced, and after three failures running
+  // none is used any more.
+  std::optional<pid_t> Launch(const std::vector<std::string>& argv, int connection);
+  // Ends the launcher (hosts it started go on); the next Launch starts a new one.
+  void End();
+
+  // For tests: the launcher's pid, 0 when none runs.
+  pid_t Pid() const { return process_ ? process_->Pid() : 0; }
+
+ private:
+  HostLauncher() = default;
+  bool Start(const std::string& program);
+  bool Send(std::string& request, int connection);
+  void Failed();
+
+  std::string program_;
+  std::optional<platform::ChildProcess> process_;
+  platform::UniqueFd socket_;
+  int failures_ = 0;
+};
+
+}  // namespace playdock::host

@@ -1,0 +1,144 @@
+// Hosts forked by the host launcher: each starts as the client is at that moment (working folder and
+// environment), works as a host started on its own, shows as one, and outlives the launcher; a launcher
+// that dies is replaced.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/host_launcher.h"
+#include "platform/processes.h"
+#include "tests/host/host_fixture.h"
+#include "tests/support/recording_server.h"
+#include "tests/support/temp_dir.h"
+
+namespace playdock::testing {
+namespace {
+
+// The zero-separated entries of a /proc file (environ, cmdline).
+std::vector<std::string> Entries(pid_t pid, const char* file) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/" + file);
+  std::vector<std::string> entries;
+  for (std::string entry; std::getline(in, entry, '\0');) {
+    if (!entry.empty()) {
+      entries.push_back(entry);
+    }
+  }
+  return entries;
+}
+
+bool Has(const std::vector<std::string>& entries, const std::string& entry) {
+  return std::find(entries.begin(), entries.end(), entry) != entries.end();
+}
+
+bool HasPrefix(const std::vector<std::string>& entries, const std::string& prefix) {
+  return std::any_of(entries.begin(), entries.end(), [&](const auto& e) { return e.starts_with(prefix); });
+}
+
+pid_t ParentOf(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  std::getline(stat, text);
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  char state = 0;
+  pid_t parent = 0;
+  fields >> state >> parent;
+  return parent;
+}
+
+// Restores the working folder and one variable when the test ends.
+class ClientState {
+ public:
+  ClientState() : folder_(std::filesystem::current_path()) {}
+  ~ClientState() {
+    std::filesystem::current_path(folder_);
+    unsetenv(kVariable);
+  }
+  ClientState(const ClientState&) = delete;
+  ClientState& operator=(const ClientState&) = delete;
+  static constexpr const char* kVariable = "PLAYDOCK_LAUNCH_PROBE";
+
+ private:
+  std::filesystem::path folder_;
+};
+
+TEST_F(HostTest, ForkedHostsStartAsTheClientIsAtTheirStartWorkAndShowAsHosts) {
+  const ClientState restore;
+  host::HostLauncher::ForProcess().End();
+  RecordingServer server;
+  setenv(ClientState::kVariable, "first", 1);
+  HeardEvents heard_a;
+  auto a = Connect(heard_a);
+  const pid_t launcher = host::HostLauncher::ForProcess().Pid();
+  ASSERT_NE(launcher, 0) << "no launcher started";
+  ASSERT_EQ(ParentOf(a->HostPid()), launcher) << "the host was not forked by the launcher";
+
+  TempDir folder;
+  std::filesystem::current_path(folder.Path());
+  setenv(ClientState::kVariable, "second", 1);
+  HeardEvents heard_b;
+  auto b = Connect(heard_b);
+  EXPECT_EQ(ParentOf(b->HostPid()), launcher) << "the launcher was not kept for the next host";
+
+  EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(b->HostPid()) + "/cwd"), folder.Path());
+
+  const auto command_line = Entries(b->HostPid(), "cmdline");
+  EXPECT_TRUE(Has(command_line, "-Embedding"));
+  EXPECT_FALSE(Has(command_line, host::kHostLauncherArgument));
+
+  // Both work as hosts: a page each, whose engine processes the host started and waits for itself.
+  const auto tab_a = AddTab(400, 300);
+  const auto tab_b = AddTab(400, 300);
+  a->CreateWeb(tab_a);
+  b->CreateWeb(tab_b);
+  ASSERT_TRUE(Open(*a, heard_a, tab_a, server.Url("/a")));
+  ASSERT_TRUE(Open(*b, heard_b, tab_b, server.Url("/b")));
+  EXPECT_EQ(a->WebTitle(tab_a), "GET /a");
+  EXPECT_EQ(b->WebTitle(tab_b), "GET /b");
+  // What a host's environment is shows in the engine processes it starts: the client's at the host's
+  // start, without the launcher's own setting.
+  const auto engine_environment = [](pid_t host_pid) {
+    const auto engines = platform::Descendants(host_pid);
+    return engines.empty() ? std::vector<std::string>{} : Entries(engines.front(), "environ");
+  };
+  const auto environment_a = engine_environment(a->HostPid());
+  const auto environment_b = engine_environment(b->HostPid());
+  ASSERT_FALSE(environment_a.empty());
+  ASSERT_FALSE(environment_b.empty());
+  EXPECT_TRUE(Has(environment_a, std::string(ClientState::kVariable) + "=first"));
+  EXPECT_TRUE(Has(environment_b, std::string(ClientState::kVariable) + "=second"));
+  EXPECT_FALSE(HasPrefix(environment_b, "LD_BIND_NOW=")) << "the launcher's own setting reached a host";
+}
+
+TEST_F(HostTest, HostsOutliveTheirLauncherAndALauncherThatDiesIsReplaced) {
+  RecordingServer server;
+  HeardEvents heard_a;
+  auto a = Connect(heard_a);
+  const pid_t first = host::HostLauncher::ForProcess().Pid();
+  ASSERT_NE(first, 0);
+  ASSERT_EQ(kill(first, SIGKILL), 0);
+  ASSERT_TRUE(WaitFor([&] { return HasEnded(first); }));
+
+  const auto tab_a = AddTab(400, 300);
+  a->CreateWeb(tab_a);
+  ASSERT_TRUE(Open(*a, heard_a, tab_a, server.Url("/still")));
+  EXPECT_EQ(a->WebTitle(tab_a), "GET /still");
+
+  HeardEvents heard_b;
+  auto b = Connect(heard_b);
+  const pid_t second = host::HostLauncher::ForProcess().Pid();
+  EXPECT_NE(second, 0);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(ParentOf(b->HostPid()), second) << "the host after the launcher's death was not forked";
+  const auto tab_b = AddTab(400, 300);
+  b->CreateWeb(tab_b);
+  ASSERT_TRUE(Open(*b, heard_b, tab_b, server.Url("/next")));
+  EXPECT_EQ(b->WebTitle(tab_b), "GET /next");
+}
+
+}  // namespace
+}  // namespace playdock::testing
