@@ -1,6 +1,5 @@
 #include "host/host_launcher.h"
 
-#include <dlfcn.h>
 #include <glib.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +15,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "host/allocator_thread.h"
 #include "host/host_role.h"
 
 extern char** environ;
@@ -69,16 +69,6 @@ std::string Request(const std::vector<std::string>& argv) {
 }
 
 // --- the launcher's side ---
-
-// The engine's allocator runs a thread of its own from the moment its library is loaded. A fork keeps
-// only the forking thread, and with it any lock the other held at that moment: the allocator is asked to
-// park its thread while the launcher waits, and each forked host lets it run again. Where the allocator
-// offers no such call, the launcher forks only once that thread has ended by itself (it does when idle).
-using AllocatorCall = void (*)();
-
-AllocatorCall FindAllocatorCall(const char* name) {
-  return reinterpret_cast<AllocatorCall>(dlsym(RTLD_DEFAULT, name));
-}
 
 int ThreadCount() {
   std::ifstream status("/proc/self/status");
@@ -136,16 +126,16 @@ void ShowCommandLine(int argc, char** argv, const std::vector<std::string>& show
   }
 }
 
-[[noreturn]] void BecomeHost(int argc, char** argv, HostRequest& request, int connection,
-                             AllocatorCall resume, int (*run_program)(int, char**)) {
+[[noreturn]] void BecomeHost(int argc, char** argv, HostRequest& request, int connection, bool parked,
+                             int (*run_program)(int, char**)) {
   close(kLauncherDescriptor);
   signal(SIGCHLD, SIG_DFL);  // the host waits for its engine's processes itself
   if (dup2(connection, kClientConnectionDescriptor) < 0) {
     std::_Exit(1);
   }
   close(connection);
-  if (resume != nullptr) {
-    resume();
+  if (parked) {
+    ResumeAllocatorThread();
   }
   // Where the client's folder has gone meanwhile, the host stays in the launcher's: it finds its own files
   // through its own path.
@@ -170,11 +160,12 @@ bool IsHostLauncherCall(int argc, char** argv) {
 }
 
 void RunHostLauncher(int argc, char** argv, int (*run_program)(int, char**)) {
-  const AllocatorCall suspend = FindAllocatorCall("pas_scavenger_suspend");
-  const AllocatorCall resume = FindAllocatorCall("pas_scavenger_resume");
-  const bool parked = suspend != nullptr && resume != nullptr;
-  if (parked) {
-    suspend();
+  // A fork keeps only the forking thread, and with it any lock another thread held at that moment. The
+  // engine's allocator thread is parked while the launcher waits, and each forked host lets it run again.
+  // Where it cannot be parked, the launcher forks only once that thread has ended by itself.
+  const bool parked = ParkAllocatorThread();
+  for (int waited_ms = 0; parked && ThreadCount() > 1 && waited_ms < 1000; ++waited_ms) {
+    usleep(1000);  // the parked thread is on its way out
   }
   signal(SIGCHLD, SIG_IGN);  // forked hosts are reaped by the kernel
   std::vector<char> buffer(kLargestRequest);
@@ -214,7 +205,7 @@ void RunHostLauncher(int argc, char** argv, int (*run_program)(int, char**)) {
     }
     const pid_t pid = fork();
     if (pid == 0) {
-      BecomeHost(argc, argv, *request, connection, parked ? resume : nullptr, run_program);
+      BecomeHost(argc, argv, *request, connection, parked, run_program);
     }
     const int error = errno;
     close(connection);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "host/allocator_thread.h"
 #include "platform/processes.h"
 #include "tests/shell/multi_account_fixture.h"
 
@@ -31,6 +32,7 @@ constexpr int kAccounts = 8;
 struct ShellFigures {
   std::size_t descriptors = 0;
   std::size_t threads = 0;
+  std::string thread_names;  // for the message, when the count differs
   long resident_kib = 0;
 };
 
@@ -39,16 +41,29 @@ std::size_t EntriesIn(const std::filesystem::path& folder) {
       std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()));
 }
 
-std::size_t PoolWorkers() {
-  std::size_t workers = 0;
+// The name of every thread of this process.
+std::vector<std::string> ThreadNames() {
+  std::vector<std::string> names;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
     std::ifstream comm(task.path() / "comm");
     std::string name;
-    if (std::getline(comm, name) && name.starts_with("pool-")) {
-      ++workers;
-    }
+    std::getline(comm, name);
+    names.push_back(name);
   }
-  return workers;
+  return names;
+}
+
+// Threads that took no name of their own show the program's, as the main thread does.
+std::size_t UnnamedThreads() {
+  std::ifstream own("/proc/self/comm");
+  std::string program;
+  std::getline(own, program);
+  return static_cast<std::size_t>(std::ranges::count(ThreadNames(), program));
+}
+
+std::size_t PoolWorkers() {
+  return static_cast<std::size_t>(std::ranges::count_if(
+      ThreadNames(), [](const std::string& name) { return name.starts_with("pool-"); }));
 }
 
 class SoakTest : public MultiAccountTest {
@@ -61,7 +76,16 @@ class SoakTest : public MultiAccountTest {
     WaitFor([] { return PoolWorkers() == 0; }, std::chrono::seconds(2));
     ShellFigures figures;
     figures.descriptors = EntriesIn("/proc/self/fd");
+    // So is the engine's allocator thread, which ends when idle and comes back on its own timer.
+    const bool parked = host::ParkAllocatorThread();
+    WaitFor([] { return UnnamedThreads() <= 1; }, std::chrono::seconds(1));  // the main thread's name too
     figures.threads = EntriesIn("/proc/self/task");
+    for (const auto& name : ThreadNames()) {
+      figures.thread_names += (figures.thread_names.empty() ? "" : ", ") + name;
+    }
+    if (parked) {
+      host::ResumeAllocatorThread();
+    }
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
       if (line.starts_with("VmRSS:")) {
@@ -117,7 +141,8 @@ TEST_F(SoakTest, TwentyTabsOfEightAccountsOpenedAndClosedTenTimesLeaveNothingBeh
   }
   const ShellFigures end = Measure();
   EXPECT_EQ(end.descriptors, start.descriptors);
-  EXPECT_EQ(end.threads, start.threads);
+  EXPECT_EQ(end.threads, start.threads)
+      << "threads at the start: " << start.thread_names << "; at the end: " << end.thread_names;
   if (kMemoryMeasurable) {
     EXPECT_LT(end.resident_kib, start.resident_kib * 11 / 10)
         << "the shell grew from " << start.resident_kib << " KiB to " << end.resident_kib << " KiB";
