@@ -84,14 +84,19 @@ std::string PartOf(pid_t pid) {
   return "ui";
 }
 
+long PssKib(pid_t pid) {
+  std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+  for (std::string line; std::getline(rollup, line);) {
+    if (line.rfind("Pss:", 0) == 0) {
+      return std::stol(line.substr(4));
+    }
+  }
+  return 0;
+}
+
 void AddPss(pid_t root, Breakdown& parts) {
   for (const pid_t pid : Tree(root)) {
-    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    for (std::string line; std::getline(rollup, line);) {
-      if (line.rfind("Pss:", 0) == 0) {
-        parts[PartOf(pid)] += std::stol(line.substr(4));
-      }
-    }
+    parts[PartOf(pid)] += PssKib(pid);
   }
 }
 
@@ -119,15 +124,8 @@ void AddCpu(pid_t root, Breakdown& parts) {
 
 // The launcher's memory is the shell's, shared by all its hosts: it counts once per sample.
 void AddLauncherPss(Breakdown& parts) {
-  const pid_t launcher = playdock::host::HostLauncher::ForProcess().Pid();
-  if (launcher == 0) {
-    return;
-  }
-  std::ifstream rollup("/proc/" + std::to_string(launcher) + "/smaps_rollup");
-  for (std::string line; std::getline(rollup, line);) {
-    if (line.rfind("Pss:", 0) == 0) {
-      parts["launcher"] += std::stol(line.substr(4));
-    }
+  if (const pid_t launcher = playdock::host::HostLauncher::ForProcess().Pid(); launcher != 0) {
+    parts["launcher"] += PssKib(launcher);
   }
 }
 

@@ -306,7 +306,7 @@ void HostLauncher::Failed() {
 }
 
 void HostLauncher::End() {
-  socket_.Reset();  // the launcher's end of the socket reads its end
+  socket_.Reset();  // the launcher reads the end of its socket and ends
   if (process_) {
     // One that no longer reads its socket ends all the same; the hosts it forked go on.
     platform::TerminateProcess(process_->Pid());

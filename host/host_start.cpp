@@ -60,12 +60,16 @@ SpawnedHost SpawnHost(std::optional<std::int32_t> spare_watching) {
                         g_socket_connection_factory_create_connection(socket.get()))};
 }
 
-void EndUnusedHost(const HostProcess& process) {
-  platform::TerminateProcessTree(process.Pid());
+void ReapWhenEnded(const HostProcess& process) {
   if (process.ours_to_reap) {
     g_child_watch_add(
         process.Pid(), [](GPid, gint, gpointer) {}, nullptr);
   }
+}
+
+void EndUnusedHost(const HostProcess& process) {
+  platform::TerminateProcessTree(process.Pid());
+  ReapWhenEnded(process);
 }
 
 }  // namespace playdock::host

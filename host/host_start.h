@@ -35,6 +35,9 @@ struct SpawnedHost {
 // the system's text).
 SpawnedHost SpawnHost(std::optional<std::int32_t> spare_watching = std::nullopt);
 
+// Reaps the host once it has ended, without holding up the caller (the kernel reaps a forked one).
+void ReapWhenEnded(const HostProcess& process);
+
 // Ends a host that never served a client, and reaps it without holding up the caller.
 void EndUnusedHost(const HostProcess& process);
 

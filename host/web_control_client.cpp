@@ -35,11 +35,7 @@ void WebControlClient::Disconnect() {
     g_dbus_connection_close_sync(connection_, nullptr, nullptr);
   }
   if (host_ && !reaped_) {
-    // Reap the host once it is gone, without holding up the shell (the kernel reaps a forked one).
-    if (host_->ours_to_reap) {
-      g_child_watch_add(
-          host_->Pid(), [](GPid, gint, gpointer) {}, nullptr);
-    }
+    ReapWhenEnded(*host_);
     reaped_ = true;
   }
 }

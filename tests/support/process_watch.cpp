@@ -17,10 +17,18 @@
 namespace playdock::testing {
 namespace {
 
-std::string CommandLine(pid_t pid) {
+std::vector<std::string> Arguments(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
-  std::string text;
+  std::vector<std::string> arguments;
   for (std::string argument; std::getline(in, argument, '\0');) {
+    arguments.push_back(argument);
+  }
+  return arguments;
+}
+
+std::string CommandLine(pid_t pid) {
+  std::string text;
+  for (const auto& argument : Arguments(pid)) {
     text += (text.empty() ? "" : " ") + argument;
   }
   return text;
@@ -30,11 +38,7 @@ std::string CommandLine(pid_t pid) {
 // it started do not. It is ended here as this process's end would end it.
 void EndHostLaunchers() {
   for (const pid_t pid : platform::Descendants(getpid())) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline");
-    std::vector<std::string> arguments;
-    for (std::string argument; std::getline(in, argument, '\0');) {
-      arguments.push_back(argument);
-    }
+    const auto arguments = Arguments(pid);
     if (arguments.size() >= 2 && arguments[1] == host::kHostLauncherArgument) {
       kill(pid, SIGKILL);
     }
