@@ -47,6 +47,11 @@ void AddressBar::BuildAddressRow() {
   edtUrl.signal_icon_press().connect(
       [this](Gtk::EntryIconPosition, const GdkEventButton*) { btnDropClick(); });
   edtUrl.signal_activate().connect(sigc::mem_fun(*this, &AddressBar::btnGoClick));
+  edtUrl.signal_changed().connect([this] {
+    if (!showing_) {
+      edited_ = true;
+    }
+  });
   edtUrl.signal_button_release_event().connect(
       [this](GdkEventButton*) {
         int start = 0;
@@ -121,6 +126,17 @@ void AddressBar::ShowEngine() {
   edtSearch.set_icon_tooltip_text(engine_ == kWebSearch ? "百度" : "谷歌", Gtk::ENTRY_ICON_PRIMARY);
 }
 
+void AddressBar::ShowAddress(const std::string& url, std::int32_t tab_handle) {
+  if (tab_handle == shown_tab_ && edited_ && edtUrl.has_focus()) {
+    return;
+  }
+  shown_tab_ = tab_handle;
+  edited_ = false;
+  showing_ = true;
+  edtUrl.set_text(url);
+  showing_ = false;
+}
+
 void AddressBar::FocusAddress() {
   edtUrl.grab_focus();
   edtUrl.select_region(0, -1);
@@ -138,7 +154,11 @@ void AddressBar::OnActive(const std::function<void(host::WebControlClient&, std:
   }
 }
 
-void AddressBar::btnGoClick() { Go(edtUrl.get_text()); }
+void AddressBar::btnGoClick() {
+  // What was typed has gone: the page it opens shows its own address when it loads.
+  edited_ = false;
+  Go(edtUrl.get_text());
+}
 
 void AddressBar::Go(const std::string& typed) {
   const TypedTarget target = ClassifyTyped(typed);

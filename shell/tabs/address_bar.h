@@ -32,9 +32,12 @@ class AddressBar {
   // The home button: the news page.
   sigc::signal<void()>& signal_home() { return home_; }
 
-  // The active tab's address, after each tab change.
-  void ShowAddress(const std::string& url) { edtUrl.set_text(url); }
+  // The active tab's address, after each tab change and each completed load of the active tab. While the
+  // person is typing into the bar, a load of the same tab (a game finishing, a timed refresh) leaves
+  // the typed text alone; another tab always shows its own address.
+  void ShowAddress(const std::string& url, std::int32_t tab_handle);
   std::string Address() const { return edtUrl.get_text(); }
+  // Text put into the bar as a person would type it.
   void SetAddress(const std::string& text) { edtUrl.set_text(text); }
   // Ctrl+L: the address bar takes the keyboard, its text selected.
   void FocusAddress();
@@ -90,6 +93,11 @@ class AddressBar {
   Gtk::TreeModelColumnRecord completion_columns_;
   Gtk::TreeModelColumn<Glib::ustring> completion_text_;
   std::vector<std::string> typed_list_;
+  // Whether the bar's text was changed by the person since it last showed a page's address, and for
+  // which tab it showed one.
+  bool edited_ = false;
+  bool showing_ = false;
+  std::int32_t shown_tab_ = 0;
   int engine_ = kGameSearch;
   sigc::signal<void(const std::string&)> open_;
   sigc::signal<void()> home_;

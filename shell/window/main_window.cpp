@@ -165,7 +165,7 @@ void TFrmMultOpenApp::BuildLayout() {
 void TFrmMultOpenApp::Wire() {
   tabs_.signal_active_changed().connect([this](N_TRzTabSheet* active) {
     ShowActiveTitle(active);
-    address_.ShowAddress(tabs_.ActiveUrl());
+    address_.ShowAddress(tabs_.ActiveUrl(), active != nullptr ? active->TabHandle() : 0);
     overview_.ActiveChanged();
   });
   tabs_.signal_new_page().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::NewBlankPage));

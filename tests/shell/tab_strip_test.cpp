@@ -295,6 +295,43 @@ TEST_F(TabStripTest, ATabWithAnIntervalReloadsByItself) {
   tab.SetRefreshInterval(std::nullopt);
 }
 
+TEST_F(TabStripTest, ALoadThatCompletesWhileTheAddressIsTypedLeavesTheTypingAlone) {
+  N_TRzTabSheet& other = OpenPage("/news/");
+  N_TRzTabSheet& page = OpenPage("/status");
+  shell::AddressBar& bar = main_->Address();
+  ASSERT_EQ(bar.Address(), Site().Base() + "/status");
+  bar.FocusAddress();
+  ASSERT_TRUE(WaitFor([&] { return bar.AddressHasFocus(); }));
+  const std::string typed = Site().Base() + "/thread-42";
+  bar.SetAddress(typed);
+
+  // The page's own reload (a game finishing, a timed refresh) completes while the person types.
+  for (int load = 0; load < 2; ++load) {
+    const std::string before = page.Hint();
+    page.WebControl().WebRefresh(page.TabHandle());
+    ASSERT_TRUE(WaitFor([&] { return page.Hint() != before; })) << "the page did not load again";
+    Settle();
+    EXPECT_EQ(bar.Address(), typed) << "a completed load overwrote what was being typed";
+  }
+
+  // Another tab shows its own address, and coming back shows this tab's, typed text or not.
+  ASSERT_TRUE(Tabs().ActivateTab(other));
+  Settle();
+  EXPECT_EQ(bar.Address(), Site().Base() + "/news/");
+  ASSERT_TRUE(Tabs().ActivateTab(page));
+  Settle();
+  EXPECT_EQ(bar.Address(), Site().Base() + "/status");
+
+  // Without the keyboard, or untouched since the last load, the bar follows the page.
+  bar.FocusAddress();
+  ASSERT_TRUE(WaitFor([&] { return bar.AddressHasFocus(); }));
+  const std::string before = page.Hint();
+  page.WebControl().Navigate(page.TabHandle(), Site().Base() + "/status?again", "");
+  ASSERT_TRUE(WaitFor([&] { return page.Hint() != before; }));
+  Settle();
+  EXPECT_EQ(bar.Address(), Site().Base() + "/status?again");
+}
+
 TEST_F(TabStripTest, GoLoadsABlankTabItselfAndOpensATabFromAnyOtherAndRefusesOtherSchemes) {
   N_TRzTabSheet& page = OpenPage("/news/");
   shell::AddressBar& bar = main_->Address();
