@@ -1,5 +1,6 @@
 #include "host/host_launcher.h"
 
+#include <fcntl.h>
 #include <glib.h>
 #include <poll.h>
 #include <signal.h>
@@ -80,7 +81,20 @@ int ThreadCount() {
   return -1;
 }
 
-void Answer(std::int32_t value) { send(kLauncherDescriptor, &value, sizeof value, MSG_NOSIGNAL); }
+void Answer(std::int32_t value, int pidfd = -1) {
+  DescriptorMessage message(&value, sizeof value);
+  if (pidfd >= 0) {
+    cmsghdr* header = CMSG_FIRSTHDR(&message.header);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &pidfd, sizeof pidfd);
+  } else {
+    message.header.msg_control = nullptr;
+    message.header.msg_controllen = 0;
+  }
+  sendmsg(kLauncherDescriptor, &message.header, MSG_NOSIGNAL);
+}
 
 struct HostRequest {
   std::string folder;
@@ -126,9 +140,15 @@ void ShowCommandLine(int argc, char** argv, const std::vector<std::string>& show
   }
 }
 
-[[noreturn]] void BecomeHost(int argc, char** argv, HostRequest& request, int connection, bool parked,
-                             int (*run_program)(int, char**)) {
+[[noreturn]] void BecomeHost(int argc, char** argv, HostRequest& request, int connection, int held,
+                             bool parked, int (*run_program)(int, char**)) {
   close(kLauncherDescriptor);
+  // Held until the launcher has a handle on this process: ending before that, the process would be
+  // reaped at once and its number could name another process by the time the handle is opened.
+  char go = 0;
+  while (read(held, &go, 1) < 0 && errno == EINTR) {
+  }
+  close(held);
   signal(SIGCHLD, SIG_DFL);  // the host waits for its engine's processes itself
   if (dup2(connection, kClientConnectionDescriptor) < 0) {
     std::_Exit(1);
@@ -203,13 +223,31 @@ void RunHostLauncher(int argc, char** argv, int (*run_program)(int, char**)) {
       Answer(-EAGAIN);  // the client starts this host itself
       continue;
     }
+    int hold[2];
+    if (pipe2(hold, O_CLOEXEC) != 0) {
+      const int error = errno;
+      close(connection);
+      Answer(-error);
+      continue;
+    }
     const pid_t pid = fork();
     if (pid == 0) {
-      BecomeHost(argc, argv, *request, connection, parked, run_program);
+      close(hold[1]);
+      BecomeHost(argc, argv, *request, connection, hold[0], parked, run_program);
     }
-    const int error = errno;
+    int error = errno;
+    close(hold[0]);
     close(connection);
-    Answer(pid > 0 ? pid : -error);
+    const int pidfd = pid > 0 ? platform::OpenPidfd(pid) : -1;
+    if (pid > 0 && pidfd < 0) {
+      error = errno;
+      kill(pid, SIGKILL);  // still held: the number is its own
+    }
+    close(hold[1]);
+    Answer(pidfd >= 0 ? pid : -error, pidfd);
+    if (pidfd >= 0) {
+      close(pidfd);
+    }
   }
 }
 
@@ -247,7 +285,8 @@ bool HostLauncher::Start(const std::string& program) {
   return true;
 }
 
-std::optional<pid_t> HostLauncher::Launch(const std::vector<std::string>& argv, int connection) {
+std::optional<platform::ProcessHandle> HostLauncher::Launch(const std::vector<std::string>& argv,
+                                                            int connection) {
   if (argv.empty()) {
     return std::nullopt;
   }
@@ -279,15 +318,25 @@ std::optional<pid_t> HostLauncher::Launch(const std::vector<std::string>& argv, 
     ready = poll(&answer_ready, 1, kAnswerLimitMs);
   } while (ready < 0 && errno == EINTR);
   std::int32_t answer = 0;
-  if (ready != 1 || recv(socket_.Get(), &answer, sizeof answer, 0) != static_cast<ssize_t>(sizeof answer)) {
+  DescriptorMessage message(&answer, sizeof answer);
+  const ssize_t got = ready == 1 ? recvmsg(socket_.Get(), &message.header, MSG_CMSG_CLOEXEC) : -1;
+  platform::UniqueFd pidfd;
+  const cmsghdr* header = got > 0 ? CMSG_FIRSTHDR(&message.header) : nullptr;
+  if (header != nullptr && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
+      header->cmsg_len == CMSG_LEN(sizeof(int))) {
+    int fd = -1;
+    std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
+    pidfd.Reset(fd);
+  }
+  if (got != static_cast<ssize_t>(sizeof answer)) {
     Failed();
     return std::nullopt;
   }
-  if (answer <= 0) {
+  if (answer <= 0 || !pidfd.Valid()) {
     return std::nullopt;  // not this one: the launcher cannot fork safely yet
   }
   failures_ = 0;
-  return static_cast<pid_t>(answer);
+  return platform::ProcessHandle(static_cast<pid_t>(answer), std::move(pidfd));
 }
 
 bool HostLauncher::Send(std::string& request, int connection) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process_handle.h"
 #include "platform/processes.h"
 #include "platform/unique_fd.h"
 
@@ -36,10 +37,11 @@ class HostLauncher {
   static HostLauncher& ForProcess();
 
   // Forks a host running `argv` (its first entry the program) with `connection` as its client
-  // connection. Nothing when no launcher can serve: the caller then starts the host itself. The first
+  // connection, and hands back a handle on it (the launcher sends one with its answer). Nothing when no
+  // launcher can serve: the caller then starts the host itself, on a connection of its own. The first
   // call starts the launcher; a launcher that has died is replaced, and after three failures running
   // none is used any more.
-  std::optional<pid_t> Launch(const std::vector<std::string>& argv, int connection);
+  std::optional<platform::ProcessHandle> Launch(const std::vector<std::string>& argv, int connection);
   // Ends the launcher (hosts it started go on); the next Launch starts a new one.
   void End();
 

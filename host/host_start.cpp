@@ -17,6 +17,23 @@
 
 namespace playdock::host {
 
+namespace {
+
+struct SocketPair {
+  platform::UniqueFd ours;
+  platform::UniqueFd theirs;
+};
+
+SocketPair NewSocketPair() {
+  int pair[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+    throw WebControlError(std::system_category().message(errno));
+  }
+  return {platform::UniqueFd(pair[0]), platform::UniqueFd(pair[1])};
+}
+
+}  // namespace
+
 SpawnedHost SpawnHost(std::optional<std::int32_t> spare_watching) {
   const auto registry = platform::UserRegistry::ForCurrentUser();
   const auto server = platform::FindLocalServer(registry, WebControlClass().class_id);
@@ -24,40 +41,43 @@ SpawnedHost SpawnHost(std::optional<std::int32_t> spare_watching) {
     throw WebControlError("Class not registered");
   }
 
-  int pair[2];
-  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
-    throw WebControlError(std::system_category().message(errno));
-  }
-  platform::UniqueFd ours(pair[0]);
-  platform::UniqueFd theirs(pair[1]);
   std::vector<std::string> argv = {*server, "-Embedding"};
   if (spare_watching) {
     argv.emplace_back(kSpareHostArgument);
     argv.push_back(std::to_string(*spare_watching));
   }
+  SocketPair sockets = NewSocketPair();
   std::optional<HostProcess> process;
-  if (const std::optional<pid_t> forked = HostLauncher::ForProcess().Launch(argv, theirs.Get())) {
-    process = HostProcess{*forked, false};
+  if (std::optional<platform::ProcessHandle> forked =
+          HostLauncher::ForProcess().Launch(argv, sockets.theirs.Get())) {
+    process = HostProcess{std::move(*forked), false};
   } else {
+    // A launcher that answered too late may have forked a host on that socket all the same: the host
+    // started here gets a socket of its own, and the other one ends as its connection closes.
+    sockets = NewSocketPair();
     try {
       const auto started = platform::ChildProcess::Spawn(
-          {.argv = std::move(argv), .descriptors = {{theirs.Get(), kClientConnectionDescriptor}}});
-      process = HostProcess{started.Pid(), true};
+          {.argv = std::move(argv), .descriptors = {{sockets.theirs.Get(), kClientConnectionDescriptor}}});
+      std::optional<platform::ProcessHandle> handle = platform::ProcessHandle::OpenOwnChild(started.Pid());
+      if (!handle) {
+        throw WebControlError(std::system_category().message(errno));
+      }
+      process = HostProcess{std::move(*handle), true};
     } catch (const std::system_error& error) {
       throw WebControlError(error.code().message());
     }
   }
-  theirs.Reset();  // the host has its copy
+  sockets.theirs.Reset();  // the host has its copy
 
   platform::ScopedError error;
-  const platform::GObjectPtr<GSocket> socket(g_socket_new_from_fd(ours.Get(), error.Out()));
+  const platform::GObjectPtr<GSocket> socket(g_socket_new_from_fd(sockets.ours.Get(), error.Out()));
   if (!socket) {
     EndUnusedHost(*process);
     throw WebControlError(error.Text("socket"));
   }
-  ours.Release();  // the socket owns it now
-  return {*process, platform::GObjectPtr<GSocketConnection>(
-                        g_socket_connection_factory_create_connection(socket.get()))};
+  sockets.ours.Release();  // the socket owns it now
+  return {std::move(*process), platform::GObjectPtr<GSocketConnection>(
+                                   g_socket_connection_factory_create_connection(socket.get()))};
 }
 
 void ReapWhenEnded(const HostProcess& process) {
@@ -68,7 +88,7 @@ void ReapWhenEnded(const HostProcess& process) {
 }
 
 void EndUnusedHost(const HostProcess& process) {
-  platform::TerminateProcessTree(process.Pid());
+  process.handle.TerminateTree();
   ReapWhenEnded(process);
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/glib_ptr.h"
+#include "platform/process_handle.h"
 #include "platform/processes.h"
 
 namespace playdock::host {
@@ -16,11 +17,11 @@ inline constexpr auto kClientConnectionFlags = static_cast<GDBusConnectionFlags>
     G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_DELAY_MESSAGE_PROCESSING);
 
 // A host process: the client's own child, which the client reaps, or one forked by the host launcher,
-// whose end the kernel reaps.
+// whose end the kernel reaps at once. Either way it is held by a handle, never by its number alone.
 struct HostProcess {
-  pid_t pid = 0;
+  platform::ProcessHandle handle;
   bool ours_to_reap = false;
-  pid_t Pid() const { return pid; }
+  pid_t Pid() const { return handle.Pid(); }
 };
 
 // A host process just started, with the client's end of its private socket.
@@ -38,7 +39,8 @@ SpawnedHost SpawnHost(std::optional<std::int32_t> spare_watching = std::nullopt)
 // Reaps the host once it has ended, without holding up the caller (the kernel reaps a forked one).
 void ReapWhenEnded(const HostProcess& process);
 
-// Ends a host that never served a client, and reaps it without holding up the caller.
+// Ends a host that never served a client, with what it started, and reaps it without holding up the
+// caller. A host that has ended already is left alone, and so is any process that is no longer below it.
 void EndUnusedHost(const HostProcess& process);
 
 }  // namespace playdock::host

@@ -156,13 +156,13 @@ std::optional<ReadyHost> SpareHost::Take() {
     g_source_unref(timer);
   }
   if (!spawned_ || !connection_ || g_dbus_connection_is_closed(connection_.get()) ||
-      !platform::IsRunning(spawned_->process.Pid())) {
+      !spawned_->process.handle.Running()) {
     Drop();
     return std::nullopt;
   }
   g_signal_handler_disconnect(connection_.get(), closed_handler_);
   closed_handler_ = 0;
-  ReadyHost ready{spawned_->process, std::move(connection_)};
+  ReadyHost ready{std::move(spawned_->process), std::move(connection_)};
   spawned_.reset();
   failures_ = 0;
   return ready;

@@ -1,5 +1,7 @@
 #include "host/web_control_client.h"
 
+#include <algorithm>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -46,6 +48,22 @@ bool WebControlClient::Connected() const {
 
 pid_t WebControlClient::HostPid() const { return Connected() && host_ ? host_->Pid() : 0; }
 
+std::vector<platform::ProcessHandle> WebControlClient::HostTree() const {
+  std::vector<platform::ProcessHandle> tree;
+  if (!Connected() || !host_) {
+    return tree;
+  }
+  std::optional<platform::ProcessHandle> own = host_->handle.Duplicate();
+  if (!own) {
+    return tree;
+  }
+  std::vector<platform::ProcessHandle> below = platform::DescendantHandles(own->Pid());
+  tree.reserve(below.size() + 1);
+  tree.push_back(std::move(*own));
+  std::move(below.begin(), below.end(), std::back_inserter(tree));
+  return tree;
+}
+
 void WebControlClient::SetCallLimit(std::chrono::milliseconds limit) {
   call_limit_ = limit;
   if (proxy_) {
@@ -88,7 +106,7 @@ void WebControlClient::Abandon() {
   if (host_ && !reaped_) {
     // Its web process may be the one that hangs; it would outlive the host until the engine's own
     // watchdog aborts it.
-    platform::TerminateProcessTree(host_->Pid());
+    host_->handle.TerminateTree();
   }
   Disconnect();
 }
@@ -100,7 +118,7 @@ void WebControlClient::Connect() {
   // Everything of this connection is served on the host-traffic context.
   const HostTrafficScope traffic;
   if (std::optional<ReadyHost> spare = SpareHost::ForProcess().Take()) {
-    host_.emplace(spare->process);
+    host_.emplace(std::move(spare->process));
     connection_ = spare->connection.release();
   } else {
     SpawnedHost spawned = SpawnHost();
@@ -111,7 +129,7 @@ void WebControlClient::Connect() {
       EndUnusedHost(spawned.process);
       throw WebControlError(error.Text("cannot connect to the host"));
     }
-    host_.emplace(spawned.process);
+    host_.emplace(std::move(spawned.process));
     connection_ = connection;
   }
   g_dbus_connection_set_exit_on_close(connection_, FALSE);

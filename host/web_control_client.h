@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "host/answer_limit.h"
 #include "host/dbus_binding.h"
@@ -45,6 +46,8 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   void Disconnect();
   // The host's process id while connected, else 0.
   pid_t HostPid() const;
+  // Handles on the host's process and every process below it, while connected.
+  std::vector<platform::ProcessHandle> HostTree() const;
   // The bound of ordinary member calls from now on (kHostAnswerLimit until set). A call that runs out
   // ends the host, which then counts as lost (kHung), and fails with HostNoAnswerError.
   void SetCallLimit(std::chrono::milliseconds limit);

@@ -31,21 +31,6 @@ bool IsNumber(const char* text) {
   return true;
 }
 
-std::optional<std::string> ExecutableName(pid_t pid) {
-  std::error_code error;
-  const auto target = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
-  if (error) {
-    return std::nullopt;
-  }
-  std::string name = target.filename().string();
-  // A program replaced on disk while running still counts under its name.
-  constexpr std::string_view kDeleted = " (deleted)";
-  if (name.size() > kDeleted.size() && name.ends_with(kDeleted)) {
-    name.resize(name.size() - kDeleted.size());
-  }
-  return name;
-}
-
 int DecodeStatus(int status) {
   if (WIFEXITED(status)) {
     return WEXITSTATUS(status);
@@ -74,6 +59,21 @@ struct SpawnAttributes {
 
 }  // namespace
 
+std::optional<std::string> ExecutableName(pid_t pid) {
+  std::error_code error;
+  const auto target = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+  if (error) {
+    return std::nullopt;
+  }
+  std::string name = target.filename().string();
+  // A program replaced on disk while running still counts under its name.
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (name.size() > kDeleted.size() && name.ends_with(kDeleted)) {
+    name.resize(name.size() - kDeleted.size());
+  }
+  return name;
+}
+
 std::vector<ProcessEntry> SnapshotProcesses() {
   std::vector<ProcessEntry> entries;
   std::unique_ptr<DIR, int (*)(DIR*)> proc(opendir("/proc"), closedir);
@@ -95,17 +95,7 @@ std::vector<ProcessEntry> SnapshotProcesses() {
 
 bool TerminateProcess(pid_t pid) { return pid > 0 && kill(pid, SIGKILL) == 0; }
 
-bool TerminateProcessTree(pid_t root) {
-  if (root <= 0 || kill(root, SIGSTOP) != 0) {
-    return false;
-  }
-  for (const pid_t pid : Descendants(root)) {
-    kill(pid, SIGKILL);
-  }
-  return TerminateProcess(root);
-}
-
-std::optional<char> ProcessState(pid_t pid) {
+std::optional<ProcessStat> ReadProcessStat(pid_t pid) {
   if (pid <= 0) {
     return std::nullopt;
   }
@@ -119,7 +109,24 @@ std::optional<char> ProcessState(pid_t pid) {
   if (close == std::string::npos || close + 2 >= text.size()) {
     return std::nullopt;
   }
-  return text[close + 2];
+  std::istringstream rest(text.substr(close + 2));
+  ProcessStat result;
+  // state, parent, then 17 fields up to the start time (the 22nd field of the whole line).
+  if (!(rest >> result.state >> result.parent)) {
+    return std::nullopt;
+  }
+  std::string skipped;
+  for (int field = 5; field < 22 && rest >> skipped; ++field) {
+  }
+  rest >> result.start_ticks;
+  return result;
+}
+
+std::optional<char> ProcessState(pid_t pid) {
+  if (const auto stat = ReadProcessStat(pid)) {
+    return stat->state;
+  }
+  return std::nullopt;
 }
 
 bool IsRunning(pid_t pid) {
@@ -142,22 +149,9 @@ std::vector<pid_t> Descendants(pid_t root) {
     if (!IsNumber(entry->d_name)) {
       continue;
     }
-    std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-    std::string text;
-    if (!std::getline(stat, text)) {
-      continue;
-    }
-    // The command name in parentheses may itself hold spaces and parentheses: read after the last one.
-    const auto close = text.rfind(')');
-    if (close == std::string::npos || close + 2 >= text.size()) {
-      continue;
-    }
-    std::istringstream rest(text.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    if (rest >> state >> parent) {
-      entries.push_back({static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10)), parent,
-                         state == 'Z' || state == 'X'});
+    const auto pid = static_cast<pid_t>(std::strtol(entry->d_name, nullptr, 10));
+    if (const auto stat = ReadProcessStat(pid)) {
+      entries.push_back({pid, stat->parent, stat->state == 'Z' || stat->state == 'X'});
     }
   }
   std::vector<pid_t> found = {root};

@@ -14,20 +14,29 @@ struct ProcessEntry {
   std::string executable_name;  // file-name part of the process's executable
 };
 
+// The file-name part of the process's executable (a program replaced on disk still counts under its
+// name); nothing when it cannot be read.
+std::optional<std::string> ExecutableName(pid_t pid);
+
 // Every process whose executable can be read, in ascending process id order. Processes that vanish
 // or cannot be inspected while the scan runs are left out.
 std::vector<ProcessEntry> SnapshotProcesses();
 
-// Ends a process at once. False when it cannot be ended (gone, or not ours to end).
+// Ends a process at once by its number: only for the caller's own child that it has not waited for yet
+// (any other number may name another process by now: see ProcessHandle). False when it cannot be ended.
 bool TerminateProcess(pid_t pid);
 
 // Every process below `root` (children, their children, ...), found through /proc; processes that have
 // ended but are not reaped yet are left out.
 std::vector<pid_t> Descendants(pid_t root);
 
-// Ends a process and everything below it at once. The process is stopped first, so that it starts
-// nothing more while its descendants are found. False when the process itself cannot be ended.
-bool TerminateProcessTree(pid_t root);
+// What /proc tells of one process.
+struct ProcessStat {
+  char state = 0;  // R running, S sleeping, T stopped, Z ended but not reaped, ...
+  pid_t parent = 0;
+  unsigned long long start_ticks = 0;  // when it started, in clock ticks after the machine's start
+};
+std::optional<ProcessStat> ReadProcessStat(pid_t pid);
 
 // True while the process exists and has not ended (an ended process that is not reaped yet counts as
 // ended).

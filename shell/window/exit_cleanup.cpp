@@ -1,12 +1,14 @@
 #include "shell/window/exit_cleanup.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <set>
 
 #include "platform/file_ops.h"
 #include "platform/main_loop.h"
 #include "platform/paths.h"
-#include "platform/processes.h"
+#include "platform/process_handle.h"
 #include "startup/profile.h"
 #include "store/account_queries.h"
 
@@ -37,12 +39,10 @@ void ExitCleanup::ReleaseTabs() {
   // The engine's processes of a host notice its end only a moment later, and may still write into the
   // profile until then: the scratch data is deleted once they too have gone. They are found now, while
   // they are still the host's children.
-  std::vector<pid_t> processes;
+  std::vector<platform::ProcessHandle> processes;
   for (const auto& client : clients) {
-    const pid_t host = client->HostPid();
-    processes.push_back(host);
-    for (const pid_t child : platform::Descendants(host)) {
-      processes.push_back(child);
+    for (platform::ProcessHandle& process : client->HostTree()) {
+      processes.push_back(std::move(process));
     }
   }
   // A host that has stopped answering would hold the exit for ever: it is asked once, briefly, and
@@ -60,13 +60,12 @@ void ExitCleanup::ReleaseTabs() {
   // Released hosts end by themselves, and their engine's processes after them; what does not within
   // the limit is ended.
   const auto all_ended = [&processes] {
-    return std::none_of(processes.begin(), processes.end(), platform::IsRunning);
+    return std::none_of(processes.begin(), processes.end(),
+                        [](const platform::ProcessHandle& process) { return process.Running(); });
   };
   if (!platform::IterateUntil(all_ended, kHostEndLimit)) {
-    for (const pid_t pid : processes) {
-      if (platform::IsRunning(pid)) {
-        platform::TerminateProcess(pid);
-      }
+    for (const platform::ProcessHandle& process : processes) {
+      process.Signal(SIGKILL);
     }
     platform::IterateUntil(all_ended, kHostEndLimit);
   }

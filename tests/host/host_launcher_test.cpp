@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "host/host_launcher.h"
+#include "host/host_start.h"
 #include "platform/processes.h"
 #include "tests/host/host_fixture.h"
+#include "tests/support/program.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/temp_dir.h"
 
@@ -138,6 +140,26 @@ TEST_F(HostTest, HostsOutliveTheirLauncherAndALauncherThatDiesIsReplaced) {
   b->CreateWeb(tab_b);
   ASSERT_TRUE(Open(*b, heard_b, tab_b, server.Url("/next")));
   EXPECT_EQ(b->WebTitle(tab_b), "GET /next");
+}
+
+TEST_F(HostTest, EndingAHostThatHasGoneSignalsNothingEvenWhenItsNumberNamesAnotherProcessNow) {
+  host::SpawnedHost spawned = host::SpawnHost();
+  const pid_t pid = spawned.process.Pid();
+  ASSERT_NE(ParentOf(pid), getpid()) << "the host was not forked by the launcher";
+  // It ends by itself (its connection closes), and the kernel reaps it at once: the number is free.
+  spawned.stream.reset();
+  ASSERT_TRUE(WaitFor([&] { return !spawned.process.handle.Running(); }));
+  ASSERT_TRUE(WaitFor([&] { return !platform::ProcessState(pid); }));
+
+  auto stranger = StartWithNumber(pid, {"/bin/sleep", "60"});
+  if (!stranger) {
+    GTEST_SKIP() << "the next process number cannot be chosen here (not root)";
+  }
+  // What a spare that ended by itself, or a failed handshake, does with its host.
+  host::EndUnusedHost(spawned.process);
+  EXPECT_TRUE(platform::IsRunning(stranger->Pid())) << "the shell ended a process that was not its host";
+  platform::TerminateProcess(stranger->Pid());
+  stranger->Wait();
 }
 
 }  // namespace

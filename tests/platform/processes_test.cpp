@@ -8,6 +8,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "platform/process_handle.h"
 #include "tests/support/program.h"
 #include "tests/support/temp_dir.h"
 
@@ -107,6 +108,63 @@ TEST(ChildProcess, AGroupLeaderAndWhatItStartsLaterAreEndedTogetherEvenAfterItsP
   EXPECT_EQ(child.TryWait(), 128 + 9);
   EXPECT_NE(kill(-child.Pid(), 0), 0) << "something of the group is still there";
   EXPECT_TRUE(Descendants(getpid()).empty());
+}
+
+}  // namespace
+}  // namespace playdock::platform
+
+namespace playdock::platform {
+namespace {
+
+TEST(ProcessHandle, ASignalThroughAHandleNeverReachesALaterProcessWithTheSameNumber) {
+  auto first = ChildProcess::Spawn({.argv = {"/bin/sleep", "60"}});
+  const auto handle = ProcessHandle::OpenOwnChild(first.Pid());
+  ASSERT_TRUE(handle);
+  EXPECT_TRUE(handle->Running());
+  ASSERT_TRUE(handle->Signal(SIGKILL));
+  EXPECT_EQ(first.Wait(), 128 + SIGKILL);  // reaped: the number is free for anyone now
+  EXPECT_FALSE(handle->Running());
+
+  auto later = testing::StartWithNumber(first.Pid(), {"/bin/sleep", "60"});
+  if (!later) {
+    GTEST_SKIP() << "the next process number cannot be chosen here (not root)";
+  }
+  EXPECT_FALSE(handle->Signal(SIGKILL));
+  EXPECT_FALSE(handle->TerminateTree());
+  EXPECT_TRUE(IsRunning(later->Pid())) << "a signal for an ended process reached the later one";
+  EXPECT_FALSE(ProcessHandle::OpenChildOf(later->Pid(), getppid())) << "it is our child, not our parent's";
+  EXPECT_TRUE(ProcessHandle::OpenChildOf(later->Pid(), getpid()));
+  TerminateProcess(later->Pid());
+  later->Wait();
+}
+
+TEST(ProcessHandle, TerminateTreeEndsTheProcessAndEverythingBelowItButNothingThatLeftIt) {
+  testing::TempDir dir;
+  // A process with two children, one of which has a child of its own, and one started and let go.
+  auto root = ChildProcess::Spawn({.argv = {"/bin/sh", "-c",
+                                            "sleep 60 & sh -c 'sleep 60 & wait' & (sleep 60 & echo $! > " +
+                                                (dir / "gone").string() + ") ; wait"}});
+  ASSERT_TRUE(testing::WaitUntil(
+      [&] { return Descendants(root.Pid()).size() == 3 && std::filesystem::exists(dir / "gone"); },
+      std::chrono::seconds(5)));
+  const std::vector<pid_t> below = Descendants(root.Pid());
+  const auto left = static_cast<pid_t>(std::stoi(testing::ReadFile(dir / "gone")));
+  ASSERT_TRUE(IsRunning(left));
+  const auto left_handle = ProcessHandle::Open(left);
+  ASSERT_TRUE(left_handle);
+
+  const auto handle = ProcessHandle::OpenOwnChild(root.Pid());
+  ASSERT_TRUE(handle);
+  const std::vector<ProcessHandle> held = DescendantHandles(root.Pid());
+  EXPECT_EQ(held.size(), below.size());
+  EXPECT_TRUE(handle->TerminateTree());
+  EXPECT_EQ(root.Wait(), 128 + SIGKILL);
+  for (const ProcessHandle& process : held) {
+    EXPECT_TRUE(testing::WaitUntil([&] { return !process.Running(); }, std::chrono::seconds(5)))
+        << "process " << process.Pid() << " below the ended one is still there";
+  }
+  EXPECT_TRUE(left_handle->Running()) << "a process that had left the tree was ended";
+  left_handle->Signal(SIGKILL);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/host_launcher.h"
+#include "platform/process_handle.h"
 #include "platform/processes.h"
 
 namespace playdock::testing {
@@ -37,10 +38,10 @@ std::string CommandLine(pid_t pid) {
 // A client's host launcher lives as long as the client, this very process, and ends with it; the hosts
 // it started do not. It is ended here as this process's end would end it.
 void EndHostLaunchers() {
-  for (const pid_t pid : platform::Descendants(getpid())) {
-    const auto arguments = Arguments(pid);
-    if (arguments.size() >= 2 && arguments[1] == host::kHostLauncherArgument) {
-      kill(pid, SIGKILL);
+  for (const platform::ProcessHandle& process : platform::DescendantHandles(getpid())) {
+    const auto arguments = Arguments(process.Pid());
+    if (arguments.size() >= 2 && arguments[1] == host::kHostLauncherArgument && process.Signal(0)) {
+      process.Signal(SIGKILL);
     }
   }
 }
@@ -59,7 +60,9 @@ class LeftoverCheck : public ::testing::Environment {
     }
     for (const pid_t pid : left) {
       ADD_FAILURE() << "process " << pid << " (" << CommandLine(pid) << ") outlived the test";
-      kill(pid, SIGKILL);
+    }
+    for (const platform::ProcessHandle& process : platform::DescendantHandles(getpid())) {
+      process.Signal(SIGKILL);
     }
   }
 };

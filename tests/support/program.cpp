@@ -185,3 +185,26 @@ std::set<pid_t> BrowserHosts(pid_t shell) {
 }
 
 }  // namespace playdock::testing
+
+namespace playdock::testing {
+
+std::optional<platform::ChildProcess> StartWithNumber(pid_t pid, const std::vector<std::string>& argv) {
+  for (int attempt = 0; attempt < 50; ++attempt) {
+    {
+      std::ofstream last("/proc/sys/kernel/ns_last_pid");
+      if (!(last << (pid - 1) << std::flush)) {
+        return std::nullopt;
+      }
+    }
+    auto child = platform::ChildProcess::Spawn({.argv = argv});
+    if (child.Pid() == pid) {
+      return child;
+    }
+    // Another process of the machine took the number first: try again.
+    platform::TerminateProcess(child.Pid());
+    child.Wait();
+  }
+  return std::nullopt;
+}
+
+}  // namespace playdock::testing

@@ -69,6 +69,11 @@ struct RunningProgram {
   bool stopped = false;
 };
 
+// Starts `argv` as a process with the number `pid`, which must be free, by setting the kernel's last
+// process number just below it (which only root may) and starting until a start gets it. Nothing where
+// that cannot be done; a test that needs it then skips.
+std::optional<platform::ChildProcess> StartWithNumber(pid_t pid, const std::vector<std::string>& argv);
+
 struct CapturedRun {
   std::optional<int> exit_code;  // nothing: still running at the timeout (it is then ended)
   std::string output;            // what it wrote to standard output
