@@ -1,11 +1,16 @@
 #include "startup/stale_processes.h"
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "host/host_launcher.h"
+#include "platform/process_handle.h"
 #include "platform/processes.h"
 #include "platform/text.h"
 
@@ -17,20 +22,86 @@ std::string_view FileNamePart(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+// The argument that chose the process's role, as the roles are chosen: exactly, with the case as given.
+enum class Role { kShell, kHost, kLauncher, kUnknown };
+
+Role RoleOf(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/cmdline");
+  std::string program;
+  std::string argument;
+  if (!std::getline(file, program, '\0')) {
+    return Role::kUnknown;  // ended meanwhile
+  }
+  std::getline(file, argument, '\0');
+  if (argument == "-Embedding") {
+    return Role::kHost;
+  }
+  if (argument == host::kHostLauncherArgument) {
+    return Role::kLauncher;
+  }
+  return Role::kShell;
+}
+
+bool OwnedByUs(pid_t pid) {
+  struct stat info {};
+  return stat(("/proc/" + std::to_string(pid)).c_str(), &info) == 0 && info.st_uid == getuid();
+}
+
+class Sweep {
+ public:
+  explicit Sweep(std::string_view name) : name_(name) {
+    if (const auto own = platform::ReadProcessStat(getpid())) {
+      own_start_ = own->start_ticks;
+    }
+  }
+
+  bool IsOurs(pid_t pid) const {
+    const auto executable = platform::ExecutableName(pid);
+    return executable && platform::EqualsIgnoringAsciiCase(*executable, name_);
+  }
+
+  // Whether a live shell of the program stands above the process (its parent, or further up).
+  bool HasLiveShell(pid_t pid) const {
+    std::optional<platform::ProcessStat> stat = platform::ReadProcessStat(pid);
+    for (int depth = 0; stat && stat->parent > 1 && depth < 64; ++depth) {
+      const pid_t parent = stat->parent;
+      stat = platform::ReadProcessStat(parent);
+      if (stat && stat->state != 'Z' && IsOurs(parent) && RoleOf(parent) == Role::kShell) {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  // Ends the process when it is a stale host or launcher. Everything is read once the process is held,
+  // and the reading counts only when the process is still alive afterwards.
+  bool EndIfStale(pid_t pid) const {
+    if (pid == getpid() || own_start_ == 0) {
+      return false;
+    }
+    std::optional<platform::ProcessHandle> held = platform::ProcessHandle::Open(pid);
+    if (!held) {
+      return false;
+    }
+    const auto stat = platform::ReadProcessStat(pid);
+    const Role role = RoleOf(pid);
+    const bool stale = stat && stat->start_ticks < own_start_ && IsOurs(pid) && OwnedByUs(pid) &&
+                       (role == Role::kHost || role == Role::kLauncher) && !HasLiveShell(pid);
+    return stale && held->Signal(0) && held->Signal(SIGKILL);
+  }
+
+ private:
+  std::string name_;
+  unsigned long long own_start_ = 0;
+};
+
 }  // namespace
 
 int EndStaleProcesses(std::string_view file_name) {
-  const std::string_view wanted = FileNamePart(file_name);
-  std::vector<pid_t> found;
-  for (const auto& entry : platform::SnapshotProcesses()) {
-    if (platform::EqualsIgnoringAsciiCase(entry.executable_name, wanted)) {
-      found.push_back(entry.pid);
-    }
-  }
-  const pid_t self = getpid();
+  const Sweep sweep(FileNamePart(file_name));
   int ended = 0;
-  for (const pid_t pid : found) {
-    if (pid != self && platform::TerminateProcess(pid)) {
+  for (const auto& entry : platform::SnapshotProcesses()) {
+    if (sweep.IsOurs(entry.pid) && sweep.EndIfStale(entry.pid)) {
       ++ended;
     }
   }

@@ -1,7 +1,10 @@
 // The real program started as a user would start it, under the test display.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <list>
 #include <nlohmann/json.hpp>
 
 #include "platform/processes.h"
@@ -60,6 +63,31 @@ TEST_F(ShellProcessTest, ASecondShellIsRefusedWhateverLookAlikeSwitchStartedTheF
   }
 }
 
+TEST_F(ShellProcessTest, OfTwoShellsStartedBackToBackUnderLoadTheLoserAlwaysSaysSoAndTheWinnerGoesOn) {
+  // Both cores busy, so that the two starts interleave in every way the scheduler likes.
+  std::list<testing::RunningProgram> load;
+  for (int core = 0; core < 2; ++core) {
+    load.emplace_back(testing::StartProgram(user_, "/bin/sh", {"-c", "while :; do :; done"}, folder_.Path()));
+  }
+  for (int round = 0; round < 5; ++round) {
+    std::filesystem::remove(user_.PromptLog());
+    testing::RunningProgram a(
+        testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
+    testing::RunningProgram b(
+        testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
+    ASSERT_TRUE(testing::WaitUntil([&] { return a.child.TryWait() || b.child.TryWait(); }, 60s))
+        << "round " << round << ": neither shell was refused";
+    testing::RunningProgram& loser = a.child.TryWait() ? a : b;
+    testing::RunningProgram& winner = &loser == &a ? b : a;
+    EXPECT_EQ(loser.child.TryWait(), 0) << "round " << round << ": the refused shell was killed";
+    const auto prompts = Prompts();
+    ASSERT_EQ(prompts.size(), 1u) << "round " << round;
+    EXPECT_EQ(prompts[0]["text"], "程序已经有一个启动实例（程序已经运行或正在关闭）");
+    EXPECT_TRUE(testing::IsLockHeld(MutexLock()));
+    EXPECT_FALSE(winner.child.TryWait()) << "round " << round << ": the running shell must be untouched";
+  }
+}
+
 TEST_F(ShellProcessTest, TheSecondShellShowsARealMessageBoxWhoseButtonEndsIt) {
   auto first = StartShell({}, folder_.Path());
   user_.Set("PLAYDOCK_PROMPT_LOG", "");  // the second one shows its box on the screen
@@ -84,8 +112,9 @@ TEST_F(ShellProcessTest, TheSecondShellShowsARealMessageBoxWhoseButtonEndsIt) {
 
 TEST_F(ShellProcessTest, StartingAShellEndsHostsLeftByAnEarlierOne) {
   testing::TempDir stale_folder;
-  std::filesystem::copy_file("/bin/sleep", stale_folder / "playdock");
-  auto stale = platform::ChildProcess::Spawn({.argv = {(stale_folder / "playdock").string(), "60"}});
+  std::filesystem::copy_file(LOOK_ALIKE, stale_folder / "playdock");
+  auto stale = platform::ChildProcess::Spawn({.argv = {(stale_folder / "playdock").string(), "-Embedding"}});
+  usleep(50000);  // older than the shell by at least one tick of the start-time clock
   auto shell = StartShell({}, folder_.Path());
   EXPECT_EQ(testing::WaitForExit(stale, 10s), 128 + 9);
   EXPECT_FALSE(shell.TryWait());
