@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -39,19 +41,53 @@ std::string NormalKey(std::string_view key) {
 }
 
 // The document: {"keys": {"<key as first written>": {"<value name>": {"type": ..., "data": ...}}}}.
-Json LoadDocument(const std::filesystem::path& file) {
+// Nothing when the file is there but cannot be read or is not such a document.
+std::optional<Json> ReadDocument(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
-    return Json::object();
+    std::error_code error;
+    return std::filesystem::exists(file, error) || error ? std::nullopt : std::optional<Json>(Json::object());
   }
   std::stringstream buffer;
   buffer << in.rdbuf();
   Json document = Json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
   if (document.is_discarded() || !document.is_object() || !document.contains("keys") ||
       !document["keys"].is_object()) {
-    return Json::object();
+    return std::nullopt;
   }
   return document;
+}
+
+// Reads never fail: a store that cannot be read reads as empty.
+Json LoadDocument(const std::filesystem::path& file) { return ReadDocument(file).value_or(Json::object()); }
+
+// Writes `text` to `file` and makes sure it is on the disk before it is renamed into place: after a
+// crash or a power cut the store is the old one or the new one, never an empty file.
+void WriteDurably(const std::filesystem::path& file, const std::string& text) {
+  const UniqueFd out(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+  if (!out.Valid()) {
+    throw std::runtime_error("cannot write the user registry " + file.string());
+  }
+  for (std::size_t written = 0; written < text.size();) {
+    const ssize_t step = write(out.Get(), text.data() + written, text.size() - written);
+    if (step < 0 && errno == EINTR) {
+      continue;
+    }
+    if (step <= 0) {
+      throw std::runtime_error("cannot write the user registry " + file.string());
+    }
+    written += static_cast<std::size_t>(step);
+  }
+  if (fsync(out.Get()) != 0) {
+    throw std::runtime_error("cannot write the user registry " + file.string());
+  }
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+  const UniqueFd directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (directory.Valid()) {
+    fsync(directory.Get());
+  }
 }
 
 const Json* FindKey(const Json& document, std::string_view key) {
@@ -97,29 +133,46 @@ void Modify(const std::filesystem::path& file, const std::function<void(Json&)>&
   std::error_code ignored;
   std::filesystem::create_directories(file.parent_path(), ignored);
   const UniqueFd lock = LockFileExclusively(file.string() + ".lock", /*wait=*/true);
-  Json document = LoadDocument(file);
+  std::optional<Json> read = ReadDocument(file);
+  if (!read) {
+    // A damaged store is not overwritten by a store of one key: it stays beside the new one, for the
+    // person (or a tool) to recover what it held.
+    std::error_code error;
+    std::filesystem::rename(file, DamagedStoreName(file), error);
+    if (error) {
+      throw std::runtime_error("cannot keep the damaged user registry " + file.string() + ": " +
+                               error.message());
+    }
+    read = Json::object();
+  }
+  Json document = std::move(*read);
   if (!document.contains("keys")) {
     document["keys"] = Json::object();
   }
   change(document);
   const std::string text = document.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
   const std::filesystem::path temporary = file.string() + ".new";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.flush();
-    if (!out) {
-      throw std::runtime_error("cannot write the user registry " + temporary.string());
-    }
-  }
+  WriteDurably(temporary, text);
   std::error_code error;
   std::filesystem::rename(temporary, file, error);
   if (error) {
     throw std::runtime_error("cannot replace the user registry " + file.string() + ": " + error.message());
   }
+  SyncFolder(file.parent_path());
 }
 
 }  // namespace
+
+std::filesystem::path DamagedStoreName(const std::filesystem::path& file) {
+  for (int number = 1;; ++number) {
+    std::filesystem::path candidate =
+        file.string() + ".damaged" + (number > 1 ? "-" + std::to_string(number) : "");
+    std::error_code error;
+    if (!std::filesystem::exists(candidate, error) && !error) {
+      return candidate;
+    }
+  }
+}
 
 UserRegistry::UserRegistry(std::filesystem::path file) : file_(std::move(file)) {}
 

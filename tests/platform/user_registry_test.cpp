@@ -19,9 +19,17 @@ TEST(UserRegistry, ReadsNothingFromAMissingOrDamagedStore) {
   EXPECT_FALSE(registry.Read(kUserShellFolders, "Cookies"));
   testing::WriteFile(dir / "registry.json", "{ not json");
   EXPECT_FALSE(registry.Read(kUserShellFolders, "Cookies"));
-  // A damaged store is replaced by the next write rather than blocking it.
+  // The next write starts a new store rather than failing, and keeps the damaged one beside it: what it
+  // held (the host's registration, the typed addresses) can still be recovered.
   registry.Write(kUserShellFolders, "Cookies", {RegistryValueType::kString, "/x"});
   EXPECT_EQ(registry.Read(kUserShellFolders, "Cookies")->data, "/x");
+  EXPECT_EQ(testing::ReadFile(dir / "registry.json.damaged"), "{ not json");
+  testing::WriteFile(dir / "registry.json", "[]");
+  registry.Write(kUserShellFolders, "Cache", {RegistryValueType::kString, "/y"});
+  EXPECT_EQ(testing::ReadFile(dir / "registry.json.damaged-2"), "[]");
+  EXPECT_EQ(testing::ReadFile(dir / "registry.json.damaged"), "{ not json");
+  EXPECT_FALSE(registry.Read(kUserShellFolders, "Cookies")) << "the new store holds only what came after";
+  EXPECT_FALSE(std::filesystem::exists(dir / "registry.json.new"));
 }
 
 TEST(UserRegistry, KeepsValueTypesAndTextAndMatchesNamesWithoutCase) {
