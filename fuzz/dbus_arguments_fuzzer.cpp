@@ -43,6 +43,7 @@ class EchoWebControl : public host::IWebControl {
   void SaveWebToPic(std::int32_t) override {}
   void SaveWebToPicSmall(std::int32_t) override {}
   std::vector<host::WebInput> WebInputs(std::int32_t) override { return {{text_, text_, text_}}; }
+  void EndPage(std::int32_t) override {}
 
  private:
   std::string text_;

@@ -15,6 +15,12 @@ inline constexpr std::chrono::milliseconds kHostStartLimit{20000};
 // A page picture draws the whole page, and on failure the host asks the user with a box of its own.
 inline constexpr std::chrono::milliseconds kHostPictureLimit{30000};
 
+// How long a host waits for a page to answer a script of its own (a login fill, the list of a page's
+// fields): less than the shell waits for the host, so that a page busy with its own script costs that
+// one call, never the host. The fields are asked for with a bound of one second.
+inline constexpr std::chrono::milliseconds kPageScriptLimit{3000};
+inline constexpr std::chrono::milliseconds kPageFieldsLimit{800};
+
 // The bound of one member, given the client's general bound (kHostAnswerLimit unless set otherwise).
 std::chrono::milliseconds AnswerLimitOf(std::string_view member, std::chrono::milliseconds general);
 

@@ -130,6 +130,24 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
                      });
                    }),
                    this);
+  g_signal_connect(view_, "notify::is-web-process-responsive",
+                   G_CALLBACK(+[](GObject*, GParamSpec*, gpointer data) {
+                     InHandler(data, "responsive", [](Browser& self) {
+                       self.SetResponsive(webkit_web_view_get_is_web_process_responsive(self.view_) != FALSE);
+                     });
+                   }),
+                   this);
+  g_signal_connect(view_, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+                     InHandler(data, "web-process-terminated", [&](Browser& self) {
+                       self.loading_ = false;
+                       self.responsive_ = true;  // a new process, when the page is loaded again
+                       if (self.events_.page_ended) {
+                         self.events_.page_ended(self, reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API);
+                       }
+                     });
+                   }),
+                   this);
   g_signal_connect(view_, "create",
                    G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer data) -> GtkWidget* {
                      WebKitWebView* view = nullptr;
@@ -205,37 +223,66 @@ void Browser::OnLoadChanged(WebKitLoadEvent event) {
   }
 }
 
-std::string Browser::CallScript(const char* body, GVariant* arguments) {
+std::optional<std::string> Browser::CallScript(const char* body, GVariant* arguments,
+                                               std::chrono::milliseconds limit) {
   const auto keep = shared_from_this();  // the wait serves calls, FreeWeb among them
   struct Result {
     bool done = false;
+    bool waited_out = false;
     std::string json;
     std::string error;
-  } result;
+    std::weak_ptr<Browser> browser;
+  };
+  // Shared with the engine's answer, which may come after this call has stopped waiting.
+  auto result = std::make_shared<Result>();
+  result->browser = weak_from_this();
   webkit_web_view_call_async_javascript_function(
       view_, body, -1, arguments, BrowserEngine::kScriptWorld, nullptr, nullptr,
       [](GObject* source, GAsyncResult* async, gpointer data) {
-        auto* out = static_cast<Result*>(data);
+        const std::unique_ptr<std::shared_ptr<Result>> holder(static_cast<std::shared_ptr<Result>*>(data));
+        Result& out = **holder;
         GError* error = nullptr;
         JSCValue* value =
             webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), async, &error);
         if (value == nullptr) {
-          out->error = error != nullptr ? error->message : "script failed";
+          out.error = error != nullptr ? error->message : "script failed";
           g_clear_error(&error);
         } else {
           char* json = jsc_value_to_json(value, 0);
-          out->json = json != nullptr ? json : "null";
+          out.json = json != nullptr ? json : "null";
           g_free(json);
           g_object_unref(value);
         }
-        out->done = true;
+        out.done = true;
+        if (out.waited_out) {
+          // The page that did not answer in time has answered now.
+          if (const auto self = out.browser.lock()) {
+            InHandler(self.get(), "script answer", [](Browser& browser) { browser.SetResponsive(true); });
+          }
+        }
       },
-      &result);
-  platform::IterateUntil(result.done);
-  if (!result.error.empty()) {
-    throw std::runtime_error(result.error);
+      new std::shared_ptr<Result>(result));
+  if (!platform::IterateUntil([&] { return result->done; }, limit)) {
+    result->waited_out = true;
+    SetResponsive(false);
+    return std::nullopt;
   }
-  return result.json;
+  if (!result->error.empty()) {
+    throw std::runtime_error(result->error);
+  }
+  return result->json;
 }
+
+void Browser::SetResponsive(bool responsive) {
+  if (responsive == responsive_) {
+    return;
+  }
+  responsive_ = responsive;
+  if (events_.responsive) {
+    events_.responsive(*this, responsive);
+  }
+}
+
+void Browser::EndPage() { webkit_web_view_terminate_web_process(view_); }
 
 }  // namespace playdock::host

@@ -3,9 +3,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/x11_windows.h"
@@ -22,6 +24,11 @@ struct BrowserEvents {
   // A page asks for a new window: return the view that is to show it (made related to this one), or
   // nullptr to refuse.
   std::function<WebKitWebView*(Browser&)> new_window;
+  // The page stopped responding, or responds again: as the engine finds when it sends the page input,
+  // or as a script of the host's finds that waits past its limit (and at last gets its answer).
+  std::function<void(Browser&, bool responsive)> responsive;
+  // The page's engine process ended: by itself (crashed), or because it was asked to.
+  std::function<void(Browser&, bool crashed)> page_ended;
 };
 
 // One page view shown inside a shell tab window: a web view in an XEmbed plug for the tab's socket.
@@ -52,9 +59,14 @@ class Browser : public std::enable_shared_from_this<Browser> {
   void NavigatePost(const std::string& url, const std::string& post_data);
 
   // Runs `body` as a function in the host's script world of the top document and waits for its result
-  // (as JSON text). `arguments` is an a{sv} GVariant of named arguments, or nullptr. Throws
-  // std::runtime_error with the script's error.
-  std::string CallScript(const char* body, GVariant* arguments);
+  // (as JSON text), at most `limit`: a page busy with its own script answers only once that is done, and
+  // the host must not wait for it. Nothing when the limit ran out; the script still runs once the page is
+  // free. `arguments` is an a{sv} GVariant of named arguments, or nullptr. Throws std::runtime_error with
+  // the script's error.
+  std::optional<std::string> CallScript(const char* body, GVariant* arguments,
+                                        std::chrono::milliseconds limit);
+  // Ends the page's engine process; the next load starts a new one.
+  void EndPage();
 
  private:
   Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents events);
@@ -62,6 +74,7 @@ class Browser : public std::enable_shared_from_this<Browser> {
   // Called when the last holder lets go: no further events, nothing shown, destruction scheduled.
   void DestroyLater();
   void OnLoadChanged(WebKitLoadEvent event);
+  void SetResponsive(bool responsive);
 
   std::int32_t tab_handle_;
   BrowserEvents events_;
@@ -69,6 +82,7 @@ class Browser : public std::enable_shared_from_this<Browser> {
   WebKitWebView* view_ = nullptr;
   int synthetic_loads_ = 0;  // loads of our own form pages, which the page owner never hears of
   bool loading_ = false;
+  bool responsive_ = true;
 };
 
 }  // namespace playdock::host

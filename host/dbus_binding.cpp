@@ -102,7 +102,7 @@ GDBusInterfaceInfo* EventsInterfaceInfo() {
 
 GVariant* CallAndWait(GDBusConnection* connection, const char* path, const char* interface_name,
                       const char* method, GVariant* parameters, const GVariantType* reply_type,
-                      int timeout_ms, const std::function<bool()>& expired) {
+                      int timeout_ms, const std::function<bool()>& expired, WaitKind kind) {
   if (connection == nullptr || g_dbus_connection_is_closed(connection)) {
     if (parameters != nullptr) {
       g_variant_unref(g_variant_ref_sink(parameters));
@@ -121,20 +121,10 @@ GVariant* CallAndWait(GDBusConnection* connection, const char* path, const char*
   if (!expired) {
     platform::IterateUntil(pending->done);
   } else {
-    // Woken now and then to look at the clock, since a hung peer sends nothing that would wake us.
-    GMainContext* context = g_main_context_get_thread_default();
-    GSource* tick = g_timeout_source_new(50);
-    g_source_set_callback(
-        tick, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
-    g_source_attach(tick, context);
-    while (!pending->done && !expired()) {
-      g_main_context_iteration(context, TRUE);
-    }
+    ServeHostTraffic([&] { return pending->done || expired(); }, kind);
     // An answer that has arrived while a handler held the wait still counts.
-    while (!pending->done && g_main_context_iteration(context, FALSE)) {
+    while (!pending->done && g_main_context_iteration(HostTrafficContext(), FALSE)) {
     }
-    g_source_destroy(tick);
-    g_source_unref(tick);
     if (!pending->done) {
       pending->abandoned = true;
       g_cancellable_cancel(cancel.get());
@@ -179,11 +169,13 @@ GVariant* WebControlProxy::Call(const char* member, GVariant* parameters, const 
   if (!answered_) {
     limit = std::max(limit, kHostStartLimit);
   }
+  const WaitKind kind = limit > kHostAnswerLimit ? WaitKind::kLong : WaitKind::kShort;
   const AnswerClock::Wait wait(clock_, limit);
   try {
-    GVariant* result = CallAndWait(connection_, kWebControlPath, kWebControlInterface, member, parameters,
-                                   reply_type != nullptr ? G_VARIANT_TYPE(reply_type) : nullptr, timeout_ms,
-                                   [&wait] { return wait.Expired(); });
+    GVariant* result = CallAndWait(
+        connection_, kWebControlPath, kWebControlInterface, member, parameters,
+        reply_type != nullptr ? G_VARIANT_TYPE(reply_type) : nullptr, timeout_ms,
+        [&wait] { return wait.Expired(); }, kind);
     answered_ = true;
     return result;
   } catch (const HostNoAnswerError&) {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "host/answer_limit.h"
+#include "host/host_traffic.h"
 #include "host/web_control.h"
 #include "host/web_control_binding.h"
 
@@ -20,10 +21,12 @@ GDBusInterfaceInfo* EventsInterfaceInfo();
 // (the host-traffic context for the shell's calls) is served until the answer arrives, so calls into this
 // process (events, nested members) run meanwhile.
 // Takes ownership of a floating `parameters`. Throws WebControlError with the peer's error text, and
-// HostNoAnswerError once `expired` (when given) says the wait has lasted too long.
+// HostNoAnswerError once `expired` (when given) says the wait has lasted too long; such a wait is served
+// as `kind` says (host_traffic.h).
 GVariant* CallAndWait(GDBusConnection* connection, const char* path, const char* interface_name,
                       const char* method, GVariant* parameters, const GVariantType* reply_type,
-                      int timeout_ms = G_MAXINT, const std::function<bool()>& expired = {});
+                      int timeout_ms = G_MAXINT, const std::function<bool()>& expired = {},
+                      WaitKind kind = WaitKind::kShort);
 
 // Serves an IWebControl object on a connection for as long as this object lives.
 class WebControlServer {

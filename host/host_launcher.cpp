@@ -1,6 +1,7 @@
 #include "host/host_launcher.h"
 
 #include <fcntl.h>
+#include <glib-unix.h>
 #include <glib.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@
 
 #include "host/allocator_thread.h"
 #include "host/host_role.h"
+#include "host/host_traffic.h"
 
 extern char** environ;
 
@@ -312,11 +315,23 @@ std::optional<platform::ProcessHandle> HostLauncher::Launch(const std::vector<st
   if (!sent) {
     return std::nullopt;
   }
+  // The launcher answers at once unless it is starting or stuck: the wait is served like a host's start.
+  bool answered = false;
+  GSource* watch =
+      g_unix_fd_source_new(socket_.Get(), static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR));
+  GUnixFDSourceFunc on_answer = [](gint, GIOCondition, gpointer data) -> gboolean {
+    *static_cast<bool*>(data) = true;
+    return G_SOURCE_REMOVE;
+  };
+  g_source_set_callback(watch, reinterpret_cast<GSourceFunc>(reinterpret_cast<void (*)()>(on_answer)),
+                        &answered, nullptr);
+  g_source_attach(watch, HostTrafficContext());
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerLimitMs);
+  ServeHostTraffic([&] { return answered || std::chrono::steady_clock::now() >= deadline; }, WaitKind::kLong);
+  g_source_destroy(watch);
+  g_source_unref(watch);
   pollfd answer_ready{socket_.Get(), POLLIN, 0};
-  int ready = 0;
-  do {
-    ready = poll(&answer_ready, 1, kAnswerLimitMs);
-  } while (ready < 0 && errno == EINTR);
+  const int ready = poll(&answer_ready, 1, 0);
   std::int32_t answer = 0;
   DescriptorMessage message(&answer, sizeof answer);
   const ssize_t got = ready == 1 ? recvmsg(socket_.Get(), &message.header, MSG_CMSG_CLOEXEC) : -1;

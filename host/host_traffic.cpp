@@ -1,7 +1,10 @@
 #include "host/host_traffic.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
+
+#include "platform/main_loop.h"
 
 namespace playdock::host {
 namespace {
@@ -72,7 +75,20 @@ void Finalize(GSource* source) {
 
 GSourceFuncs kForwarderFuncs = {Prepare, Check, Dispatch, Finalize, nullptr, nullptr};
 
+LongWaitServer long_wait_server = nullptr;
+
 }  // namespace
+
+void SetLongWaitServer(LongWaitServer server) { long_wait_server = server; }
+
+void ServeHostTraffic(const std::function<bool()>& finished, WaitKind kind) {
+  if (kind == WaitKind::kLong && long_wait_server != nullptr) {
+    long_wait_server(finished);
+    return;
+  }
+  // Woken now and then to look at the clock, since a hung peer sends nothing that would wake us.
+  platform::ServeUntil(HostTrafficContext(), finished, std::chrono::milliseconds(kWaitRecheckMs));
+}
 
 GMainContext* HostTrafficContext() {
   static GMainContext* const context = [] {
@@ -85,6 +101,9 @@ GMainContext* HostTrafficContext() {
     forwarder->polled = new std::vector<GPollFD>();
     forwarder->queried = new std::vector<GPollFD>();
     g_source_set_name(&forwarder->source, "host traffic");
+    // A wait that serves the default context from inside a host's event (a long wait, a message box)
+    // must still serve the host traffic.
+    g_source_set_can_recurse(&forwarder->source, TRUE);
     g_source_attach(&forwarder->source, g_main_context_default());
     g_source_unref(&forwarder->source);
     return made;

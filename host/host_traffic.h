@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <functional>
+
 namespace playdock::host {
 
 // The main context on which a client process serves its connections to browser hosts: the hosts' events
@@ -27,5 +29,21 @@ class HostTrafficScope {
  private:
   GMainContext* context_;
 };
+
+// How long a wait for a host may take decides how it is served. A short one (an ordinary call) serves
+// only the host traffic, as above. A long one (a new host's start, a whole-page picture) may take many
+// seconds: a program with windows keeps them drawn and answering the window manager meanwhile, so that
+// the desktop never takes the program for hung (SetLongWaitServer).
+enum class WaitKind { kShort, kLong };
+
+// Serves the host traffic until `finished` is true. `finished` is asked after every event served and at
+// least every kWaitRecheckMs, so it may watch a clock.
+inline constexpr unsigned kWaitRecheckMs = 50;
+void ServeHostTraffic(const std::function<bool()>& finished, WaitKind kind);
+
+// What serves long waits: it must serve the host traffic too (the thread's default context forwards it),
+// and return once `finished` is true, asking it at least every kWaitRecheckMs. Nothing: host traffic only.
+using LongWaitServer = void (*)(const std::function<bool()>& finished);
+void SetLongWaitServer(LongWaitServer server);
 
 }  // namespace playdock::host

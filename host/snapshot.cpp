@@ -1,5 +1,7 @@
 #include "host/snapshot.h"
 
+#include "host/answer_limit.h"
+
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -93,10 +95,14 @@ void DrawPageToFile(const std::filesystem::path& path, Browser& browser, bool li
   PictureSize size;
   bool document_too_large = false;
   try {
-    const auto scroll = nlohmann::json::parse(
-        browser.CallScript("if (!document.body) throw new Error('no document body');"
-                           "return [document.body.scrollWidth, document.body.scrollHeight];",
-                           nullptr));
+    const std::optional<std::string> measured = browser.CallScript(
+        "if (!document.body) throw new Error('no document body');"
+        "return [document.body.scrollWidth, document.body.scrollHeight];",
+        nullptr, kPageScriptLimit);
+    if (!measured) {
+      throw std::runtime_error("the page is busy");  // measured as it shows, below
+    }
+    const auto scroll = nlohmann::json::parse(*measured);
     const int bar = ScrollBarWidth();
     const long width = scroll.at(0).get<long>() + bar + 3;
     const long height = scroll.at(1).get<long>() + bar + 3;

@@ -139,21 +139,9 @@ std::optional<ReadyHost> SpareHost::Take() {
     return std::nullopt;
   }
   if (connecting_) {
-    bool expired = false;
-    GSource* timer = g_timeout_source_new(static_cast<guint>(kHostStartLimit.count()));
-    g_source_set_callback(
-        timer,
-        [](gpointer data) {
-          *static_cast<bool*>(data) = true;
-          return G_SOURCE_REMOVE;
-        },
-        &expired, nullptr);
-    g_source_attach(timer, HostTrafficContext());
-    while (connecting_ && !expired) {
-      g_main_context_iteration(HostTrafficContext(), TRUE);
-    }
-    g_source_destroy(timer);
-    g_source_unref(timer);
+    const auto deadline = std::chrono::steady_clock::now() + kHostStartLimit;
+    ServeHostTraffic([&] { return !connecting_ || std::chrono::steady_clock::now() >= deadline; },
+                     WaitKind::kLong);
   }
   if (!spawned_ || !connection_ || g_dbus_connection_is_closed(connection_.get()) ||
       !spawned_->process.handle.Running()) {

@@ -1,5 +1,7 @@
 #include "host/t_web_control.h"
 
+#include "host/answer_limit.h"
+
 #include <nlohmann/json.hpp>
 
 #include "host/snapshot.h"
@@ -30,6 +32,12 @@ std::shared_ptr<Browser> TWebControl::CreateBrowser(std::int32_t TabHandle, WebK
   };
   events.document_complete = [this](Browser& browser, bool top, const std::string& url) {
     Guarded([&] { BrowserDocumentComplete(browser, top, url); });
+  };
+  events.responsive = [this](Browser& browser, bool responsive) {
+    Guarded([&] { BrowserResponsiveChange(browser, responsive); });
+  };
+  events.page_ended = [this](Browser& browser, bool crashed) {
+    Guarded([&] { BrowserPageEnded(browser, crashed); });
   };
   events.new_window = [this](Browser& browser) {
     WebKitWebView* view = nullptr;
@@ -118,15 +126,18 @@ void TWebControl::LoginWeb(const std::string& Name, const std::string& Value, st
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert(&arguments, "name", "s", Name.c_str());
   g_variant_dict_insert(&arguments, "value", "s", Value.c_str());
-  const std::string found = browser->CallScript(
+  const std::optional<std::string> found = browser->CallScript(
       "let element = document.getElementById(name);"
       "if (!element) { const named = document.getElementsByName(name); element = named.length ? named[0] : "
       "null; }"
       "if (!element || !(element instanceof HTMLInputElement)) return false;"
       "element.value = value;"
       "return true;",
-      g_variant_dict_end(&arguments));
-  if (found != "true") {
+      g_variant_dict_end(&arguments), kPageScriptLimit);
+  if (!found) {
+    return;  // the page is busy: the fill runs as soon as it is free
+  }
+  if (*found != "true") {
     throw WebControlError("页面中没有名为“" + Name + "”的输入框");
   }
 }
@@ -231,14 +242,29 @@ void TWebControl::SaveWebToPicSmall(std::int32_t TabHandle) {
 }
 
 std::vector<WebInput> TWebControl::WebInputs(std::int32_t TabHandle) {
-  const auto list = nlohmann::json::parse(RequireBrowser(TabHandle)->CallScript(
-      "return Array.from(document.querySelectorAll('input'), e => [e.type, e.name, e.value]);", nullptr));
+  const std::optional<std::string> answer = RequireBrowser(TabHandle)->CallScript(
+      "return Array.from(document.querySelectorAll('input'), e => [e.type, e.name, e.value]);", nullptr,
+      kPageFieldsLimit);
+  if (!answer) {
+    throw WebControlError(kPageBusyText);
+  }
+  const auto list = nlohmann::json::parse(*answer);
   std::vector<WebInput> inputs;
   for (const auto& entry : list) {
     inputs.push_back(
         {entry.at(0).get<std::string>(), entry.at(1).get<std::string>(), entry.at(2).get<std::string>()});
   }
   return inputs;
+}
+
+void TWebControl::EndPage(std::int32_t TabHandle) { RequireBrowser(TabHandle)->EndPage(); }
+
+void TWebControl::BrowserResponsiveChange(Browser& browser, bool responsive) {
+  Events().PageResponsiveChange(responsive, TabHandleOf(browser));
+}
+
+void TWebControl::BrowserPageEnded(Browser& browser, bool crashed) {
+  Events().PageEnded(crashed, TabHandleOf(browser));
 }
 
 void TWebControl::BrowserProgressChange(Browser& browser, std::int32_t Progress, std::int32_t ProgressMax) {

@@ -13,6 +13,9 @@
 
 namespace playdock::host {
 
+// The answer of a member that needs the page while the page is busy with a script of its own.
+inline constexpr const char* kPageBusyText = "页面正忙，请稍后再试";
+
 // The shell's main window handle as the shell announced it; 0 until then. Read by the watchdog.
 std::int32_t StoredServerhandle();
 
@@ -42,6 +45,7 @@ class TWebControl : public IWebControl {
   void SaveWebToPic(std::int32_t TabHandle) override;
   void SaveWebToPicSmall(std::int32_t TabHandle) override;
   std::vector<WebInput> WebInputs(std::int32_t TabHandle) override;
+  void EndPage(std::int32_t TabHandle) override;
 
  private:
   using WebList = std::vector<std::pair<std::string, std::shared_ptr<Browser>>>;
@@ -58,6 +62,8 @@ class TWebControl : public IWebControl {
   void BrowserStatusTextChange(Browser& browser, const std::string& Text);
   WebKitWebView* BrowserNewWindow3(Browser& browser);
   void BrowserDocumentComplete(Browser& browser, bool top, const std::string& Url);
+  void BrowserResponsiveChange(Browser& browser, bool responsive);
+  void BrowserPageEnded(Browser& browser, bool crashed);
   // Runs a browser event handler; a failure goes to the log.
   void Guarded(const std::function<void()>& handler);
 

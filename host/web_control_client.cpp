@@ -102,6 +102,23 @@ void WebControlClient::Lose(HostLoss loss) {
       this);
 }
 
+void WebControlClient::CallRanOut() {
+  if (lost_ || !Connected()) {
+    return;
+  }
+  const HostTrafficScope traffic;
+  const auto deadline = std::chrono::steady_clock::now() + call_limit_;
+  try {
+    g_variant_unref(CallAndWait(connection_, kWebControlPath, kWebControlInterface, "WebCount", nullptr,
+                                G_VARIANT_TYPE("(i)"), G_MAXINT,
+                                [&] { return std::chrono::steady_clock::now() >= deadline; }));
+  } catch (const HostNoAnswerError&) {
+    Lose(HostLoss::kHung);
+  } catch (const WebControlError&) {
+    // Answered, if only with a refusal (no browser yet), or closed meanwhile (told as a crash).
+  }
+}
+
 void WebControlClient::Abandon() {
   if (host_ && !reaped_) {
     // Its web process may be the one that hangs; it would outlive the host until the engine's own
@@ -115,19 +132,32 @@ void WebControlClient::Connect() {
   if (connection_ != nullptr) {
     return;
   }
+  if (connecting_) {
+    // A long start serves the window meanwhile, whose handlers may ask this very component.
+    throw WebControlError(kNotConnectedText);
+  }
+  connecting_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{connecting_};
   // Everything of this connection is served on the host-traffic context.
   const HostTrafficScope traffic;
   if (std::optional<ReadyHost> spare = SpareHost::ForProcess().Take()) {
     host_.emplace(std::move(spare->process));
     connection_ = spare->connection.release();
   } else {
-    SpawnedHost spawned = SpawnHost();
-    platform::ScopedError error;
-    GDBusConnection* connection = g_dbus_connection_new_sync(
-        G_IO_STREAM(spawned.stream.get()), nullptr, kClientConnectionFlags, nullptr, nullptr, error.Out());
+    SpawnedHost spawned;
+    try {
+      spawned = SpawnHost();
+    } catch (const WebControlError&) {
+      connect_failed_ = true;
+      throw;
+    }
+    GDBusConnection* connection = Handshake(spawned);
     if (connection == nullptr) {
-      EndUnusedHost(spawned.process);
-      throw WebControlError(error.Text("cannot connect to the host"));
+      connect_failed_ = true;
+      throw WebControlError(kHostStartFailedText);
     }
     host_.emplace(std::move(spawned.process));
     connection_ = connection;
@@ -140,13 +170,56 @@ void WebControlClient::Connect() {
                                      this);
   // The events object must be in place before the host's messages are read.
   events_ = std::make_unique<EventsServer>(connection_, static_cast<IWebControlEvents&>(*this));
-  proxy_ = std::make_unique<WebControlProxy>(connection_, clock_, [this] { Lose(HostLoss::kHung); });
+  proxy_ = std::make_unique<WebControlProxy>(connection_, clock_, [this] { CallRanOut(); });
   proxy_->SetLimit(call_limit_);
   g_dbus_connection_start_message_processing(connection_);
 }
 
+GDBusConnection* WebControlClient::Handshake(SpawnedHost& spawned) {
+  // The host answers once its toolkit has started. One that stops or blocks before that must not hold
+  // the shell: the handshake runs on, and the shell waits for it within a host's start bound.
+  struct Pending {
+    bool done = false;
+    bool abandoned = false;
+    GDBusConnection* connection = nullptr;
+  };
+  auto* pending = new Pending;
+  const platform::GObjectPtr<GCancellable> cancel(g_cancellable_new());
+  g_dbus_connection_new(
+      G_IO_STREAM(spawned.stream.get()), nullptr, kClientConnectionFlags, nullptr, cancel.get(),
+      [](GObject*, GAsyncResult* result, gpointer data) {
+        auto* self = static_cast<Pending*>(data);
+        self->connection = g_dbus_connection_new_finish(result, nullptr);
+        self->done = true;
+        if (self->abandoned) {
+          if (self->connection != nullptr) {
+            g_dbus_connection_close(self->connection, nullptr, nullptr, nullptr);
+            g_object_unref(self->connection);
+          }
+          delete self;
+        }
+      },
+      pending);
+  const auto deadline = std::chrono::steady_clock::now() + kHostStartLimit;
+  ServeHostTraffic([&] { return pending->done || std::chrono::steady_clock::now() >= deadline; },
+                   WaitKind::kLong);
+  if (!pending->done) {
+    pending->abandoned = true;
+    g_cancellable_cancel(cancel.get());
+    // Ending the host also closes its end of the socket, which ends the handshake's wait.
+    EndUnusedHost(spawned.process);
+    return nullptr;
+  }
+  GDBusConnection* connection = pending->connection;
+  delete pending;
+  if (connection == nullptr) {
+    EndUnusedHost(spawned.process);
+  }
+  return connection;
+}
+
 IWebControl& WebControlClient::Server() {
-  if (connection_ == nullptr) {
+  if (connection_ == nullptr && !connect_failed_ && !connecting_) {
     try {
       Connect();
     } catch (const WebControlError&) {
@@ -187,6 +260,18 @@ void WebControlClient::NewTab(std::int32_t& TabHandle, std::int32_t WebHandle) {
   const AnswerClock::Excuse excuse(clock_);
   if (OnNewTab) {
     OnNewTab(TabHandle, WebHandle);
+  }
+}
+void WebControlClient::PageResponsiveChange(bool Responsive, std::int32_t TabHandle) {
+  const AnswerClock::Excuse excuse(clock_);
+  if (OnPageResponsiveChange) {
+    OnPageResponsiveChange(Responsive, TabHandle);
+  }
+}
+void WebControlClient::PageEnded(bool Crashed, std::int32_t TabHandle) {
+  const AnswerClock::Excuse excuse(clock_);
+  if (OnPageEnded) {
+    OnPageEnded(Crashed, TabHandle);
   }
 }
 

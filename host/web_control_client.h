@@ -17,6 +17,9 @@
 
 namespace playdock::host {
 
+// Why an open fails when its new host did not start or did not answer its start in time.
+inline constexpr const char* kHostStartFailedText = "浏览器进程没有启动，页面无法打开";
+
 // The text a member call stops with when the component has no host to talk to.
 inline constexpr const char* kNotConnectedText =
     "DefaultInterface is NULL. Component is not connected to Server. You must call \"Connect\" or "
@@ -39,9 +42,13 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   WebControlClient& operator=(const WebControlClient&) = delete;
 
   // Starts and connects a new host. Throws WebControlError ("Class not registered" when there is no
-  // registration, or the system's text when the host cannot be started).
+  // registration, the system's text when the host cannot be started, kHostStartFailedText when it does
+  // not answer within its start bound). A component whose connect failed stays without a host: its
+  // member calls fail instead of starting one.
   void Connect();
   bool Connected() const;
+  // True while Connect waits for a new host to start.
+  bool Connecting() const { return connecting_; }
   // Closes the connection: the host ends. Later calls fail as disconnected.
   void Disconnect();
   // The host's process id while connected, else 0.
@@ -49,7 +56,8 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   // Handles on the host's process and every process below it, while connected.
   std::vector<platform::ProcessHandle> HostTree() const;
   // The bound of ordinary member calls from now on (kHostAnswerLimit until set). A call that runs out
-  // ends the host, which then counts as lost (kHung), and fails with HostNoAnswerError.
+  // fails with HostNoAnswerError; when the host then does not answer a cheap call within the same bound
+  // either, it is ended and counts as lost (kHung).
   void SetCallLimit(std::chrono::milliseconds limit);
   // For a host that no longer answers: ends its process and closes the connection.
   void Abandon();
@@ -63,6 +71,8 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   std::function<void()> OnForeground;
   std::function<void(bool IsApplication, const std::string& Url, std::int32_t TabHandle)> OnDocumentComplete;
   std::function<void(std::int32_t& TabHandle, std::int32_t WebHandle)> OnNewTab;
+  std::function<void(bool Responsive, std::int32_t TabHandle)> OnPageResponsiveChange;
+  std::function<void(bool Crashed, std::int32_t TabHandle)> OnPageEnded;
   // The host was lost. Told from the main loop, never from inside a call, once.
   std::function<void(HostLoss)> OnHostLost;
 
@@ -77,14 +87,24 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   void Foreground() override;
   void DocumentComplete(bool IsApplication, const std::string& Url, std::int32_t TabHandle) override;
   void NewTab(std::int32_t& TabHandle, std::int32_t WebHandle) override;
+  void PageResponsiveChange(bool Responsive, std::int32_t TabHandle) override;
+  void PageEnded(bool Crashed, std::int32_t TabHandle) override;
 
+  // A call ran out of its bound. That alone does not make the host hung (it may be waiting for a busy
+  // page, or for the person to answer a box of its own): it is asked a cheap member, and only when that
+  // is not answered within the bound either is the host lost as hung.
+  void CallRanOut();
   // Ends what is left of the host (all of it, when it hangs) and tells OnHostLost once.
   void Lose(HostLoss loss);
+  // The connection to a host just started; nothing (and the host ended) when it did not answer in time.
+  GDBusConnection* Handshake(SpawnedHost& spawned);
 
   GDBusConnection* connection_ = nullptr;
   gulong closed_handler_ = 0;
   std::optional<HostProcess> host_;
   bool reaped_ = false;
+  bool connect_failed_ = false;
+  bool connecting_ = false;
   std::chrono::milliseconds call_limit_ = kHostAnswerLimit;
   AnswerClock clock_;
   std::optional<HostLoss> lost_;

@@ -19,6 +19,19 @@ void IterateUntil(const bool& done) {
   }
 }
 
+void ServeUntil(GMainContext* context, const std::function<bool()>& finished,
+                std::chrono::milliseconds recheck) {
+  GSource* tick = g_timeout_source_new(static_cast<guint>(recheck.count()));
+  g_source_set_callback(
+      tick, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
+  g_source_attach(tick, context);
+  while (!finished()) {
+    g_main_context_iteration(context, TRUE);
+  }
+  g_source_destroy(tick);
+  g_source_unref(tick);
+}
+
 bool IterateUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   GMainContext* context = Context();
   bool timed_out = false;

@@ -36,25 +36,97 @@ N_TRzTabSheet::N_TRzTabSheet(TabContext context) : context_(std::move(context)) 
   // A tab outlives its browser window (freed before the tab closes, or gone with a crashed host); only
   // the strip's commands remove tabs.
   page_.signal_plug_removed().connect([] { return true; }, false);
-  add(page_, "page");
+  BuildNotice();
+  page_view_.pack_start(notice_, Gtk::PACK_SHRINK);
+  page_view_.pack_start(page_, Gtk::PACK_EXPAND_WIDGET);
+  add(page_view_, "page");
   add(lost_panel_, "lost");
   page_.show();
-  set_visible_child(page_);
+  page_view_.show();
+  set_visible_child(page_view_);
   lost_panel_.ReloadButton().signal_clicked().connect([this] { reload_clicked_.emit(); });
+}
+
+void N_TRzTabSheet::BuildNotice() {
+  startup::SetAccessibleId(notice_, "pnlNotResponding");
+  startup::SetAccessibleId(lblNotResponding, "lblNotResponding");
+  startup::SetAccessibleId(btnWaitPage, "btnWaitPage");
+  startup::SetAccessibleId(btnEndPage, "btnEndPage");
+  notice_icon_.set_from_icon_name(kLostPageIcon, Gtk::ICON_SIZE_BUTTON);
+  lblNotResponding.set_text(kPageNotRespondingText);
+  lblNotResponding.set_xalign(0);
+  btnWaitPage.set_label(kWaitForPageText);
+  btnEndPage.set_label(kEndPageText);
+  notice_.set_border_width(4);
+  notice_.pack_start(notice_icon_, Gtk::PACK_SHRINK);
+  notice_.pack_start(lblNotResponding, Gtk::PACK_EXPAND_WIDGET);
+  notice_.pack_end(btnEndPage, Gtk::PACK_SHRINK);
+  notice_.pack_end(btnWaitPage, Gtk::PACK_SHRINK);
+  notice_.show_all();
+  notice_.set_no_show_all(true);
+  notice_.hide();
+  btnWaitPage.signal_clicked().connect([this] {
+    waited_ = true;
+    notice_.hide();
+  });
+  btnEndPage.signal_clicked().connect([this] {
+    notice_.hide();
+    if (!FWebControl || PageLost()) {
+      return;
+    }
+    try {
+      FWebControl->EndPage(TabHandle());
+    } catch (const host::WebControlError&) {
+      // The host has gone as well; its loss is shown when it is told.
+    }
+  });
+}
+
+void N_TRzTabSheet::ShowNotResponding(bool not_responding) {
+  if (!not_responding) {
+    waited_ = false;
+    notice_.hide();
+  } else if (!waited_ && !PageLost()) {
+    notice_.show();
+  }
+}
+
+void N_TRzTabSheet::ShowPageEnded(bool crashed) {
+  notice_.hide();
+  waited_ = false;
+  ShowHostLost(crashed ? host::HostLoss::kCrashed : host::HostLoss::kHung);
+  page_ended_ = true;
+}
+
+void N_TRzTabSheet::ShowPageAgain() {
+  lost_.reset();
+  page_ended_ = false;
+  set_visible_child(page_view_);
+  tab_image_.set_from_icon_name(kTabIcon, Gtk::ICON_SIZE_MENU);
+  StartRefreshTimer();
 }
 
 void N_TRzTabSheet::ShowHostLost(host::HostLoss loss) {
   lost_ = loss;
+  page_ended_ = false;
+  notice_.hide();
   tmrFresh.disconnect();
   lost_panel_.Show(loss);
   set_visible_child(lost_panel_);
   tab_image_.set_from_icon_name(kLostPageIcon, Gtk::ICON_SIZE_MENU);
 }
 
+void N_TRzTabSheet::ShowOpenFailed(const std::string& reason) {
+  ShowHostLost(host::HostLoss::kCrashed);
+  lost_panel_.ShowOpenError(reason);
+}
+
 void N_TRzTabSheet::ReplaceHost() {
   FWebControl.reset();
   lost_.reset();
-  set_visible_child(page_);
+  page_ended_ = false;
+  notice_.hide();
+  set_visible_child(page_view_);
   tab_image_.set_from_icon_name(kTabIcon, Gtk::ICON_SIZE_MENU);
   StartRefreshTimer();
 }
@@ -94,6 +166,12 @@ host::WebControlClient& N_TRzTabSheet::WebControl() {
     };
     client->OnStatusTextChange = [&events](const std::string& text, std::int32_t tab) {
       events.WebControl1StatusTextChange(text, tab);
+    };
+    client->OnPageResponsiveChange = [&events](bool responsive, std::int32_t tab) {
+      events.WebControl1PageResponsiveChange(responsive, tab);
+    };
+    client->OnPageEnded = [&events](bool crashed, std::int32_t tab) {
+      events.WebControl1PageEnded(crashed, tab);
     };
     // Told from the main loop, while the client lives: every tab of that host shows the loss.
     client->OnHostLost = [&strip = context_.strip, raw = client.get()](host::HostLoss loss) {

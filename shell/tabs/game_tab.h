@@ -31,6 +31,9 @@ struct TabContext {
 // The width every tab gets in the strip; captions are fitted into it.
 inline constexpr int kTabWidth = 130;
 inline constexpr const char* kLoadingCaption = "载入中";
+inline constexpr const char* kPageNotRespondingText = "页面没有响应";
+inline constexpr const char* kWaitForPageText = "等待";
+inline constexpr const char* kEndPageText = "结束页面";
 
 // One tab of the strip: a window of its own (TabHandle) in which the tab's host shows its browser.
 // Tabs made for a page's new window share the opener's client object; the last tab of a host frees it.
@@ -50,6 +53,8 @@ class N_TRzTabSheet : public Gtk::Stack {
   std::int32_t TabHandle();
   // The window the host's browser is shown in.
   Gtk::Socket& PageSocket() { return page_; }
+  // What the tab shows while its page is there: the page, and above it a notice while it does not respond.
+  Gtk::Widget& PageView() { return page_view_; }
 
   // The profile folder the tab's host was started with, as the user's settings name it.
   std::string ProfileFolder;
@@ -58,6 +63,20 @@ class N_TRzTabSheet : public Gtk::Stack {
 
   // The host is lost: the tab shows that in place of the page until ReplaceHost.
   void ShowHostLost(host::HostLoss loss);
+  // The tab's host did not start: the tab says why in place of the page, and its reload button tries again.
+  void ShowOpenFailed(const std::string& reason);
+  // The page stopped responding (or responds again): a notice above it offers to wait or to end the page.
+  // Waiting hides the notice until the page has responded again.
+  void ShowNotResponding(bool not_responding);
+  bool NotRespondingShown() const { return notice_.get_visible(); }
+  Gtk::Button& WaitButton() { return btnWaitPage; }
+  Gtk::Button& EndPageButton() { return btnEndPage; }
+  // The page's own engine process ended (the host goes on): shown like a lost page, but the reload loads
+  // the page again in the same host.
+  void ShowPageEnded(bool crashed);
+  bool PageEndedOnly() const { return page_ended_; }
+  // After such a reload: the page is shown again.
+  void ShowPageAgain();
   bool PageLost() const { return lost_.has_value(); }
   std::optional<host::HostLoss> Loss() const { return lost_; }
   LostPagePanel& LostPanel() { return lost_panel_; }
@@ -97,8 +116,17 @@ class N_TRzTabSheet : public Gtk::Stack {
 
  private:
   void FrameResize();
+  void BuildNotice();
 
   TabContext context_;
+  Gtk::Box page_view_{Gtk::ORIENTATION_VERTICAL, 0};
+  Gtk::Box notice_{Gtk::ORIENTATION_HORIZONTAL, 8};
+  Gtk::Image notice_icon_;
+  Gtk::Label lblNotResponding;
+  Gtk::Button btnWaitPage;
+  Gtk::Button btnEndPage;
+  bool waited_ = false;
+  bool page_ended_ = false;
   Gtk::Socket page_;
   LostPagePanel lost_panel_;
   std::optional<host::HostLoss> lost_;

@@ -36,6 +36,11 @@ void LostPagePanel::Show(host::HostLoss loss) {
   detail_.set_text(kPageLostDetail);
 }
 
+void LostPagePanel::ShowOpenError(const std::string& text) {
+  lblPageLost.set_markup("<big><b>" + Glib::Markup::escape_text(kPageNotOpenedText) + "</b></big>");
+  detail_.set_text(text + "\n" + kOpenAgainDetail);
+}
+
 void LostPagePanel::ShowReloadError(const std::string& text) {
   detail_.set_text(std::string(kPageLostDetail) + "\n" + "重新载入失败：" + text);
 }

@@ -14,6 +14,8 @@ inline constexpr const char* kPageHungText = "此页面长时间没有响应，�
 inline constexpr const char* kPageLostDetail =
     "其他页面不受影响。点“重新载入”，用同一个帐号重新打开这个页面。";
 inline constexpr const char* kReloadPageText = "重新载入";
+inline constexpr const char* kPageNotOpenedText = "此页面没有打开";
+inline constexpr const char* kOpenAgainDetail = "点“重新载入”再试一次。";
 // The sign of a lost page, on the panel and on its tab.
 inline constexpr const char* kLostPageIcon = "dialog-warning";
 
@@ -25,6 +27,8 @@ class LostPagePanel : public Gtk::Box {
   void Show(host::HostLoss loss);
   // A reload that could not start a host says so under the reason.
   void ShowReloadError(const std::string& text);
+  // The page's host did not start when the page was opened: why, and how to try again.
+  void ShowOpenError(const std::string& text);
   Gtk::Button& ReloadButton() { return btnReloadPage; }
   const Gtk::Label& Reason() const { return lblPageLost; }
   const Gtk::Label& Detail() const { return detail_; }

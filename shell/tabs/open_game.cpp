@@ -12,16 +12,37 @@ std::string GameOpener::AnonymousFolder(const std::string& suffix) {
   return "VelkorCache\\AppTemp" + (suffix.empty() ? std::to_string(platform::TickCount()) : suffix);
 }
 
+std::shared_ptr<host::WebControlClient> GameOpener::LiveHostOf(const std::string& folder,
+                                                               const N_TRzTabSheet* except) const {
+  for (int index = 0; index < tabs_.Count(); ++index) {
+    const N_TRzTabSheet* tab = tabs_.At(index);
+    if (tab == nullptr || tab == except || tab->ProfileFolder != folder || tab->PageLost()) {
+      continue;
+    }
+    if (auto client = tab->SharedWebControl(); client && client->Connected() && !client->Lost()) {
+      return client;
+    }
+  }
+  return nullptr;
+}
+
 N_TRzTabSheet& GameOpener::OpenInProfile(const std::string& folder, const std::string& game_url_id,
                                          const std::string& url, const std::string& post_data,
                                          const std::function<void(N_TRzTabSheet&)>& prepare) {
   N_TRzTabSheet* opened = nullptr;
+  std::shared_ptr<host::WebControlClient> serving = LiveHostOf(folder, nullptr);
   startup::WithProfile(redirection_, folder, [&] {
-    N_TRzTabSheet& tab = tabs_.NewGameTab();
+    N_TRzTabSheet& tab = tabs_.NewGameTab(std::move(serving));
     tab.GameUrlID = game_url_id;
     tab.ProfileFolder = folder;
     tab.LastUrl = url;
-    tab.WebControl().Navigate(tab.TabHandle(), url, post_data);
+    if (!tab.PageLost()) {
+      try {
+        tab.WebControl().Navigate(tab.TabHandle(), url, post_data);
+      } catch (const host::WebControlError&) {
+        // The host was lost on the way; the tab is told of that from the main loop.
+      }
+    }
     platform::MarkStart("first-navigate");
     if (prepare) {
       prepare(tab);
@@ -37,9 +58,29 @@ bool GameOpener::ReloadLostPage(N_TRzTabSheet& tab) {
   }
   const std::string url = tab.LastUrl;
   const host::HostLoss loss = *tab.Loss();
+  // An account's page is logged in again when it shows its login form once more.
+  tab.LoginAcc = !tab.LoginInfo.empty();
+  if (tab.PageEndedOnly()) {
+    // Only the page's engine process ended: the same host loads it again, with a new one.
+    tab.ShowPageAgain();
+    try {
+      tab.WebControl().Navigate(tab.TabHandle(), url, {});
+    } catch (const host::WebControlError&) {
+      // The host was lost meanwhile; its loss is shown when it is told.
+    }
+    if (tabs_.Contains(&tab) && tabs_.IsActive(tab)) {
+      tabs_.pcMainChange();
+    }
+    return true;
+  }
   try {
+    std::shared_ptr<host::WebControlClient> serving = LiveHostOf(tab.ProfileFolder, &tab);
     startup::WithProfile(redirection_, tab.ProfileFolder, [&] {
       tab.ReplaceHost();
+      if (serving) {
+        // An opener and its pop-ups come back in one host, the first one reloaded.
+        tab.ShareWebControl(std::move(serving));
+      }
       host::WebControlClient& client = tab.WebControl();
       client.CreateWeb(tab.TabHandle());
       client.Navigate(tab.TabHandle(), url, {});

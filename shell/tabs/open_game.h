@@ -16,7 +16,11 @@
 namespace playdock::shell {
 
 // Opening addresses: every open makes a new tab with a host of its own, started while the user's cookie
-// and cache settings point at the open's profile folder: the account's, or a fresh anonymous one.
+// and cache settings point at the open's profile folder: the account's, or a fresh anonymous one. One
+// profile folder is served by one host at a time: two engines on one folder would each keep their own
+// copy of its cookies and storage and overwrite each other's writes. An open (or a reload) of a folder
+// that a live host already serves makes its tab in that host, which shares the account's cookies live,
+// as a page's pop-up does.
 class GameOpener {
  public:
   GameOpener(store::Database& db, TabStrip& tabs, startup::ProfileRedirection& redirection)
@@ -46,6 +50,9 @@ class GameOpener {
   static std::string AnonymousFolder(const std::string& suffix);
 
  private:
+  // The client of a live host that serves `folder` for a tab other than `except`; nullptr for none.
+  std::shared_ptr<host::WebControlClient> LiveHostOf(const std::string& folder,
+                                                     const N_TRzTabSheet* except) const;
   N_TRzTabSheet& OpenInProfile(const std::string& folder, const std::string& game_url_id,
                                const std::string& url, const std::string& post_data,
                                const std::function<void(N_TRzTabSheet&)>& prepare);

@@ -11,10 +11,11 @@
 namespace playdock::shell {
 namespace {
 
-// A tab's host is gone when its connection closed; a tab that never had one has no host to ask.
+// A tab's host is gone when its connection closed; a tab that never had one has no host to ask. One
+// that is still starting is not gone.
 bool HostGone(const N_TRzTabSheet& tab) {
   const auto client = tab.SharedWebControl();
-  return !client || !client->Connected();
+  return !client || (!client->Connected() && !client->Connecting());
 }
 
 }  // namespace
@@ -133,12 +134,19 @@ N_TRzTabSheet& TabStrip::AppendTab(std::shared_ptr<host::WebControlClient> clien
   return *tab;
 }
 
-N_TRzTabSheet& TabStrip::NewGameTab() {
-  N_TRzTabSheet& tab = AppendTab(nullptr);
-  host::WebControlClient& client = tab.WebControl();
-  platform::MarkStart("first-host");  // for the start's breakdown: the first tab's host has started
-  client.CreateWeb(tab.TabHandle());
-  platform::MarkStart("first-browser");
+N_TRzTabSheet& TabStrip::NewGameTab(std::shared_ptr<host::WebControlClient> serving) {
+  N_TRzTabSheet& tab = AppendTab(std::move(serving));
+  try {
+    host::WebControlClient& client = tab.WebControl();
+    platform::MarkStart("first-host");  // for the start's breakdown: the first tab's host has started
+    client.CreateWeb(tab.TabHandle());
+    platform::MarkStart("first-browser");
+  } catch (const host::WebControlError& error) {
+    // A host that did not start (or answer) within its bound: the tab says so, and can try again.
+    if (!tab.PageLost()) {
+      tab.ShowOpenFailed(error.what());
+    }
+  }
   SwitchTo(tab);
   return tab;
 }

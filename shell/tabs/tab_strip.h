@@ -34,9 +34,10 @@ class TabStrip {
   // The strip, for the window to place.
   Gtk::Widget& Widget() { return pcMain; }
 
-  // A tab at the end of the strip, titled "载入中", with a host of its own holding a browser for it, made
-  // the active tab. Throws when the host cannot be had; the tab then stays in the strip.
-  N_TRzTabSheet& NewGameTab();
+  // A tab at the end of the strip, titled "载入中", with a browser for it in `client`'s host, or in a host of
+  // its own when there is none, made the active tab. A host that cannot be had leaves the tab in the strip,
+  // saying why (ShowOpenFailed).
+  N_TRzTabSheet& NewGameTab(std::shared_ptr<host::WebControlClient> client = nullptr);
   // A tab for a page's new window, at the end of the strip and not activated; it shares `client`.
   N_TRzTabSheet& NewWindowTab(std::shared_ptr<host::WebControlClient> client);
 

@@ -77,6 +77,23 @@ void TWebEvents::WebControl1ProgressChange(std::int32_t Progress, std::int32_t P
   status_.ShowProgress(ProgressPercent(Progress, ProgressMax));
 }
 
+void TWebEvents::WebControl1PageResponsiveChange(bool Responsive, std::int32_t TabHandle) {
+  if (N_TRzTabSheet* tab = tabs_.Find(TabHandle)) {
+    tab->ShowNotResponding(!Responsive);
+  }
+}
+
+void TWebEvents::WebControl1PageEnded(bool Crashed, std::int32_t TabHandle) {
+  N_TRzTabSheet* tab = tabs_.Find(TabHandle);
+  if (tab == nullptr || tab->PageLost()) {
+    return;
+  }
+  tab->ShowPageEnded(Crashed);
+  if (tabs_.IsActive(*tab)) {
+    tabs_.pcMainChange();
+  }
+}
+
 void TWebEvents::WebControl1StatusTextChange(const std::string& Text, std::int32_t TabHandle) {
   N_TRzTabSheet* active = tabs_.Active();
   if (active != nullptr && active->TabHandle() == TabHandle) {

@@ -28,6 +28,10 @@ class TWebEvents {
   void WebControl1ProgressChange(std::int32_t Progress, std::int32_t ProgressMax, std::int32_t TabHandle);
   void WebControl1StatusTextChange(const std::string& Text, std::int32_t TabHandle);
   void WebControl1Foreground() {}
+  // The page of a tab stopped responding, or responds again: its tab says so and offers to end it.
+  void WebControl1PageResponsiveChange(bool Responsive, std::int32_t TabHandle);
+  // The page's engine process ended (the host goes on): its tab shows why, with a way to load it again.
+  void WebControl1PageEnded(bool Crashed, std::int32_t TabHandle);
 
   // A tab's top-level document completed and its title and login were seen to: its snapshot is new.
   sigc::signal<void(N_TRzTabSheet&)>& signal_document_shown() { return document_shown_; }

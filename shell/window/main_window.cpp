@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "host/host_traffic.h"
 #include "host/snapshot.h"
 #include "platform/callbacks.h"
 #include "platform/paths.h"
@@ -17,6 +18,7 @@
 #include "platform/start_trace.h"
 #include "shell/accounts/account_manager.h"
 #include "shell/window/about_box.h"
+#include "shell/window/long_wait.h"
 #include "shell/window/network_settings.h"
 #include "shell/window/side_links.h"
 #include "startup/accessible.h"
@@ -69,6 +71,8 @@ TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db)
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(platform::ProgramFolder()) / folder, ignored);
   }
+  // A host that takes seconds to start or to draw a page never leaves this window undrawn or silent.
+  host::SetLongWaitServer(&ServeLongWaitKeepingWindows);
   BuildLayout();
   tray_ = std::make_unique<Tray>(*this, main_menu_.Menu(), tray_menu_.Menu(), IconFile());
   Wire();
@@ -85,6 +89,7 @@ TFrmMultOpenApp::~TFrmMultOpenApp() {
   tmrAdWait.disconnect();
   mini_window_.reset();
   tabs_.CloseAll();
+  host::SetLongWaitServer(nullptr);
 }
 
 bool TFrmMultOpenApp::tmrAdTimer() {

@@ -88,6 +88,10 @@ std::unique_ptr<host::WebControlClient> HostTest::Connect(HeardEvents& heard) {
   client->OnStatusTextChange = [&heard](const std::string& text, std::int32_t) {
     heard.status_texts.push_back(text);
   };
+  client->OnPageResponsiveChange = [&heard](bool responsive, std::int32_t tab) {
+    heard.responsive.emplace_back(responsive, tab);
+  };
+  client->OnPageEnded = [&heard](bool crashed, std::int32_t tab) { heard.ended.emplace_back(crashed, tab); };
   client->OnNewTab = [this, &heard](std::int32_t& tab, std::int32_t) {
     tab = AddTab();
     heard.new_tabs.push_back(tab);

@@ -14,6 +14,7 @@
 
 #include "host/snapshot.h"
 #include "host/spare_host.h"
+#include "host/t_web_control.h"
 #include "platform/main_loop.h"
 #include "platform/processes.h"
 #include "tests/host/host_fixture.h"
@@ -481,9 +482,9 @@ TEST_F(HostLifeTest, AHostThatDiesDuringACallGivesTheCallerAnErrorNotAHang) {
 TEST_F(HostLifeTest, ACallToAHostThatStopsAnsweringEndsAtItsBoundAndTheHostCountsAsLost) {
   struct Case {
     const char* what;
-    bool stop_process;  // else the page's script never ends, and a call into the page waits for it
+    bool stop_process;
   };
-  for (const Case& c : {Case{"a stopped process", true}, Case{"a page in an endless loop", false}}) {
+  for (const Case& c : {Case{"a stopped process", true}}) {
     SCOPED_TRACE(c.what);
     HeardEvents heard;
     auto client = Connect(heard);
@@ -497,13 +498,8 @@ TEST_F(HostLifeTest, ACallToAHostThatStopsAnsweringEndsAtItsBoundAndTheHostCount
     ASSERT_FALSE(tree.empty()) << "the host has its web process";
     tree.push_back(pid);
 
-    if (c.stop_process) {
-      ASSERT_EQ(kill(pid, SIGSTOP), 0);
-      EXPECT_THROW(client->WebUrl(tab), host::HostNoAnswerError);
-    } else {
-      EXPECT_EQ(client->WebTitle(tab), "busy") << "the host itself still answers";
-      EXPECT_THROW(client->LoginWeb("user", "x", tab), host::HostNoAnswerError);
-    }
+    ASSERT_EQ(kill(pid, SIGSTOP), 0);
+    EXPECT_THROW(client->WebUrl(tab), host::HostNoAnswerError);
     EXPECT_EQ(client->Lost(), host::HostLoss::kHung);
     EXPECT_FALSE(client->Connected());
     EXPECT_THROW(client->WebCount(), host::WebControlError) << "a lost host is not asked again";
@@ -515,6 +511,68 @@ TEST_F(HostLifeTest, ACallToAHostThatStopsAnsweringEndsAtItsBoundAndTheHostCount
     WaitFor([] { return false; }, std::chrono::milliseconds(300));
     EXPECT_EQ(told, std::vector<host::HostLoss>{host::HostLoss::kHung});
   }
+}
+
+// A game's page is often busy for seconds right after its load (compiling its code, unpacking its
+// assets). Busy is not hung: the host answers, a call into the page ends on the host's side, the fill
+// runs once the page is free, and only the person ends the page, and only that page.
+TEST_F(HostLifeTest, APageBusyInSpellsKeepsItsHostIsFilledWhenFreeAndEndsAloneOnRequest) {
+  HeardEvents heard;
+  auto client = Connect(heard);
+  std::vector<host::HostLoss> told;
+  client->OnHostLost = [&told](host::HostLoss loss) { told.push_back(loss); };
+  const auto other = AddTab();
+  const auto tab = AddTab();
+  client->CreateWeb(other);
+  client->CreateWeb(tab);
+  ASSERT_TRUE(Open(*client, heard, other, Url("/news/")));
+  ASSERT_TRUE(Open(*client, heard, tab,
+                   "data:text/html,<title>spells</title><input name=user><input type=password name=pwd>"
+                   "<script>var n=0;function spell(){var end=Date.now()+7000;while(Date.now()<end){}"
+                   "document.title='spell '+(++n);setTimeout(spell,30)}"
+                   "onload=function(){setTimeout(spell,0)}</script>"));
+
+  // Filled while the page is busy: the calls come back, and the fill waits in the page for its turn.
+  EXPECT_NO_THROW(client->LoginWeb("user", "alice", tab));
+  EXPECT_NO_THROW(client->LoginWeb("pwd", "secret", tab));
+  EXPECT_EQ(client->WebTitle(other), "Velkor新闻") << "the host itself answers";
+
+  // The page's fields: "busy" while it is, the filled values once it answers between two spells.
+  std::vector<host::WebInput> inputs;
+  bool said_busy = false;
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        try {
+          inputs = client->WebInputs(tab);
+          return true;
+        } catch (const host::WebControlError& error) {
+          said_busy = said_busy || std::string(error.what()) == host::kPageBusyText;
+          return false;
+        }
+      },
+      std::chrono::seconds(40)));
+  EXPECT_TRUE(said_busy) << "the page was never found busy";
+  ASSERT_EQ(inputs.size(), 2u);
+  EXPECT_EQ(inputs[0].value, "alice");
+  EXPECT_EQ(inputs[1].value, "secret");
+  EXPECT_FALSE(client->Lost());
+
+  // The engine notices that the page does not respond, and the host says so.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return std::ranges::count(heard.responsive, std::pair{false, tab}) > 0;
+      },
+      std::chrono::seconds(30)))
+      << "the host never said the page stopped responding";
+
+  // Ending it ends that page only: the host and its other page go on, and a load starts it again.
+  client->EndPage(tab);
+  EXPECT_TRUE(WaitFor([&] { return std::ranges::count(heard.ended, std::pair{false, tab}) > 0; }));
+  EXPECT_EQ(client->WebTitle(other), "Velkor新闻");
+  ASSERT_TRUE(Open(*client, heard, tab, Url("/games/stellar/")));
+  EXPECT_EQ(client->WebTitle(tab), "星辰战纪 - 登录");
+  EXPECT_TRUE(client->Connected());
+  EXPECT_TRUE(told.empty()) << "the host was taken for lost";
 }
 
 // A crash is told the same way; a host that the shell releases is not lost.

@@ -8,16 +8,23 @@
 #include <signal.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
+#include "host/web_control_class.h"
+#include "platform/class_registry.h"
 #include "platform/paths.h"
 #include "platform/processes.h"
+#include "platform/user_registry.h"
 #include "startup/profile.h"
 #include "store/settings_queries.h"
 #include "tests/shell/catalogue_fixture.h"
 #include "tests/support/demo_site_process.h"
 // After the toolkit, whose headers bring in the rest of Xlib.
 #include <X11/keysym.h>
+#include <gdk/gdkx.h>
 
 namespace playdock::testing {
 namespace {
@@ -240,6 +247,115 @@ TEST_F(MainWindowTest, WithATrayTheWindowHidesInItWhilePagesLiveOnAndComesBackWi
   EXPECT_TRUE(WaitFor([&] { return (main_->get_window()->get_state() & Gdk::WINDOW_STATE_ICONIFIED) == 0; },
                       std::chrono::seconds(5)));
   EXPECT_TRUE(platform::IsRunning(host));
+}
+
+// Pings the window from a connection of its own, as a window manager does, every `every` until told to
+// stop, and records when each answer came.
+class WindowManagerPing {
+ public:
+  WindowManagerPing(Window window, std::chrono::milliseconds every)
+      : thread_([this, window, every] { Run(window, every); }) {}
+  ~WindowManagerPing() {
+    stop_ = true;
+    thread_.join();
+  }
+  // The answers, as times after the pinger started.
+  std::vector<std::chrono::milliseconds> Answers() {
+    const std::lock_guard lock(mutex_);
+    return answers_;
+  }
+
+ private:
+  void Run(Window window, std::chrono::milliseconds every) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+      return;
+    }
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(display, "_NET_WM_PING", False);
+    const auto start = std::chrono::steady_clock::now();
+    auto next = start;
+    while (!stop_) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now >= next) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(ping);
+        event.xclient.data.l[1] = CurrentTime;
+        event.xclient.data.l[2] = static_cast<long>(window);
+        XSendEvent(display, window, False, NoEventMask, &event);
+        XFlush(display);
+        next = now + every;
+      }
+      while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == ping &&
+            static_cast<Window>(event.xclient.data.l[2]) == window) {
+          const std::lock_guard lock(mutex_);
+          answers_.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
+              std::chrono::steady_clock::now() - start));
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XCloseDisplay(display);
+  }
+
+  std::atomic<bool> stop_ = false;
+  std::mutex mutex_;
+  std::vector<std::chrono::milliseconds> answers_;
+  std::thread thread_;
+};
+
+TEST_F(MainWindowTest, AHostThatNeverAnswersItsStartLeavesTheWindowAnsweringAndItsTabSaysWhy) {
+  // The registered host program starts and then says nothing: not as the host launcher, not as a host.
+  const fs::path silent = ProgramFolder() / "silent" / "playdock";
+  fs::create_directories(silent.parent_path());
+  fs::copy_file(LOOK_ALIKE, silent);
+  auto registry = platform::UserRegistry::ForCurrentUser();
+  platform::RegisterLocalServer(registry, host::WebControlClass(), silent.string());
+  main_->present();
+  ASSERT_TRUE(WaitFor([&] { return main_->get_window() && main_->get_window()->is_visible(); }));
+  const auto window = static_cast<Window>(gdk_x11_window_get_xid(main_->get_window()->gobj()));
+
+  const auto start = std::chrono::steady_clock::now();
+  std::chrono::milliseconds opened{};
+  std::vector<std::chrono::milliseconds> answers;
+  {
+    WindowManagerPing pinger(window, std::chrono::seconds(2));
+    N_TRzTabSheet& tab = main_->Opener().OpenGame(Site().Base() + "/news/", "", "");
+    opened = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_TRUE(tab.PageLost());
+    EXPECT_EQ(tab.LostPanel().Reason().get_text(), shell::kPageNotOpenedText);
+    EXPECT_NE(tab.LostPanel().Detail().get_text().find(host::kHostStartFailedText), std::string::npos)
+        << tab.LostPanel().Detail().get_text();
+    answers = pinger.Answers();
+  }
+  // Within the launcher's and the host's start bounds, and not a moment of it without the window answering.
+  EXPECT_LT(opened, host::kHostStartLimit + std::chrono::seconds(10));
+  EXPECT_GT(opened, std::chrono::seconds(4)) << "the open did not wait for the host at all";
+  std::vector<std::chrono::milliseconds> during;
+  std::copy_if(answers.begin(), answers.end(), std::back_inserter(during),
+               [&](std::chrono::milliseconds at) { return at < opened; });
+  EXPECT_GE(during.size(), static_cast<std::size_t>(opened / std::chrono::seconds(2)) - 1)
+      << "the window did not answer the window manager while the host was waited for";
+
+  // Nothing of the silent program is left, and the tab starts no host by itself afterwards.
+  EXPECT_TRUE(WaitFor([&] {
+    for (const pid_t pid : platform::Descendants(getpid())) {
+      if (platform::ExecutableName(pid) == "playdock" &&
+          fs::read_symlink("/proc/" + std::to_string(pid) + "/exe") == silent) {
+        return false;
+      }
+    }
+    return true;
+  }));
 }
 
 TEST_F(MainWindowTest, ExitReleasesEveryHostEvenOneThatHangsAndDeletesOnlyTheScratchData) {

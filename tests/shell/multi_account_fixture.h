@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "host/t_web_control.h"
 #include "shell/accounts/login_data.h"
 #include "shell/window/main_window.h"
 #include "startup/profile.h"
@@ -88,7 +89,8 @@ class MultiAccountTest : public WithDemoSite<HostTest> {
         inputs = tab.WebControl().WebInputs(tab.TabHandle());
         break;
       } catch (const host::WebControlError& error) {
-        if (attempt == 4 || std::string(error.what()) != "Timeout was reached") {
+        const std::string what = error.what();
+        if (attempt == 4 || (what != "Timeout was reached" && what != host::kPageBusyText)) {
           throw;
         }
       }

@@ -20,6 +20,7 @@
 #include "tests/host/host_fixture.h"
 #include "tests/shell/multi_account_fixture.h"
 #include "tests/support/demo_site_process.h"
+#include "tests/support/recording_server.h"
 #include "tests/support/test_database.h"
 
 namespace playdock::testing {
@@ -56,9 +57,9 @@ TEST_F(MultiAccountTest, TwoAccountsOfOneGameStayLoggedInSideBySideAndAfterARest
   EXPECT_EQ(a.Hint(), "[A]logged in as A");
   EXPECT_EQ(b.Hint(), "[B]logged in as B");
 
-  // The same account opened again shares the account's folder, hence its login.
+  // The same account opened again shares the account's folder, hence its login, in the same host.
   N_TRzTabSheet& a_again = Open(account_a_);
-  EXPECT_NE(a_again.WebControl().HostPid(), a.WebControl().HostPid());
+  EXPECT_EQ(a_again.WebControl().HostPid(), a.WebControl().HostPid());
   EXPECT_TRUE(WaitForHint(a_again, "[A]logged in as A"));
 
   StopShell();
@@ -67,6 +68,122 @@ TEST_F(MultiAccountTest, TwoAccountsOfOneGameStayLoggedInSideBySideAndAfterARest
   N_TRzTabSheet& b2 = Open(account_b_);
   EXPECT_TRUE(WaitForHint(a2, "[A]logged in as A"));
   EXPECT_TRUE(WaitForHint(b2, "[B]logged in as B"));
+}
+
+// Two engines on one profile folder each keep their own copy of its cookies and storage, and the one
+// that writes last overwrites the other's writes. One account's tabs are served by one host, however
+// they came: opened twice, or reloaded after their host was lost.
+TEST_F(MultiAccountTest, OneAccountsTabsShareOneHostAndNoTabsWriteIsLost) {
+  RecordingServer server;
+  server.Respond("/note", [](const RecordingServer::Seen& seen) {
+    RecordingServer::Reply reply;
+    reply.body = "<title>noted " + seen.query +
+                 "</title><script>const [k, v] = location.search.slice(1)"
+                 ".split('='); localStorage.setItem(k, v);</script>";
+    reply.headers = {{"Set-Cookie", seen.query + "; Path=/; Max-Age=3600"}};
+    return reply;
+  });
+  server.Respond("/notes", [](const RecordingServer::Seen& seen) {
+    RecordingServer::Reply reply;
+    reply.body =
+        "<title>loading</title><script>const keys = Object.keys(localStorage).sort();"
+        "document.title = '" +
+        seen.cookie +
+        " | ' + keys.map(k => k + '=' + localStorage.getItem(k))"
+        ".join('; ');</script>";
+    return reply;
+  });
+  const auto note = [&](N_TRzTabSheet& tab, const std::string& what) {
+    tab.WebControl().Navigate(tab.TabHandle(), server.Url("/note?" + what), "");
+    EXPECT_TRUE(WaitForHint(tab, "[A]noted " + what));
+  };
+  N_TRzTabSheet& first = Open(account_a_);
+  N_TRzTabSheet& second = Open(account_a_);
+  EXPECT_EQ(second.WebControl().HostPid(), first.WebControl().HostPid()) << "one account, two engines";
+  EXPECT_NE(Open(account_b_).WebControl().HostPid(), first.WebControl().HostPid());
+  note(first, "one=1");
+  note(second, "two=2");
+  note(first, "three=3");
+
+  StopShell();
+  StartShell();
+  N_TRzTabSheet& later = Open(account_a_);
+  later.WebControl().Navigate(later.TabHandle(), server.Url("/notes"), "");
+  EXPECT_TRUE(WaitFor([&] { return later.Hint().find(" | ") != std::string::npos; })) << later.Hint();
+  for (const char* written : {"one=1", "two=2", "three=3"}) {
+    const std::string hint = later.Hint();
+    const std::string cookies = hint.substr(0, hint.find(" | "));
+    const std::string stored = hint.substr(hint.find(" | ") + 3);
+    EXPECT_NE(cookies.find(written), std::string::npos) << "cookie " << written << " lost: " << hint;
+    EXPECT_NE(stored.find(written), std::string::npos) << "storage " << written << " lost: " << hint;
+  }
+
+  // Lost together, they come back together: the first reload starts a host, the second joins it.
+  N_TRzTabSheet& other = Open(account_a_);
+  const pid_t old_host = later.WebControl().HostPid();
+  ASSERT_EQ(other.WebControl().HostPid(), old_host);
+  HostTest::KillHost(old_host);
+  ASSERT_TRUE(WaitFor([&] { return later.PageLost() && other.PageLost(); }));
+  ASSERT_TRUE(main_->Opener().ReloadLostPage(later));
+  ASSERT_TRUE(main_->Opener().ReloadLostPage(other));
+  const pid_t new_host = later.WebControl().HostPid();
+  hosts_seen_.insert(new_host);
+  EXPECT_NE(new_host, old_host);
+  EXPECT_EQ(other.WebControl().HostPid(), new_host);
+}
+
+// A game page that is busy in seven-second spells from its load on, opened with a saved account: it keeps
+// its tab and host, says it does not respond, is filled once it answers, and only the person ends it.
+TEST_F(MultiAccountTest, ABusyGameKeepsItsTabSaysItDoesNotRespondIsFilledAndEndsAloneOnRequest) {
+  RecordingServer server;
+  server.Serve(
+      "/busy",
+      "<title>spells</title><input name=user><input type=password name=pwd>"
+      "<script>let n = 0; function spell() { const end = Date.now() + 7000; while (Date.now() < end) {}"
+      " document.title = 'spell ' + (++n); setTimeout(spell, 30); }"
+      " onload = () => setTimeout(spell, 0);</script>",
+      200, "text/html; charset=utf-8");
+  const std::string url = server.Url("/busy");
+  const shell::TreeNodeRecord busy{
+      store::InsertAddress(db_, game_.id, "忙区", url), "忙区", "", url, game_.id, 1};
+  const std::string account = store::InsertAccount(db_, busy.id, "C", "VelkorCache\\C");
+  store::InsertAccountField(db_, account, "user", shell::EncryptValue("C", shell::LoginDataPassword()));
+  store::InsertAccountField(db_, account, "pwd", shell::EncryptValue("pc", shell::LoginDataPassword()));
+  N_TRzTabSheet& calm = Open(account_b_);
+  N_TRzTabSheet& tab = main_->Opener().OpenGame(busy, &game_, account);
+  hosts_seen_.insert(tab.WebControl().HostPid());
+  const pid_t host = tab.WebControl().HostPid();
+
+  EXPECT_TRUE(WaitFor([&] { return tab.NotRespondingShown(); }, std::chrono::seconds(40)))
+      << "the tab never said its page does not respond";
+  // The page's fields, once it answers between two spells: all of them in one answer.
+  const auto filled = [&](const std::vector<host::WebInput>& wanted) {
+    try {
+      return tab.WebControl().WebInputs(tab.TabHandle()) == wanted;
+    } catch (const host::WebControlError&) {
+      return false;  // busy
+    }
+  };
+  const std::vector<host::WebInput> logged_in = {{"text", "user", "C"}, {"password", "pwd", "pc"}};
+  EXPECT_TRUE(WaitFor([&] { return filled(logged_in); }, std::chrono::seconds(40)))
+      << "the saved login was not filled";
+  EXPECT_FALSE(tab.PageLost());
+  EXPECT_EQ(tab.WebControl().HostPid(), host) << "the busy page's host was replaced";
+
+  tab.EndPageButton().clicked();
+  ASSERT_TRUE(WaitFor([&] { return tab.PageLost(); }));
+  EXPECT_TRUE(tab.PageEndedOnly());
+  EXPECT_EQ(tab.LostPanel().Reason().get_text(), shell::kPageHungText);
+  EXPECT_FALSE(tab.NotRespondingShown());
+  EXPECT_TRUE(tab.WebControl().Connected()) << "ending the page ended its host";
+  EXPECT_FALSE(calm.PageLost());
+  EXPECT_NO_THROW(calm.WebControl().WebTitle(calm.TabHandle()));
+
+  // Loaded again in the same host, and logged in again.
+  ASSERT_TRUE(main_->Opener().ReloadLostPage(tab));
+  EXPECT_FALSE(tab.PageLost());
+  EXPECT_EQ(tab.WebControl().HostPid(), host);
+  EXPECT_TRUE(WaitFor([&] { return filled(logged_in); }, std::chrono::seconds(40)));
 }
 
 // Three accounts side by side; one account's host crashes (killed from outside) or hangs (stopped). The
@@ -141,7 +258,7 @@ TEST_F(MultiAccountTest, ALostHostLeavesTheOtherAccountsAloneAndItsTabReloadsInt
     EXPECT_EQ(registry_.Read(kUserShellFolders, "Cookies"), cookies_);
     EXPECT_EQ(registry_.Read(kUserShellFolders, "Cache"), cache_);
     ASSERT_FALSE(b.PageLost());
-    EXPECT_EQ(b.get_visible_child(), &b.PageSocket());
+    EXPECT_EQ(b.get_visible_child(), &b.PageView());
     const pid_t new_host = b.WebControl().HostPid();
     hosts_seen_.insert(new_host);
     EXPECT_NE(new_host, b_host);
@@ -196,7 +313,12 @@ TEST_F(MultiAccountTest, AFailedOpenOrReloadStillRestoresTheSettings) {
 
   auto registry = platform::UserRegistry::ForCurrentUser();
   platform::UnregisterLocalServer(registry, host::WebControlClass());
-  EXPECT_THROW(main_->Opener().OpenGame(node_, &game_, account_a_), host::WebControlError);
+  // The open fails: its tab stays in the strip and says why in place of the page.
+  N_TRzTabSheet& failed = main_->Opener().OpenGame(node_, &game_, account_a_);
+  EXPECT_TRUE(failed.PageLost());
+  EXPECT_EQ(failed.LostPanel().Reason().get_text(), shell::kPageNotOpenedText);
+  EXPECT_NE(failed.LostPanel().Detail().get_text().find("Class not registered"), std::string::npos)
+      << failed.LostPanel().Detail().get_text();
   EXPECT_EQ(registry_.Read(kUserShellFolders, "Cookies"), cookies_);
   EXPECT_EQ(registry_.Read(kUserShellFolders, "Cache"), cache_);
   EXPECT_EQ(main_->Tabs().Count(), 2) << "the tab that failed stays in the strip";
@@ -210,6 +332,25 @@ TEST_F(MultiAccountTest, AFailedOpenOrReloadStillRestoresTheSettings) {
       << lost.LostPanel().Detail().get_text();
   EXPECT_EQ(registry_.Read(kUserShellFolders, "Cookies"), cookies_);
   EXPECT_EQ(registry_.Read(kUserShellFolders, "Cache"), cache_);
+
+  // With a host to be had again, the tabs whose host did not start start none by themselves: not when
+  // asked (a page picture, the address) and not when closed.
+  platform::RegisterLocalServer(registry, host::WebControlClass(), (ProgramFolder() / "playdock").string());
+  const auto hosts_now = [] {
+    std::size_t count = 0;
+    for (const pid_t pid : platform::Descendants(getpid())) {
+      count += platform::ExecutableName(pid) == "playdock" ? 1U : 0U;
+    }
+    return count;
+  };
+  const std::size_t before = hosts_now();
+  for (N_TRzTabSheet* tab : {&lost, &failed}) {
+    EXPECT_THROW(tab->WebControl().WebUrl(tab->TabHandle()), host::WebControlError);
+    EXPECT_FALSE(tab->WebControl().Connected());
+  }
+  main_->Tabs().CloseAll();
+  WaitFor([] { return false; }, std::chrono::milliseconds(500));
+  EXPECT_LE(hosts_now(), before) << "a tab without a host started one";
 }
 
 TEST_F(MultiAccountTest, TitlesAreCutToTheTabAndPopupsOpenAsInactiveTabsOfTheSameHost) {
