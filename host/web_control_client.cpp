@@ -102,9 +102,9 @@ void WebControlClient::Lose(HostLoss loss) {
       this);
 }
 
-void WebControlClient::CallRanOut() {
-  if (lost_ || !Connected()) {
-    return;
+bool WebControlClient::Answers() {
+  if (!Connected()) {
+    return false;
   }
   const HostTrafficScope traffic;
   const auto deadline = std::chrono::steady_clock::now() + call_limit_;
@@ -113,9 +113,17 @@ void WebControlClient::CallRanOut() {
                                 G_VARIANT_TYPE("(i)"), G_MAXINT,
                                 [&] { return std::chrono::steady_clock::now() >= deadline; }));
   } catch (const HostNoAnswerError&) {
-    Lose(HostLoss::kHung);
+    return false;
   } catch (const WebControlError&) {
-    // Answered, if only with a refusal (no browser yet), or closed meanwhile (told as a crash).
+    // Answered, if only with a refusal (no browser yet); or closed meanwhile, which is told as a crash.
+    return Connected();
+  }
+  return true;
+}
+
+void WebControlClient::CallRanOut() {
+  if (!lost_ && Connected() && !Answers()) {
+    Lose(HostLoss::kHung);
   }
 }
 

@@ -61,6 +61,8 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   void SetCallLimit(std::chrono::milliseconds limit);
   // For a host that no longer answers: ends its process and closes the connection.
   void Abandon();
+  // Whether the host itself answers a cheap member within the call bound: alive, whatever its pages do.
+  bool Answers();
   // Set once a connected host has been lost; a host released by the shell is not lost. A connection
   // that has closed by itself counts at once, before its closing is told.
   std::optional<HostLoss> Lost() const;

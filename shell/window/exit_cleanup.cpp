@@ -49,9 +49,7 @@ void ExitCleanup::ReleaseTabs() {
   // ended when it does not answer.
   for (const auto& client : clients) {
     client->SetCallLimit(kHostAnswerLimit);
-    try {
-      client->WebCount();
-    } catch (const host::WebControlError&) {
+    if (!client->Answers()) {
       client->Abandon();
     }
   }
