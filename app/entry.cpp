@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/private_files.h"
 #include "host/host_role.h"
 #include "host/spare_host.h"
 #include "host/web_control_class.h"
@@ -98,6 +99,7 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
   platform::ToleratePeerWindowErrors();
   platform::MarkStart("display");
 
+  MakeUserFilesPrivate(platform::ProgramFolder());
   store::TData data;
   if (!data.DataModuleCreate()) {
     // Start-up goes on: every later statement fails, and each caller deals with that.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace playdock::platform {
 
@@ -11,5 +12,27 @@ bool ShellDeletePath(const std::filesystem::path& path);
 // Deletes a folder tree entry by entry: every file it can, then each folder that has become empty, the
 // folder itself last. What cannot be deleted stays, silently.
 void DeleteFolderTree(const std::filesystem::path& path);
+
+// Writes `text` to a new file only this user can read (0600) and makes sure it is on the disk before
+// returning. Throws std::runtime_error when it cannot.
+void WriteDurably(const std::filesystem::path& file, const std::string& text);
+
+// Flushes a folder's entries (a rename into it) to the disk; silently nothing when it cannot be opened.
+void SyncFolder(const std::filesystem::path& folder);
+
+// Replaces `file` with `text` through a temporary file beside it and a rename, so that after a crash the
+// file is the old one or the new one, never a half-written one. The file is 0600. Throws
+// std::runtime_error when it cannot.
+void ReplaceFileDurably(const std::filesystem::path& file, const std::string& text);
+
+// Creates the folder and any missing folder above it, each new one only this user can enter (0700)
+// whatever the umask. Folders that exist already are left as they are. Throws std::runtime_error when a
+// folder cannot be made.
+void CreatePrivateFolders(const std::filesystem::path& folder);
+
+// Takes every right of the group and of others from the file or folder tree (0600 files, 0700 folders where
+// they were wider), leaving what the owner may do as it was. Symbolic links are not followed; what
+// cannot be changed is passed over silently.
+void MakePrivate(const std::filesystem::path& path);
 
 }  // namespace playdock::platform

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include "platform/file_lock.h"
+#include "platform/file_ops.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -61,35 +62,6 @@ std::optional<Json> ReadDocument(const std::filesystem::path& file) {
 // Reads never fail: a store that cannot be read reads as empty.
 Json LoadDocument(const std::filesystem::path& file) { return ReadDocument(file).value_or(Json::object()); }
 
-// Writes `text` to `file` and makes sure it is on the disk before it is renamed into place: after a
-// crash or a power cut the store is the old one or the new one, never an empty file.
-void WriteDurably(const std::filesystem::path& file, const std::string& text) {
-  const UniqueFd out(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-  if (!out.Valid()) {
-    throw std::runtime_error("cannot write the user registry " + file.string());
-  }
-  for (std::size_t written = 0; written < text.size();) {
-    const ssize_t step = write(out.Get(), text.data() + written, text.size() - written);
-    if (step < 0 && errno == EINTR) {
-      continue;
-    }
-    if (step <= 0) {
-      throw std::runtime_error("cannot write the user registry " + file.string());
-    }
-    written += static_cast<std::size_t>(step);
-  }
-  if (fsync(out.Get()) != 0) {
-    throw std::runtime_error("cannot write the user registry " + file.string());
-  }
-}
-
-void SyncFolder(const std::filesystem::path& folder) {
-  const UniqueFd directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.Valid()) {
-    fsync(directory.Get());
-  }
-}
-
 const Json* FindKey(const Json& document, std::string_view key) {
   if (!document.contains("keys")) {
     return nullptr;
@@ -130,8 +102,11 @@ std::string* FindValueName(Json& values, std::string_view name, std::string& sto
 // Read-modify-write of the whole store under the writers' lock, replaced by rename so that readers
 // see either the old or the new file, never a half-written one.
 void Modify(const std::filesystem::path& file, const std::function<void(Json&)>& change) {
-  std::error_code ignored;
-  std::filesystem::create_directories(file.parent_path(), ignored);
+  try {
+    CreatePrivateFolders(file.parent_path());
+  } catch (const std::runtime_error&) {
+    // Taking the lock below says what is wrong.
+  }
   const UniqueFd lock = LockFileExclusively(file.string() + ".lock", /*wait=*/true);
   std::optional<Json> read = ReadDocument(file);
   if (!read) {
@@ -151,14 +126,7 @@ void Modify(const std::filesystem::path& file, const std::function<void(Json&)>&
   }
   change(document);
   const std::string text = document.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
-  const std::filesystem::path temporary = file.string() + ".new";
-  WriteDurably(temporary, text);
-  std::error_code error;
-  std::filesystem::rename(temporary, file, error);
-  if (error) {
-    throw std::runtime_error("cannot replace the user registry " + file.string() + ": " + error.message());
-  }
-  SyncFolder(file.parent_path());
+  ReplaceFileDurably(file, text);
 }
 
 }  // namespace

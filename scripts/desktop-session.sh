@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs a command the way it runs on a user's desktop, but privately: on its own X display (Xvfb) with a
-# reparenting window manager (openbox) and its own session bus (so the accessibility bus can start).
+# reparenting window manager (openbox) and its own session bus (so the accessibility bus can start), with
+# an unlocked keyring on it.
 # Everything started here ends with the command, whose exit status this script returns.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,6 +23,15 @@ if [[ "${1:-}" == "--inside" ]]; then
   if [[ -n "$a11y" ]]; then
     dbus-send --bus="$a11y" --print-reply --dest=org.a11y.atspi.Registry /org/a11y/atspi/registry \
       org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 || true
+  fi
+  # A desktop keeps its users' secrets in an unlocked keyring on the session bus; this session's lives in a
+  # scratch folder and ends with the bus.
+  if command -v gnome-keyring-daemon >/dev/null; then
+    keyring=$(mktemp -d)
+    mkdir -m 700 "$keyring/run"
+    printf 'playdock-session' | XDG_DATA_HOME="$keyring" XDG_RUNTIME_DIR="$keyring/run" \
+      gnome-keyring-daemon --unlock --components=secrets >/dev/null 2>&1 || true
+    trap 'kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true; rm -rf "$keyring"' EXIT
   fi
   status=0
   "$@" || status=$?

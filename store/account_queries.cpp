@@ -59,12 +59,31 @@ std::vector<AccountField> SelectAccountFields(Database& db, std::string_view acc
   return rows;
 }
 
+std::vector<AccountField> SelectAccountFieldsWithIds(Database& db, std::string_view account_id) {
+  auto statement = db.Prepare(sql::kSelectAccountFieldsWithIds);
+  statement.Bind(1, account_id);
+  std::vector<AccountField> rows;
+  while (statement.Step()) {
+    rows.push_back({statement.ColumnText(0), statement.ColumnText(1), statement.ColumnText(2)});
+  }
+  return rows;
+}
+
+void ReplaceAccountFieldValues(Database& db, const std::vector<AccountField>& fields) {
+  TransactionScope transaction(db);
+  for (const auto& field : fields) {
+    db.Prepare(sql::kUpdateAccountFieldValue).Bind(1, field.value).Bind(2, field.id).Run();
+  }
+  transaction.Commit();
+}
+
 std::string SaveAccountWithFields(Database& db, std::string_view address_id, std::string_view user_name,
-                                  std::string_view cache_path, const std::vector<AccountField>& fields) {
+                                  std::string_view cache_path, const std::vector<AccountField>& fields,
+                                  const StoredFieldValue& stored_value) {
   TransactionScope transaction(db);
   std::string id = InsertAccount(db, address_id, user_name, cache_path);
   for (const auto& field : fields) {
-    InsertAccountField(db, id, field.name, field.value);
+    InsertAccountField(db, id, field.name, stored_value ? stored_value(id, field) : field.value);
   }
   transaction.Commit();
   return id;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ struct TUser {
 struct AccountField {
   std::string name;
   std::string value;
+  std::string id;  // the row's id, where it was read with it
 };
 
 // At most 1000 accounts of the address.
@@ -33,10 +35,19 @@ void DeleteAccountFields(Database& db, std::string_view account_id);
 void DeleteAccount(Database& db, std::string_view account_id);
 std::vector<AccountField> SelectAccountFields(Database& db, std::string_view account_id);
 
-// A new account of the address with its captured fields (values already encrypted), in one transaction:
-// all of it is stored or nothing. Returns the account's id.
+// The account's fields with their row ids, in the order they are read for the login info.
+std::vector<AccountField> SelectAccountFieldsWithIds(Database& db, std::string_view account_id);
+// Gives these field rows (by id) their new stored values, all in one transaction or none.
+void ReplaceAccountFieldValues(Database& db, const std::vector<AccountField>& fields);
+
+// The value to store for a field of the account being saved (its id is known only inside the save).
+using StoredFieldValue = std::function<std::string(std::string_view account_id, const AccountField& field)>;
+
+// A new account of the address with its captured fields, in one transaction: all of it is stored or
+// nothing. Values are stored as given, or as `stored_value` makes them. Returns the account's id.
 std::string SaveAccountWithFields(Database& db, std::string_view address_id, std::string_view user_name,
-                                  std::string_view cache_path, const std::vector<AccountField>& fields);
+                                  std::string_view cache_path, const std::vector<AccountField>& fields,
+                                  const StoredFieldValue& stored_value = {});
 // Deletes the account and its captured fields in one transaction. Returns its profile folder when no
 // account left behind uses it any more (two accounts of the same name share one), else nothing.
 std::vector<std::string> DeleteAccountWithFields(Database& db, const TUser& account);

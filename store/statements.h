@@ -48,6 +48,9 @@ inline constexpr const char* kDeleteAccountFields = "delete from t_userinfotable
 inline constexpr const char* kDeleteAccount = "delete from t_usermanage where id=?;";
 inline constexpr const char* kSelectAccountFields =
     "Select ELENAME,ELEVALUE From t_userinfotable where gameurlid=?;";
+inline constexpr const char* kSelectAccountFieldsWithIds =
+    "Select ELENAME,ELEVALUE,ID From t_userinfotable where gameurlid=?;";
+inline constexpr const char* kUpdateAccountFieldValue = "update t_userinfotable set ELEVALUE=? where ID=?;";
 
 // Open history. The day queries select whole day numbers: a day N days before today is today minus N, so
 // the day index finds the last week's rows without reading older ones. The week shows its latest days first.

@@ -4,6 +4,7 @@
 #include <gio/gio.h>
 #include <gtk/gtk.h>
 #include <gtkmm/main.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <iostream>
@@ -21,6 +22,8 @@
 
 int main(int argc, char** argv) {
   using namespace playdock;
+  // What the updater writes into the program folder (the catalogue, new files) is for this user alone.
+  umask(077);
   gdk_set_allowed_backends("x11");
   bool display_open = false;
   {

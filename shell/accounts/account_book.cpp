@@ -6,7 +6,7 @@
 
 #include "platform/file_ops.h"
 #include "platform/paths.h"
-#include "shell/accounts/login_data.h"
+#include "shell/accounts/login_seal.h"
 #include "startup/profile.h"
 
 namespace playdock::shell {
@@ -51,14 +51,17 @@ bool IsUsableAccountName(std::string_view name) {
 }
 
 std::string SaveAccount(store::Database& db, std::string_view address_id, std::string_view name,
-                        const std::vector<TEle>& fields, std::string_view password) {
-  std::vector<store::AccountField> stored;
-  stored.reserve(fields.size());
+                        const std::vector<TEle>& fields, const platform::LoginKey& key) {
+  std::vector<store::AccountField> plain;
+  plain.reserve(fields.size());
   for (const auto& field : fields) {
-    stored.push_back({field.Name, EncryptValue(field.Value, password)});
+    plain.push_back({field.Name, field.Value, {}});
   }
   db.RollbackAll();
-  return store::SaveAccountWithFields(db, address_id, name, AccountFolder(name), stored);
+  return store::SaveAccountWithFields(db, address_id, name, AccountFolder(name), plain,
+                                      [&key](std::string_view account_id, const store::AccountField& field) {
+                                        return SealValue(key, account_id, field.name, field.value);
+                                      });
 }
 
 void DeleteAccount(store::Database& db, const store::TUser& account) {

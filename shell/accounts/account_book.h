@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/web_control.h"
+#include "platform/login_key.h"
 #include "store/account_queries.h"
 #include "store/database.h"
 
@@ -32,10 +33,11 @@ bool IsUsableAccountName(std::string_view name);
 inline constexpr const char* kAccountNameRefusedText =
     "账号名称不能为空，也不能包含 / \\ 等字符或使用保留名称！";
 
-// Stores a new account of the address with these fields, their values encrypted under `password`, all in
-// one transaction. Throws store::DatabaseError (nothing stored) when the database refuses.
+// Stores a new account of the address with these fields, their values sealed under `key` for this account
+// and field, all in one transaction. Throws store::DatabaseError (nothing stored) when the database
+// refuses.
 std::string SaveAccount(store::Database& db, std::string_view address_id, std::string_view name,
-                        const std::vector<TEle>& fields, std::string_view password);
+                        const std::vector<TEle>& fields, const platform::LoginKey& key);
 
 // Deletes the account's rows in one transaction and then, once that has been committed, its profile
 // folder unless another account still uses it. Throws store::DatabaseError (nothing deleted) when the

@@ -31,6 +31,16 @@ bool NameBefore(const std::string& a, const std::string& b) {
   return key(a) < key(b);
 }
 
+// Whether the account's saved values can no longer be filled in. Reading them also seals values still in
+// the old form; a key that cannot be had, or a database that is busy, tells nothing here.
+bool LoginIsUnreadable(const store::TUser& account, store::Database& db) {
+  try {
+    return ReadAccountLogin(db, account.id, UserLoginKey(), LoginDataPassword()).unreadable;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 CheckList::CheckList(const char* id, const char* heading) : store_(Gtk::ListStore::create(columns_)) {
@@ -145,6 +155,13 @@ TFrmSaveTable::TFrmSaveTable(Gtk::Window* parent, store::Database& db, PageReade
 
 void TFrmSaveTable::FormShow() {
   LoadAccountList();
+  if (!unreadable_.empty()) {
+    std::string names;
+    for (const auto& name : unreadable_) {
+      names += (names.empty() ? "" : "、") + name;
+    }
+    Tell((std::string(kUnreadableAccountsText) + names).c_str(), MessageIcon::kInformation);
+  }
   if (!IsEdtMode) {
     CapturePage();
   }
@@ -161,8 +178,13 @@ void TFrmSaveTable::LoadAccountList() {
   users_ = std::move(users);
   std::ranges::stable_sort(users_, NameBefore, &store::TUser::user_name);
   lstSelectUser.Clear();
+  unreadable_.clear();
   for (std::size_t i = 0; i < users_.size(); ++i) {
-    lstSelectUser.Add(users_[i].user_name, static_cast<int>(i), false);
+    const bool unreadable = LoginIsUnreadable(users_[i], db_);
+    if (unreadable) {
+      unreadable_.push_back(users_[i].user_name);
+    }
+    lstSelectUser.Add(users_[i].user_name + (unreadable ? kUnreadableMark : ""), static_cast<int>(i), false);
   }
 }
 
@@ -219,8 +241,8 @@ void TFrmSaveTable::btnSaveClick() {
     ticked.push_back(fields_[static_cast<std::size_t>(record)]);
   }
   try {
-    SaveAccount(db_, GameUrlId, name, ticked, edtPassword1.get_text().raw());
-  } catch (const store::DatabaseError&) {
+    SaveAccount(db_, GameUrlId, name, ticked, UserLoginKey());
+  } catch (const std::runtime_error&) {  // the database refused, or the login key can be kept nowhere
     Tell("保存失败请重试！", MessageIcon::kError);
     return;
   }

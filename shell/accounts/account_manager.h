@@ -101,6 +101,8 @@ class TFrmSaveTable : public BorderlessDialog {
   store::Database& db_;
   PageReader read_page_;
   std::vector<store::TUser> users_;
+  // Accounts whose saved values no longer open (their key is gone, or a value was changed).
+  std::vector<std::string> unreadable_;
   std::vector<TEle> fields_;
 };
 
@@ -113,5 +115,9 @@ void RunAccountManager(Gtk::Window* parent, store::Database& db, bool edit_mode,
 TFrmSaveTable::PageReader ActivePageReader(TabStrip& tabs);
 
 inline constexpr const char* kPageNotReadyText = "页面没有加载完成，请稍后！";
+// Said when the manager opens on accounts whose saved login can no longer be read, and put after each
+// such account's name in the list.
+inline constexpr const char* kUnreadableAccountsText = "以下账号保存的登录信息已无法读取，请重新保存：";
+inline constexpr const char* kUnreadableMark = "（需重新保存）";
 
 }  // namespace playdock::shell

@@ -95,7 +95,7 @@ class AccountBookTest : public ::testing::Test {
     return fs::path(startup::ProfileRedirection::ProfileRoot()) / "VelkorCache" / name;
   }
   store::TUser Saved(const std::string& name, const std::string& address) {
-    const std::string id = SaveAccount(db_, address, name, {{"user", name, false}}, LoginDataPassword());
+    const std::string id = SaveAccount(db_, address, name, {{"user", name, false}}, UserLoginKey());
     fs::create_directories(Folder(name));
     for (auto& account : store::SelectAccountsOfAddress(db_, address)) {
       if (account.id == id) {
@@ -113,7 +113,7 @@ class AccountBookTest : public ::testing::Test {
 
 TEST_F(AccountBookTest, ValuesInAnyScriptComeBackAsTheyWereSaved) {
   const std::vector<TEle> fields{{"user", "张三", false}, {"pwd", "密码😀 ok", true}, {"zone", "", false}};
-  const std::string id = SaveAccount(db_, address_, "张三", fields, LoginDataPassword());
+  const std::string id = SaveAccount(db_, address_, "张三", fields, UserLoginKey());
   EXPECT_EQ(BuildLoginInfo(db_, id), "user=张三\rpwd=密码😀 ok\rzone=");
   const auto accounts = store::SelectAccountsOfAddress(db_, address_);
   ASSERT_EQ(accounts.size(), 1u);

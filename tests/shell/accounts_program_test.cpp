@@ -9,7 +9,14 @@
 #include <set>
 #include <thread>
 
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include "platform/login_key.h"
 #include "platform/processes.h"
+#include "shell/accounts/login_data.h"
+#include "store/account_queries.h"
+#include "store/database.h"
 #include "tests/support/accessibility.h"
 #include "tests/support/program.h"
 #include "tests/support/screenshot.h"
@@ -42,6 +49,30 @@ Target LoggedIn(const std::string& account) {
 std::size_t Characters(const std::string& utf8) {
   return static_cast<std::size_t>(std::count_if(
       utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+mode_t Mode(const std::filesystem::path& path) {
+  struct stat info {};
+  return stat(path.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+// The key the program made for this user, as the session's keyring holds it for that configuration.
+std::string HexKeyOf(const testing::ProgramUser& user) {
+  const std::string config = (user.Home() / ".config").string();
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+  const bool had_one = platform::SecretServiceHoldsLoginKey();
+  const platform::LoginKey key = platform::ObtainLoginKey();
+  unsetenv("XDG_CONFIG_HOME");
+  if (!had_one) {
+    return {};
+  }
+  std::string hex;
+  for (const unsigned char byte : key.bytes) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 0x0F];
+  }
+  return hex;
 }
 
 class AccountsProgramTest : public testing::WholeProgramTest {
@@ -129,6 +160,44 @@ TEST_F(AccountsProgramTest, TwoAccountsSavedFromThePagePlaySideBySideSurviveARes
     ASSERT_TRUE(tree_.Act(pid, InTab("push button", "登录", tab), 5s));
     EXPECT_TRUE(tree_.Find(pid, LoggedIn(account), 30s))
         << "tabs: " << testing::Names(tree_.All(pid, "page tab"));
+  }
+
+  // What is kept of the two is for this user alone, and the passwords are sealed: the old cipher under
+  // its default password reads nothing of them.
+  EXPECT_EQ(Mode(folder_.Path() / "MultOpenApp.dat"), 0600u);
+  EXPECT_EQ(Mode(profiles / "A"), 0700u);
+  EXPECT_EQ(Mode(profiles), 0700u);
+  {
+    store::Database db;
+    db.Open(folder_.Path() / "MultOpenApp.dat");
+    std::size_t values = 0;
+    auto accounts = db.Prepare("select ID, USERNAME from t_usermanage");
+    while (accounts.Step()) {
+      const std::string name = accounts.ColumnText(1);
+      for (const auto& field : store::SelectAccountFields(db, accounts.ColumnText(0))) {
+        ++values;
+        EXPECT_TRUE(field.value.starts_with("sealed1:")) << field.name << "=" << field.value;
+        std::string old_reading;
+        try {
+          old_reading = shell::DecryptValue(field.value, "580164");
+        } catch (const std::exception&) {
+        }
+        EXPECT_EQ(old_reading.find(name == "A" ? "pa" : "pb"), std::string::npos);
+      }
+    }
+    EXPECT_EQ(values, 4u) << "user and password of A and B";
+  }
+  // The key is in the session's keyring and in no process's environment or command line.
+  const std::string key = HexKeyOf(user_);
+  ASSERT_FALSE(key.empty()) << "the program kept no key in the secret service";
+  std::vector<pid_t> processes = platform::Descendants(pid);
+  processes.push_back(pid);
+  ASSERT_GT(processes.size(), 4u) << "the shell, its hosts and their engine processes";
+  for (const pid_t process : processes) {
+    const auto proc = std::filesystem::path("/proc") / std::to_string(process);
+    for (const char* part : {"environ", "cmdline"}) {
+      EXPECT_EQ(testing::ReadFile(proc / part).find(key), std::string::npos) << process << " " << part;
+    }
   }
 
   // The two tabs side by side, for people to look at.

@@ -6,6 +6,7 @@
 
 #include "shell/accounts/account_manager.h"
 #include "shell/accounts/login_data.h"
+#include "shell/accounts/login_seal.h"
 #include "startup/profile.h"
 #include "store/account_queries.h"
 #include "store/catalogue_queries.h"
@@ -55,7 +56,7 @@ class AccountManagerTest : public CatalogueTest {
   }
 
   std::string AddAccount(const std::string& name) {
-    return shell::SaveAccount(db_, address_, name, {{"user", name, false}}, shell::LoginDataPassword());
+    return shell::SaveAccount(db_, address_, name, {{"user", name, false}}, shell::UserLoginKey());
   }
 
   std::vector<std::string> AccountNames() {
@@ -231,7 +232,7 @@ TEST_F(AccountManagerTest, MaintenanceListsAccountsByNameAndDeletesTheTickedOnes
   }
   // Another address's account of the same name shares the folder of "c".
   const std::string other = store::InsertAddress(db_, "0", "别处", "http://127.0.0.1:1/");
-  shell::SaveAccount(db_, other, "c", {}, "");
+  shell::SaveAccount(db_, other, "c", {}, shell::UserLoginKey());
 
   auto dialog = Dialog(true);
   EXPECT_EQ(dialog->lstSelectUser.Texts(), (Texts{"A", "b", "c"}));
@@ -257,6 +258,27 @@ TEST_F(AccountManagerTest, MaintenanceListsAccountsByNameAndDeletesTheTickedOnes
   EXPECT_EQ(MessageTexts(), Texts{"删除失败，请重试！"});
   EXPECT_EQ(AccountNames(), Texts{"A"});
   EXPECT_TRUE(std::filesystem::exists(ProfileFolder("A")));
+}
+
+TEST_F(AccountManagerTest, AccountsWhoseSavedLoginNoLongerOpensAreNamedAndKept) {
+  AddAccount("good");
+  // Sealed under a key this user no longer has (the keyring was reset).
+  platform::LoginKey lost;
+  lost.bytes.fill(0x5A);
+  const std::string gone = store::InsertAccount(db_, address_, "旧号", "VelkorCache\\旧号");
+  store::InsertAccountField(db_, gone, "user", shell::SealValue(lost, gone, "user", "旧号"));
+  // In the old form under the old password: read, and sealed on the way.
+  const std::string old = store::InsertAccount(db_, address_, "老号", "VelkorCache\\老号");
+  store::InsertAccountField(db_, old, "user", shell::EncryptValue("老号", shell::LoginDataPassword()));
+
+  auto dialog = Dialog(true);
+  EXPECT_EQ(dialog->lstSelectUser.Texts(),
+            (Texts{"good", std::string("旧号") + shell::kUnreadableMark, "老号"}));
+  EXPECT_EQ(MessageTexts(), Texts{std::string(shell::kUnreadableAccountsText) + "旧号"});
+  EXPECT_EQ(shell::BuildLoginInfo(db_, gone), "") << "nothing to fill in";
+  EXPECT_EQ(shell::BuildLoginInfo(db_, old), "user=老号");
+  EXPECT_TRUE(shell::IsSealed(store::SelectAccountFields(db_, old).at(0).value));
+  EXPECT_EQ(AccountNames(), (Texts{"good", "旧号", "老号"})) << "every account stays";
 }
 
 }  // namespace

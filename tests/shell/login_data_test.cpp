@@ -3,9 +3,11 @@
 
 #include <algorithm>
 
+#include "shell/accounts/account_book.h"
 #include "shell/accounts/crypt_lib.h"
 #include "shell/accounts/login_data.h"
 #include "shell/accounts/login_info.h"
+#include "shell/accounts/login_seal.h"
 #include "shell/tabs/web_events.h"
 #include "store/account_queries.h"
 #include "tests/support/temp_dir.h"
@@ -99,6 +101,103 @@ TEST(LoginData, BuildsOneLinePerFieldInStoredOrder) {
   EXPECT_EQ(BuildLoginInfo(db, empty), "");
   unsetenv("PLAYDOCK_LOGIN_PASSWORD");
   EXPECT_EQ(LoginDataPassword(), "580164");
+}
+
+platform::LoginKey KeyOf(unsigned char seed) {
+  platform::LoginKey key;
+  for (std::size_t i = 0; i < key.bytes.size(); ++i) {
+    key.bytes[i] = static_cast<unsigned char>(seed + i * 7);
+  }
+  return key;
+}
+
+TEST(LoginSeal, OpensOnlyUnderItsKeyForItsAccountAndFieldAndUnchanged) {
+  const platform::LoginKey key = KeyOf(1);
+  const std::string value = "密码 p=w d";
+  const std::string sealed = SealValue(key, "{A}", "pwd", value);
+  ASSERT_TRUE(IsSealed(sealed));
+  EXPECT_EQ(sealed.find("密码"), std::string::npos);
+  EXPECT_EQ(OpenValue(key, "{A}", "pwd", sealed), value);
+  EXPECT_NE(SealValue(key, "{A}", "pwd", value), sealed) << "each value has a nonce of its own";
+  EXPECT_EQ(OpenValue(key, "{A}", "pwd", SealValue(key, "{A}", "pwd", "")), "");
+
+  std::string tampered = sealed;
+  tampered[kSealedPrefix.size() + 20] = tampered[kSealedPrefix.size() + 20] == 'A' ? 'B' : 'A';
+  const std::pair<const char*, std::optional<std::string>> refused[] = {
+      {"another key", OpenValue(KeyOf(2), "{A}", "pwd", sealed)},
+      {"moved to another account", OpenValue(key, "{B}", "pwd", sealed)},
+      {"moved to another field", OpenValue(key, "{A}", "user", sealed)},
+      {"a changed byte", OpenValue(key, "{A}", "pwd", tampered)},
+      {"cut short", OpenValue(key, "{A}", "pwd", sealed.substr(0, sealed.size() - 4))},
+      {"no sealed value", OpenValue(key, "{A}", "pwd", EncryptValue(value, "580164"))},
+      {"nothing after the prefix", OpenValue(key, "{A}", "pwd", std::string(kSealedPrefix))},
+  };
+  for (const auto& [what, opened] : refused) {
+    EXPECT_FALSE(opened.has_value()) << what;
+  }
+}
+
+class StoredLogins : public ::testing::Test {
+ protected:
+  void SetUp() override { db_.Open(testing::MakeDeliveredDatabase(dir_.Path())); }
+
+  std::vector<std::string> StoredValues(const std::string& account) {
+    std::vector<std::string> values;
+    for (const auto& field : store::SelectAccountFields(db_, account)) {
+      values.push_back(field.value);
+    }
+    return values;
+  }
+
+  testing::TempDir dir_;
+  store::Database db_;
+  const platform::LoginKey key_ = KeyOf(9);
+};
+
+TEST_F(StoredLogins, OldFormValuesAreReadAndSealedOnTheirFirstReading) {
+  const std::string account = store::InsertAccount(db_, "{U}", "张三", "VelkorCache\\张三");
+  store::InsertAccountField(db_, account, "user", EncryptValue("张三", "580164"));
+  store::InsertAccountField(db_, account, "pwd", EncryptValue("secret", "580164"));
+
+  const AccountLogin first = ReadAccountLogin(db_, account, key_, "580164");
+  EXPECT_FALSE(first.unreadable);
+  EXPECT_EQ(first.fields, (std::vector<LoginField>{{"user", "张三"}, {"pwd", "secret"}}));
+  const std::vector<std::string> stored = StoredValues(account);
+  ASSERT_EQ(stored.size(), 2u);
+  for (const auto& value : stored) {
+    EXPECT_TRUE(IsSealed(value)) << value;
+    // The old cipher under the old password reads nothing of it any more.
+    EXPECT_ANY_THROW(DecryptValue(value, "580164")) << value;
+  }
+  EXPECT_EQ(ReadAccountLogin(db_, account, key_, "580164").fields, first.fields);
+  EXPECT_EQ(StoredValues(account), stored) << "sealed once, not again at every reading";
+}
+
+TEST_F(StoredLogins, AccountsSavedNowAreSealedAndNeverGiveAWrongValue) {
+  const std::string account =
+      SaveAccount(db_, "{U}", "甲", {{"user", "甲", false}, {"pwd", "p1", true}}, key_);
+  for (const auto& value : StoredValues(account)) {
+    EXPECT_TRUE(IsSealed(value)) << value;
+  }
+  EXPECT_EQ(ReadAccountLogin(db_, account, key_, "580164").fields,
+            (std::vector<LoginField>{{"user", "甲"}, {"pwd", "p1"}}));
+
+  // The key is gone (a new one was made): the account stays, and nothing is given to fill in.
+  const AccountLogin other_key = ReadAccountLogin(db_, account, KeyOf(10), "580164");
+  EXPECT_TRUE(other_key.unreadable);
+  EXPECT_TRUE(other_key.fields.empty());
+  EXPECT_EQ(store::SelectAccountsOfAddress(db_, "{U}").size(), 1u);
+
+  // A value copied from another account's row does not open in this one.
+  const std::string second = SaveAccount(db_, "{U}", "乙", {{"pwd", "p2", true}}, key_);
+  store::DeleteAccountFields(db_, second);
+  store::InsertAccountField(db_, second, "pwd", StoredValues(account)[1]);
+  EXPECT_TRUE(ReadAccountLogin(db_, second, key_, "580164").unreadable);
+
+  // A value in neither form (saved in plain text once) is not filled in as it stands either.
+  const std::string plain = store::InsertAccount(db_, "{U}", "丙", "VelkorCache\\丙");
+  store::InsertAccountField(db_, plain, "user", "not hex");
+  EXPECT_TRUE(ReadAccountLogin(db_, plain, key_, "580164").unreadable);
 }
 
 TEST(WebEvents, LoginInfoSplitsIntoFieldsAsTheFillSendsThem) {

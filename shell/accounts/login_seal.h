@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/login_key.h"
+
+namespace playdock::shell {
+
+// A saved login value as it is stored from now on: "sealed1:" and the base64 of a random 12-byte nonce,
+// the AES-256-GCM cipher text and its 16-byte tag. The account id and the field name are bound into the
+// tag, so a value copied into another account's row or another field does not open.
+inline constexpr std::string_view kSealedPrefix = "sealed1:";
+
+bool IsSealed(std::string_view stored);
+
+std::string SealValue(const platform::LoginKey& key, std::string_view account_id, std::string_view field_name,
+                      std::string_view value);
+
+// The value, or nothing when the text is not a sealed value of this account and field under this key
+// (another key, a changed byte, a value moved from elsewhere).
+std::optional<std::string> OpenValue(const platform::LoginKey& key, std::string_view account_id,
+                                     std::string_view field_name, std::string_view stored);
+
+}  // namespace playdock::shell
