@@ -148,15 +148,19 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
                      });
                    }),
                    this);
-  g_signal_connect(view_, "create",
-                   G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer data) -> GtkWidget* {
-                     WebKitWebView* view = nullptr;
-                     InHandler(data, "create", [&](Browser& self) {
-                       view = self.events_.new_window ? self.events_.new_window(self) : nullptr;
-                     });
-                     return view != nullptr ? GTK_WIDGET(view) : nullptr;
-                   }),
-                   this);
+  g_signal_connect(
+      view_, "create",
+      G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* action, gpointer data) -> GtkWidget* {
+        WebKitWebView* view = nullptr;
+        InHandler(data, "create", [&](Browser& self) {
+          if (!self.MayOpenWindow(webkit_navigation_action_is_user_gesture(action) != FALSE)) {
+            return;
+          }
+          view = self.events_.new_window ? self.events_.new_window(self) : nullptr;
+        });
+        return view != nullptr ? GTK_WIDGET(view) : nullptr;
+      }),
+      this);
   WebKitUserContentManager* own_content = webkit_web_view_get_user_content_manager(view_);
   const std::string signal = std::string("script-message-received::") + BrowserEngine::kFrameLoadedChannel;
   g_signal_connect(own_content, signal.c_str(),
@@ -199,9 +203,31 @@ void Browser::NavigatePost(const std::string& url, const std::string& post_data)
   webkit_web_view_load_html(view_, SelfSubmittingForm(url, post_data).c_str(), url.c_str());
 }
 
+bool Browser::MayOpenWindow(bool asked_by_person) {
+  if (asked_by_person) {
+    return true;
+  }
+  if (windows_unasked_ >= kUnaskedWindowsPerLoad) {
+    // A page that opens windows in a loop would bury the shell under tabs.
+    windows_refused_ = true;
+    if (events_.status_text) {
+      events_.status_text(*this, kPopupsBlockedText);
+    }
+    return false;
+  }
+  ++windows_unasked_;
+  return true;
+}
+
 void Browser::OnLoadChanged(WebKitLoadEvent event) {
   if (event == WEBKIT_LOAD_STARTED) {
     loading_ = true;
+    // A new page, a new allowance. Counted from the load's start: the engine asks for a page's windows
+    // ahead of the events it queued before, the load's commit among them.
+    if (synthetic_loads_ == 0) {
+      windows_unasked_ = 0;
+      windows_refused_ = false;
+    }
   }
   if (event != WEBKIT_LOAD_FINISHED) {
     return;
@@ -215,7 +241,8 @@ void Browser::OnLoadChanged(WebKitLoadEvent event) {
     events_.progress(*this, -1, 10000);
   }
   if (events_.status_text) {
-    events_.status_text(*this, "完成");
+    // Windows refused while the page loaded stay said rather than giving way to "done".
+    events_.status_text(*this, windows_refused_ ? kPopupsBlockedText : "完成");
   }
   if (events_.document_complete) {
     const char* uri = webkit_web_view_get_uri(view_);

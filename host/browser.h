@@ -74,6 +74,8 @@ class Browser : public std::enable_shared_from_this<Browser> {
   // Called when the last holder lets go: no further events, nothing shown, destruction scheduled.
   void DestroyLater();
   void OnLoadChanged(WebKitLoadEvent event);
+  // Whether a window the page asks for is opened; refused ones are said in the status text.
+  bool MayOpenWindow(bool asked_by_person);
   void SetResponsive(bool responsive);
 
   std::int32_t tab_handle_;
@@ -83,6 +85,15 @@ class Browser : public std::enable_shared_from_this<Browser> {
   int synthetic_loads_ = 0;  // loads of our own form pages, which the page owner never hears of
   bool loading_ = false;
   bool responsive_ = true;
+  // Windows the page opened by itself (no click or key of the person's asked for them) since its load
+  // began, and whether one more was refused.
+  int windows_unasked_ = 0;
+  bool windows_refused_ = false;
 };
+
+// A page opens at most this many windows of its own accord per load; one the person asks for (a click
+// on a link or a button) is always opened.
+inline constexpr int kUnaskedWindowsPerLoad = 2;
+inline constexpr const char* kPopupsBlockedText = "已阻止弹出窗口";
 
 }  // namespace playdock::host

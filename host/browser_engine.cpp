@@ -1,5 +1,7 @@
 #include "host/browser_engine.h"
 
+#include "host/page_sandbox.h"
+
 #include "platform/shell_folders.h"
 #include "platform/user_registry.h"
 
@@ -48,13 +50,17 @@ void SetNetworkMemoryPressureOnce() {
   static_cast<void>(set);
 }
 
-WebKitWebContext* NewContext(WebKitWebsiteDataManager* data_manager) {
+// Every page in the engine's sandbox, which sees of the user's files only the host's own profile folder:
+// a page that breaks out of its engine still reads no other account's cookies, nor the database.
+WebKitWebContext* NewContext(WebKitWebsiteDataManager* data_manager,
+                             const std::optional<std::filesystem::path>& profile) {
   SetNetworkMemoryPressureOnce();
   WebKitMemoryPressureSettings* settings = NewMemoryPressureSettings();
   auto* context =
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager,
                                       "memory-pressure-settings", settings, nullptr));
   webkit_memory_pressure_settings_free(settings);
+  SandboxPages(context, profile);
   return context;
 }
 
@@ -76,7 +82,7 @@ void BrowserEngine::WarmUp() {
   // once per process (a sixth of a warm open) are then behind us. Everything of it goes once the answer is
   // in; the profile's own context is made as before, at the first browser.
   WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new_ephemeral();
-  WebKitWebContext* context = NewContext(data_manager);
+  WebKitWebContext* context = NewContext(data_manager, std::nullopt);
   WebKitSettings* settings = NewSettings();
   g_object_unref(g_object_ref_sink(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr)));
@@ -117,7 +123,7 @@ BrowserEngine::BrowserEngine() {
   } else {
     data_manager = webkit_website_data_manager_new(nullptr);
   }
-  context_ = NewContext(data_manager);
+  context_ = NewContext(data_manager, profile_);
   if (cookies) {
     // Persistent cookies live in the profile folder, so a login outlives the host.
     webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager),

@@ -21,6 +21,7 @@
 #include "host/allocator_thread.h"
 #include "host/host_role.h"
 #include "host/host_traffic.h"
+#include "host/page_sandbox.h"
 
 extern char** environ;
 
@@ -190,6 +191,9 @@ void RunHostLauncher(int argc, char** argv, int (*run_program)(int, char**)) {
   for (int waited_ms = 0; parked && ThreadCount() > 1 && waited_ms < 1000; ++waited_ms) {
     usleep(1000);  // the parked thread is on its way out
   }
+  // Found out once here, while this process can still wait for a child of its own: every forked host
+  // inherits the answer instead of trying the sandbox again.
+  PageSandboxAvailable();
   signal(SIGCHLD, SIG_IGN);  // forked hosts are reaped by the kernel
   std::vector<char> buffer(kLargestRequest);
   for (;;) {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/browser_engine.h"
 #include "host/snapshot.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
@@ -18,7 +19,10 @@ std::int32_t stored_serverhandle = 0;
 std::int32_t StoredServerhandle() { return stored_serverhandle; }
 
 TWebControl::TWebControl(IWebControlEvents* events, std::function<void(const std::string&)> log)
-    : FEvents(events), log_(std::move(log)) {}
+    : FEvents(events),
+      log_(std::move(log)),
+      downloads_([this](WebKitWebView* view) { return TabHandleOfView(view); },
+                 [this]() -> IWebControlEvents& { return Events(); }) {}
 
 TWebControl::~TWebControl() = default;
 
@@ -79,6 +83,17 @@ std::int32_t TWebControl::TabHandleOf(const Browser& browser) const {
   throw std::runtime_error("the browser is not in the list");
 }
 
+std::int32_t TWebControl::TabHandleOfView(WebKitWebView* view) const {
+  if (FWebList) {
+    for (const auto& [text, entry] : *FWebList) {
+      if (entry->View() == view) {
+        return std::stoi(text);
+      }
+    }
+  }
+  return 0;
+}
+
 IWebControlEvents& TWebControl::Events() const {
   if (FEvents == nullptr) {
     throw std::runtime_error("no event sink is connected");
@@ -110,6 +125,7 @@ std::int32_t TWebControl::CreateWeb(std::int32_t TabHandle) {
     FWebList.emplace();
   }
   auto browser = CreateBrowser(TabHandle, nullptr);
+  downloads_.Watch(BrowserEngine::ForProcess().Context());
   const auto handle = static_cast<std::int32_t>(browser->WindowHandle());
   FWebList->emplace_back(std::to_string(TabHandle), std::move(browser));
   return handle;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/browser.h"
+#include "host/page_downloads.h"
 #include "host/web_control.h"
 
 namespace playdock::host {
@@ -55,6 +56,8 @@ class TWebControl : public IWebControl {
   std::shared_ptr<Browser> FindBrowser(std::int32_t TabHandle) const;
   std::shared_ptr<Browser> RequireBrowser(std::int32_t TabHandle) const;
   std::int32_t TabHandleOf(const Browser& browser) const;
+  // The tab whose browser shows this view; 0 for none.
+  std::int32_t TabHandleOfView(WebKitWebView* view) const;
   void SaveWebPicture(std::int32_t TabHandle, const char* folder, bool limited);
   IWebControlEvents& Events() const;
 
@@ -70,6 +73,7 @@ class TWebControl : public IWebControl {
   IWebControlEvents* FEvents;
   std::optional<WebList> FWebList;  // made by the first CreateWeb
   std::function<void(const std::string&)> log_;
+  PageDownloads downloads_;
 };
 
 }  // namespace playdock::host

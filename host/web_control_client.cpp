@@ -283,4 +283,24 @@ void WebControlClient::PageEnded(bool Crashed, std::int32_t TabHandle) {
   }
 }
 
+std::string WebControlClient::DownloadAsk(const std::string& SuggestedName, const std::string& Url,
+                                          std::int32_t TabHandle) {
+  // The person takes their time over the save dialog: the host is not hung meanwhile.
+  const AnswerClock::Excuse excuse(clock_);
+  return OnDownloadAsk ? OnDownloadAsk(SuggestedName, Url, TabHandle) : std::string();
+}
+void WebControlClient::DownloadProgress(std::int32_t Percent, const std::string& Destination,
+                                        std::int32_t TabHandle) {
+  const AnswerClock::Excuse excuse(clock_);
+  if (OnDownloadProgress) {
+    OnDownloadProgress(Percent, Destination, TabHandle);
+  }
+}
+void WebControlClient::DownloadEnded(bool Succeeded, const std::string& Destination, std::int32_t TabHandle) {
+  const AnswerClock::Excuse excuse(clock_);
+  if (OnDownloadEnded) {
+    OnDownloadEnded(Succeeded, Destination, TabHandle);
+  }
+}
+
 }  // namespace playdock::host

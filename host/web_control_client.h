@@ -75,6 +75,13 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   std::function<void(std::int32_t& TabHandle, std::int32_t WebHandle)> OnNewTab;
   std::function<void(bool Responsive, std::int32_t TabHandle)> OnPageResponsiveChange;
   std::function<void(bool Crashed, std::int32_t TabHandle)> OnPageEnded;
+  // Where a page's download goes: a file's path, or the empty text to refuse it (what happens when
+  // nobody answers).
+  std::function<std::string(const std::string& SuggestedName, const std::string& Url, std::int32_t TabHandle)>
+      OnDownloadAsk;
+  std::function<void(std::int32_t Percent, const std::string& Destination, std::int32_t TabHandle)>
+      OnDownloadProgress;
+  std::function<void(bool Succeeded, const std::string& Destination, std::int32_t TabHandle)> OnDownloadEnded;
   // The host was lost. Told from the main loop, never from inside a call, once.
   std::function<void(HostLoss)> OnHostLost;
 
@@ -91,6 +98,11 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   void NewTab(std::int32_t& TabHandle, std::int32_t WebHandle) override;
   void PageResponsiveChange(bool Responsive, std::int32_t TabHandle) override;
   void PageEnded(bool Crashed, std::int32_t TabHandle) override;
+  std::string DownloadAsk(const std::string& SuggestedName, const std::string& Url,
+                          std::int32_t TabHandle) override;
+  void DownloadProgress(std::int32_t Percent, const std::string& Destination,
+                        std::int32_t TabHandle) override;
+  void DownloadEnded(bool Succeeded, const std::string& Destination, std::int32_t TabHandle) override;
 
   // A call ran out of its bound. That alone does not make the host hung (it may be waiting for a busy
   // page, or for the person to answer a box of its own): it is asked a cheap member, and only when that

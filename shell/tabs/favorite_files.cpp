@@ -46,32 +46,6 @@ bool IsUrlExtension(const fs::path& name) {
   return platform::EqualsIgnoringAsciiCase(name.extension().native(), ".url");
 }
 
-// One file-name component made of any text: separators and control characters become "_", leading dots
-// and blanks go (no hidden files, no "." or ".."), and the text is cut on a character boundary. May be
-// empty.
-std::string SafeName(std::string_view text) {
-  const std::string valid = platform::ToValidUtf8(text);
-  std::string name;
-  name.reserve(valid.size());
-  for (const char c : valid) {
-    const auto byte = static_cast<unsigned char>(c);
-    name += (byte < 0x20 || byte == 0x7f || c == '/' || c == '\\') ? '_' : c;
-  }
-  std::string_view rest = platform::TrimBlanks(name);
-  while (!rest.empty() && (rest.front() == '.' || rest.front() == ' ')) {
-    rest.remove_prefix(1);
-  }
-  std::string cut(rest);
-  if (cut.size() > kMaxNameBytes) {
-    std::size_t end = kMaxNameBytes;
-    while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80) {
-      --end;  // never split a character
-    }
-    cut.resize(end);
-  }
-  return std::string(platform::TrimBlanks(cut));
-}
-
 std::string HostOf(std::string_view url) {
   const std::size_t scheme = url.find("://");
   if (scheme == std::string_view::npos) {
@@ -195,6 +169,29 @@ void CollectFolders(const std::vector<FavoriteEntry>& entries, const std::string
 
 }  // namespace
 
+std::string SafeFileName(std::string_view text) {
+  const std::string valid = platform::ToValidUtf8(text);
+  std::string name;
+  name.reserve(valid.size());
+  for (const char c : valid) {
+    const auto byte = static_cast<unsigned char>(c);
+    name += (byte < 0x20 || byte == 0x7f || c == '/' || c == '\\') ? '_' : c;
+  }
+  std::string_view rest = platform::TrimBlanks(name);
+  while (!rest.empty() && (rest.front() == '.' || rest.front() == ' ')) {
+    rest.remove_prefix(1);
+  }
+  std::string cut(rest);
+  if (cut.size() > kMaxNameBytes) {
+    std::size_t end = kMaxNameBytes;
+    while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80) {
+      --end;  // never split a character
+    }
+    cut.resize(end);
+  }
+  return std::string(platform::TrimBlanks(cut));
+}
+
 fs::path FavoritesFolder() { return platform::DataFolder() / "Favorites"; }
 
 std::vector<FavoriteEntry> ReadFavorites(const fs::path& root) {
@@ -250,10 +247,10 @@ std::optional<std::string> ReadUrlFile(const fs::path& file) {
 }
 
 std::string FavoriteName(std::string_view title, std::string_view url) {
-  if (std::string name = SafeName(title); !name.empty()) {
+  if (std::string name = SafeFileName(title); !name.empty()) {
     return name;
   }
-  if (std::string host = SafeName(HostOf(url)); !host.empty()) {
+  if (std::string host = SafeFileName(HostOf(url)); !host.empty()) {
     return host;
   }
   return "收藏";
@@ -333,7 +330,7 @@ bool DeleteFavorite(const fs::path& root, const fs::path& path) {
 }
 
 fs::path MakeFavoriteFolder(const fs::path& root, const fs::path& parent, std::string_view name) {
-  const std::string safe = SafeName(name);
+  const std::string safe = SafeFileName(name);
   if (safe.empty()) {
     throw FavoriteError("文件夹名称无效");
   }
@@ -356,7 +353,7 @@ fs::path RenameFavorite(const fs::path& root, const fs::path& path, std::string_
   if (!IsBelow(root, path)) {
     throw FavoriteError("不能修改收藏夹本身");
   }
-  const std::string safe = SafeName(name);
+  const std::string safe = SafeFileName(name);
   if (safe.empty()) {
     throw FavoriteError("名称无效");
   }

@@ -173,6 +173,15 @@ host::WebControlClient& N_TRzTabSheet::WebControl() {
     client->OnPageEnded = [&events](bool crashed, std::int32_t tab) {
       events.WebControl1PageEnded(crashed, tab);
     };
+    client->OnDownloadAsk = [&events](const std::string& name, const std::string& url, std::int32_t tab) {
+      return events.WebControl1DownloadAsk(name, url, tab);
+    };
+    client->OnDownloadProgress = [&events](std::int32_t percent, const std::string& file, std::int32_t tab) {
+      events.WebControl1DownloadProgress(percent, file, tab);
+    };
+    client->OnDownloadEnded = [&events](bool succeeded, const std::string& file, std::int32_t tab) {
+      events.WebControl1DownloadEnded(succeeded, file, tab);
+    };
     // Told from the main loop, while the client lives: every tab of that host shows the loss.
     client->OnHostLost = [&strip = context_.strip, raw = client.get()](host::HostLoss loss) {
       strip.HostLost(*raw, loss);

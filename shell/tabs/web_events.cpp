@@ -1,9 +1,11 @@
 #include "shell/tabs/web_events.h"
+
 #include "platform/start_trace.h"
 
 #include <cmath>
 
 #include "shell/accounts/login_info.h"
+#include "shell/tabs/downloads.h"
 #include "shell/tabs/game_tab.h"
 #include "shell/tabs/status_bar.h"
 #include "shell/tabs/tab_strip.h"
@@ -99,6 +101,21 @@ void TWebEvents::WebControl1StatusTextChange(const std::string& Text, std::int32
   if (active != nullptr && active->TabHandle() == TabHandle) {
     status_.ShowText(Text);
   }
+}
+
+std::string TWebEvents::WebControl1DownloadAsk(const std::string& SuggestedName, const std::string& Url,
+                                               std::int32_t) {
+  return AskDownloadDestination(SuggestedName, Url, DownloadFolder());
+}
+
+// A download belongs to the person, not to the tab it came from: it is told whichever tab is shown.
+void TWebEvents::WebControl1DownloadProgress(std::int32_t Percent, const std::string& Destination,
+                                             std::int32_t) {
+  status_.ShowText(DownloadProgressText(Percent, Destination));
+}
+
+void TWebEvents::WebControl1DownloadEnded(bool Succeeded, const std::string& Destination, std::int32_t) {
+  ReportDownloadEnded(status_, Succeeded, Destination);
 }
 
 }  // namespace playdock::shell

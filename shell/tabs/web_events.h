@@ -32,6 +32,12 @@ class TWebEvents {
   void WebControl1PageResponsiveChange(bool Responsive, std::int32_t TabHandle);
   // The page's engine process ended (the host goes on): its tab shows why, with a way to load it again.
   void WebControl1PageEnded(bool Crashed, std::int32_t TabHandle);
+  // A page's download: where it goes (asked of the person), how far it has come, how it ended.
+  std::string WebControl1DownloadAsk(const std::string& SuggestedName, const std::string& Url,
+                                     std::int32_t TabHandle);
+  void WebControl1DownloadProgress(std::int32_t Percent, const std::string& Destination,
+                                   std::int32_t TabHandle);
+  void WebControl1DownloadEnded(bool Succeeded, const std::string& Destination, std::int32_t TabHandle);
 
   // A tab's top-level document completed and its title and login were seen to: its snapshot is new.
   sigc::signal<void(N_TRzTabSheet&)>& signal_document_shown() { return document_shown_; }

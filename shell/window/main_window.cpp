@@ -10,6 +10,7 @@
 #include <iostream>
 
 #include "host/host_traffic.h"
+#include "host/page_sandbox.h"
 #include "host/snapshot.h"
 #include "platform/callbacks.h"
 #include "platform/paths.h"
@@ -262,6 +263,11 @@ void TFrmMultOpenApp::Start() {
     const std::string text = "快捷键 " + HotKeyText(key) + " 已被其他程序占用";
     std::cerr << "playdock: " << text << '\n';
     status_.ShowText(text);
+  }
+  if (!host::PageSandboxAvailable()) {
+    // Pages still open, as they would in a browser without one; the person is told once.
+    std::cerr << "playdock: " << host::kNoPageSandboxText << '\n';
+    status_.ShowText(host::kNoPageSandboxText);
   }
   // A failed opening (no host registered, a host that does not start) is only logged, as every other
   // command's failure is: the program itself goes on.

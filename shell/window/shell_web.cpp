@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "host/page_sandbox.h"
 #include "platform/callbacks.h"
 #include "platform/main_loop.h"
 #include "platform/paths.h"
@@ -20,6 +21,14 @@ ShellWeb::ShellWeb(const std::string& data_folder, const std::string& cache_fold
       WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   context_ = webkit_web_context_new_with_website_data_manager(data_manager);
   g_object_unref(data_manager);
+  // The maker's pages shown here come from the network like any other: they are sandboxed the same way,
+  // and nothing they offer for download is written.
+  host::SandboxPages(context_, data_folder);
+  g_signal_connect(context_, "download-started",
+                   G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer) {
+                     webkit_download_cancel(download);
+                   }),
+                   nullptr);
   view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context_));
   g_object_ref_sink(view_);
   g_signal_connect(view_, "load-changed",

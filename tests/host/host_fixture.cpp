@@ -85,8 +85,9 @@ std::unique_ptr<host::WebControlClient> HostTest::Connect(HeardEvents& heard) {
   client->OnProgressChange = [&heard](std::int32_t progress, std::int32_t, std::int32_t tab) {
     heard.progress.emplace_back(progress, tab);
   };
-  client->OnStatusTextChange = [&heard](const std::string& text, std::int32_t) {
+  client->OnStatusTextChange = [&heard](const std::string& text, std::int32_t tab) {
     heard.status_texts.push_back(text);
+    heard.statuses.emplace_back(text, tab);
   };
   client->OnPageResponsiveChange = [&heard](bool responsive, std::int32_t tab) {
     heard.responsive.emplace_back(responsive, tab);

@@ -26,9 +26,10 @@ struct HeardEvents {
   std::vector<DocumentEvent> documents;
   std::vector<std::pair<std::int32_t, std::int32_t>> progress;  // (Progress, tab)
   std::vector<std::string> status_texts;
-  std::vector<std::int32_t> new_tabs;                     // the handles the shell answered with
-  std::vector<std::pair<bool, std::int32_t>> responsive;  // (Responsive, tab)
-  std::vector<std::pair<bool, std::int32_t>> ended;       // (Crashed, tab)
+  std::vector<std::pair<std::string, std::int32_t>> statuses;  // (Text, tab)
+  std::vector<std::int32_t> new_tabs;                          // the handles the shell answered with
+  std::vector<std::pair<bool, std::int32_t>> responsive;       // (Responsive, tab)
+  std::vector<std::pair<bool, std::int32_t>> ended;            // (Crashed, tab)
 
   std::size_t TopCompletions(std::int32_t tab) const;
 };

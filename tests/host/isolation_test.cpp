@@ -4,11 +4,14 @@
 // server in this process.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <set>
 
+#include "platform/processes.h"
 #include "tests/host/host_fixture.h"
 #include "tests/support/recording_server.h"
 
@@ -226,17 +229,70 @@ TEST_F(IsolationTest, WhatOneAccountStoresTheOtherNeverSeesAndWhatPersistsSurviv
 
   // Nothing of any of it went into the user's folders beyond the profile folders (elsewhere), the
   // registry file (with its lock) and the program's own data folder. The desktop settings' change marker
-  // (dconf's, in the cache folder when there is no runtime folder) holds no page data.
+  // and the sandbox's notes on its page processes and their accessibility bus (in the cache folder when
+  // there is no runtime folder) hold no page data.
   const std::set<std::string> expected = {"registry.json", "registry.json.lock", "prompts.jsonl",
                                           "cache/dconf/user"};
   std::vector<std::string> elsewhere;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(UserFolder())) {
     const std::string relative = std::filesystem::relative(entry.path(), UserFolder()).string();
-    if (entry.is_regular_file() && !expected.contains(relative) && !relative.starts_with("data/playdock/")) {
+    if (entry.is_regular_file() && !expected.contains(relative) && !relative.starts_with("data/playdock/") &&
+        !relative.starts_with("cache/.flatpak/webkit-") && relative != "cache/webkitgtk/at-spi-bus") {
       elsewhere.push_back(relative);
     }
   }
   EXPECT_TRUE(elsewhere.empty()) << "written outside the profiles: " << ::testing::PrintToString(elsewhere);
+}
+
+std::string LinkTarget(const std::filesystem::path& link) {
+  std::error_code error;
+  return std::filesystem::read_symlink(link, error).string();
+}
+
+// The engine's page processes below a host.
+std::vector<pid_t> WebProcesses(pid_t host) {
+  std::vector<pid_t> found;
+  for (const pid_t process : platform::Descendants(host)) {
+    if (ReadFile("/proc/" + std::to_string(process) + "/comm").starts_with("WebKitWebProces")) {
+      found.push_back(process);
+    }
+  }
+  return found;
+}
+
+TEST_F(IsolationTest, APageProcessIsSandboxedAndSeesNeitherAnotherAccountNorTheProgramsSecrets) {
+  auto a = Start("A");
+  auto b = Start("B");
+  ASSERT_EQ(Visit(*a, "?do=write&v=A").count("error"), 0u);
+  ASSERT_EQ(Visit(*b, "?do=write&v=B").count("error"), 0u);
+  // What a page that broke out of its engine would look for: the other account's cookies, the database
+  // with its saved logins, the login key.
+  const std::filesystem::path key_file = UserFolder() / "config" / "playdock" / "login.key";
+  std::filesystem::create_directories(key_file.parent_path());
+  std::ofstream(key_file) << "secret\n";
+  const std::filesystem::path database = std::filesystem::path(PLAYDOCK_APP_DIR) / "MultOpenApp.dat";
+  ASSERT_TRUE(std::filesystem::exists(database));
+  const std::filesystem::path own = profiles_ / "VelkorCache" / "A";
+  const std::filesystem::path other = profiles_ / "VelkorCache" / "B";
+  ASSERT_TRUE(std::filesystem::exists(other / "cookies.sqlite"));
+
+  const std::vector<pid_t> pages = WebProcesses(a->client->HostPid());
+  ASSERT_FALSE(pages.empty()) << "no page process below A's host";
+  const std::string mine = LinkTarget("/proc/self/ns/mnt");
+  for (const pid_t page : pages) {
+    const std::filesystem::path proc = "/proc/" + std::to_string(page);
+    EXPECT_NE(LinkTarget(proc / "ns/mnt"), mine) << "page process " << page << " shares our mounts";
+    const std::filesystem::path root = proc / "root";
+    const auto seen = [&root](const std::filesystem::path& path) {
+      std::error_code error;
+      return std::filesystem::exists(root / path.relative_path(), error);
+    };
+    EXPECT_TRUE(seen(own)) << "its own profile folder is granted";
+    for (const auto& hidden :
+         {other, other / "cookies.sqlite", database, key_file, UserFolder() / "registry.json"}) {
+      EXPECT_FALSE(seen(hidden)) << page << " sees " << hidden;
+    }
+  }
 }
 
 }  // namespace
