@@ -24,6 +24,7 @@
 #include "platform/x11_windows.h"
 #include "shell/window/app_upgrade.h"
 #include "shell/window/main_window.h"
+#include "startup/delivered_database.h"
 #include "startup/exception_handler.h"
 #include "startup/gtk_prompter.h"
 #include "startup/registration.h"
@@ -99,6 +100,8 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
   platform::ToleratePeerWindowErrors();
   platform::MarkStart("display");
 
+  // An installed program's first start: the user's database is made from the delivered one.
+  PutDeliveredDatabaseInPlace(platform::ProgramFolder(), store::kDatabaseFileName);
   MakeUserFilesPrivate(platform::ProgramFolder());
   store::TData data;
   if (!data.DataModuleCreate()) {

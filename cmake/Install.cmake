@@ -5,8 +5,11 @@ set(PLAYDOCK_INSTALL_FOLDER_RELATIVE ${CMAKE_INSTALL_LIBDIR}/playdock)
 
 install(TARGETS playdock uplift RUNTIME DESTINATION ${PLAYDOCK_INSTALL_FOLDER_RELATIVE})
 install(TARGETS playdock_camera LIBRARY DESTINATION ${PLAYDOCK_INSTALL_FOLDER_RELATIVE})
-install(FILES ${PLAYDOCK_APP_DIR}/MultOpenApp.dat ${PROJECT_SOURCE_DIR}/data/desktop/playdock.svg
-        DESTINATION ${PLAYDOCK_INSTALL_FOLDER_RELATIVE})
+install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/playdock.svg DESTINATION ${PLAYDOCK_INSTALL_FOLDER_RELATIVE})
+# The program writes its database in place (accounts, logins, history): an install brings only the delivered
+# one, as a template that the first start copies, and never replaces the user's.
+install(FILES ${PLAYDOCK_APP_DIR}/MultOpenApp.dat DESTINATION ${PLAYDOCK_INSTALL_FOLDER_RELATIVE}
+        RENAME MultOpenApp.dat.template)
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/data/desktop/playdock-launch DESTINATION ${PLAYDOCK_INSTALL_FOLDER_RELATIVE})
 install(FILES ${PROJECT_SOURCE_DIR}/data/desktop/playdock.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

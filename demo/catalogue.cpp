@@ -46,6 +46,7 @@ std::string CatalogueDocument(const std::string& base) {
     document["game" + std::to_string(++game_number)] = std::move(entry);
   }
   document["updated"] = "2026-12-01";
+  document["serial"] = kDocumentSerial;
   return document.dump(1, '\t');
 }
 

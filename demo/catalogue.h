@@ -28,4 +28,8 @@ const std::vector<DemoGame>& DemoGames();
 // one nested object per address.
 std::string CatalogueDocument(const std::string& base);
 
+// The serial of the demo's signed documents: a maker raises it with every catalogue and release, so that
+// an older document served again is known for one.
+inline constexpr int kDocumentSerial = 1;
+
 }  // namespace playdock::demo

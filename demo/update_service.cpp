@@ -87,7 +87,7 @@ UpdateService::Cached& UpdateService::Cache(const Offered& file) {
 }
 
 std::string UpdateService::Manifest() {
-  nlohmann::ordered_json manifest = {{"mainver", version_}};
+  nlohmann::ordered_json manifest = {{"mainver", version_}, {"serial", kDocumentSerial}};
   std::set<std::string> members;
   for (const auto& [name, file] : OfferedFiles()) {
     // "name" + "ext" makes the file name; split at the extension where that keeps members unique.

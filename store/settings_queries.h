@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,12 @@ namespace playdock::store {
 // missing. The row is part of the delivered file and is never inserted.
 std::string ReadCloseType(Database& db);
 void WriteCloseType(Database& db, std::string_view value);
+
+// The serial of the last signed document of that kind that was applied; 0 before the first. A signed
+// document with a lower serial is an old one served again.
+inline constexpr const char* kCatalogueSerial = "CATALOGUESERIAL";
+inline constexpr const char* kManifestSerial = "MANIFESTSERIAL";
+std::int64_t ReadAppliedSerial(Database& db, const char* kind);
+void WriteAppliedSerial(Database& db, const char* kind, std::int64_t serial);
 
 }  // namespace playdock::store

@@ -67,6 +67,9 @@ inline constexpr const char* kSelectHistoryOfEarlierDays =
 // The one stored setting.
 inline constexpr const char* kSelectCloseType = "Select BASEVALUE From t_base where basename='CLOSETYPE'";
 inline constexpr const char* kUpdateCloseType = "update t_base set BASEVALUE=? where basename='CLOSETYPE'";
+inline constexpr const char* kSelectBaseValue = "Select BASEVALUE From t_base where basename=?";
+inline constexpr const char* kWriteBaseValue =
+    "insert or replace into t_base (basename, BASEVALUE) values (?,?)";
 
 // Catalogue rows replaced from the maker's catalogue document by the updater.
 inline constexpr const char* kDeleteServerGame = "delete from t_gamelist WHERE ID=?";

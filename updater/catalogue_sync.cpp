@@ -1,9 +1,12 @@
 #include "updater/catalogue_sync.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 #include "store/catalogue_queries.h"
 #include "store/data_module.h"
+#include "store/settings_queries.h"
 
 namespace playdock::updater {
 namespace {
@@ -21,6 +24,45 @@ std::string Text(const Json& object, const char* key) {
 
 }  // namespace
 
+std::int64_t DocumentSerial(const Json& document) {
+  const auto found = document.find("serial");
+  if (found == document.end()) {
+    return 0;
+  }
+  if (found->is_number_integer()) {
+    return found->get<std::int64_t>();
+  }
+  if (found->is_number_unsigned()) {
+    return static_cast<std::int64_t>(std::min<std::uint64_t>(found->get<std::uint64_t>(), INT64_MAX));
+  }
+  if (found->is_string()) {
+    try {
+      return std::stoll(found->get<std::string>());
+    } catch (const std::exception&) {
+      return 0;
+    }
+  }
+  return 0;
+}
+
+std::int64_t AppliedSerial(store::Database& db, const char* kind) {
+  try {
+    return store::ReadAppliedSerial(db, kind);
+  } catch (const store::DatabaseError&) {
+    return 0;
+  }
+}
+
+void KeepAppliedSerial(store::Database& db, const char* kind, std::int64_t serial) {
+  try {
+    if (serial > store::ReadAppliedSerial(db, kind)) {
+      store::WriteAppliedSerial(db, kind, serial);
+    }
+  } catch (const store::DatabaseError&) {
+    // Kept at the next run that applies it.
+  }
+}
+
 void SyncCatalogue(store::Database& db, const std::function<std::string()>& fetch) {
   try {
     db.Open(store::kDatabaseFileName);
@@ -35,6 +77,12 @@ void SyncCatalogue(store::Database& db, const std::function<std::string()>& fetc
   }
   const Json document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (document.is_discarded() || !document.is_object()) {
+    return;
+  }
+  // Signed, but older than what is here: its addresses may be ones the maker has since moved away from,
+  // and the saved logins would be filled in there.
+  const std::int64_t serial = DocumentSerial(document);
+  if (serial < AppliedSerial(db, store::kCatalogueSerial)) {
     return;
   }
   try {
@@ -55,7 +103,9 @@ void SyncCatalogue(store::Database& db, const std::function<std::string()>& fetc
     }
   } catch (const store::DatabaseError&) {
     // The rows written so far stay; the next start tries again.
+    return;
   }
+  KeepAppliedSerial(db, store::kCatalogueSerial, serial);
 }
 
 }  // namespace playdock::updater

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/prompts.h"
+#include "store/settings_queries.h"
 #include "updater/catalogue_sync.h"
 #include "updater/md5_hash.h"
 #include "updater/package.h"
@@ -95,6 +96,12 @@ void UpdateRun::Run(const std::string& installed_version) {
       Fail(std::string("获取升级信息失败") + kRetry);
       return;
     }
+    // Likewise a manifest older than the last one applied, whatever its version says.
+    const std::int64_t serial = DocumentSerial(manifest);
+    if (env_.db != nullptr && serial < AppliedSerial(*env_.db, store::kManifestSerial)) {
+      Fail(std::string("获取升级信息失败") + kRetry);
+      return;
+    }
     view_.Status("检查是否存在更新...");
     bool changed = false;
     if (version != installed_version) {
@@ -125,6 +132,9 @@ void UpdateRun::Run(const std::string& installed_version) {
       if (!InstallEntry(file_name, md5, run)) {
         return;
       }
+    }
+    if (env_.db != nullptr) {
+      KeepAppliedSerial(*env_.db, store::kManifestSerial, serial);
     }
     if (changed) {
       view_.Status("更新下载完成，请重新运行Velkor游戏盒！");

@@ -336,6 +336,56 @@ TEST_F(UpdateRunTest, TheCatalogueIsAppliedOnlyWhenSignedAndInItsDeclaredCharact
   EXPECT_EQ(view_.statuses.back(), "您现在已经是最新版本了！") << "a GBK manifest reads as its text";
 }
 
+TEST_F(UpdateRunTest, SignedDocumentsOlderThanTheLastAppliedOnesChangeNothing) {
+  const std::string address = "{9A0F1B57-3C1E-4E1B-9E55-7C3A5C1D2E01}";
+  auto catalogue = [&](int serial, const std::string& where) {
+    return R"({"serial": )" + std::to_string(serial) +
+           R"(, "g": {"ID": "{G}", "GAMENAME": "游戏", "GAMETYPE": 1,)" + R"( "u": {"ID": ")" + address +
+           R"(", "GAMEID": "{G}", "URLNAME": "一区", "URLVALUE": ")" + where + R"("}}})";
+  };
+  auto address_value = [&] {
+    auto statement = db_.Prepare("select URLVALUE from t_gameurllist where ID=?");
+    statement.Bind(1, address);
+    return statement.Step() ? statement.ColumnText(0) : std::string();
+  };
+  Publish({{"mainver", "1.0.0.0"}, {"serial", 7}, {"game", {{"ext", ".dat"}, {"md5", Md5Of("old game")}}}});
+  PublishCatalogue(catalogue(5, "http://new.example/"));
+  Run();
+  EXPECT_EQ(address_value(), "http://new.example/");
+  EXPECT_EQ(view_.statuses.back(), "您现在已经是最新版本了！");
+
+  // The same documents again apply as before; older ones, or ones from before serials, change nothing.
+  // (manifest serial, catalogue document); -1: a manifest from before serials.
+  const std::pair<int, std::string> replays[] = {
+      {4, catalogue(4, "http://old.example/")},
+      {-1, R"({"g": {"ID": "{G}", "GAMENAME": "游戏", "u": {"ID": ")" + address +
+               R"(", "GAMEID": "{G}", "URLVALUE": "http://old.example/"}}})"},
+  };
+  for (const auto& [manifest_serial, document] : replays) {
+    nlohmann::ordered_json manifest = {{"mainver", "1.0.0.0"},
+                                       {"game", {{"ext", ".dat"}, {"md5", Md5Of("evil")}}}};
+    if (manifest_serial >= 0) {
+      manifest["serial"] = manifest_serial;
+    }
+    Publish(manifest);
+    PublishFile("game.dat", "evil");
+    PublishCatalogue(document);
+    view_ = RecordingView();
+    Run();
+    EXPECT_EQ(address_value(), "http://new.example/") << document;
+    EXPECT_EQ(view_.statuses.back(), "获取升级信息失败...请点击“升级”按钮重试") << manifest.dump();
+    EXPECT_EQ(testing::ReadFile(folder_ / "game.dat"), "old game");
+  }
+  EXPECT_EQ(PackageRequests(), 0u);
+
+  PublishCatalogue(catalogue(5, "http://again.example/"));
+  Publish({{"mainver", "1.0.0.0"}, {"serial", 7}, {"game", {{"ext", ".dat"}, {"md5", Md5Of("old game")}}}});
+  view_ = RecordingView();
+  Run();
+  EXPECT_EQ(address_value(), "http://again.example/") << "the same serial is the same release, served again";
+  EXPECT_EQ(view_.statuses.back(), "您现在已经是最新版本了！");
+}
+
 class CatalogueSyncTest : public ::testing::Test {
  protected:
   void SetUp() override { db_.Open(testing::MakeDeliveredDatabase(dir_.Path())); }
