@@ -3,7 +3,7 @@
 #include <libsecret/secret.h>
 #include <sys/random.h>
 
-#include <atomic>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +15,7 @@
 #include "platform/file_ops.h"
 #include "platform/glib_ptr.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "platform/user_registry.h"
 
 namespace playdock::platform {
@@ -76,33 +77,18 @@ class CallBound {
 
 std::string FolderAttribute() { return PathText(ConfigFolder()); }
 
-constexpr char kHexDigits[] = "0123456789abcdef";
-
-std::string ToHex(const std::array<unsigned char, 32>& bytes) {
-  std::string text;
-  for (const unsigned char byte : bytes) {
-    text += kHexDigits[byte >> 4];
-    text += kHexDigits[byte & 0x0F];
-  }
-  return text;
-}
+std::string ToHex(const std::array<unsigned char, 32>& bytes) { return HexText(bytes, false); }
 
 std::optional<std::array<unsigned char, 32>> FromHex(std::string_view text) {
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
     text.remove_suffix(1);
   }
-  if (text.size() != 64) {
+  const auto parsed = ParseHex(text);
+  std::array<unsigned char, 32> bytes{};
+  if (!parsed || parsed->size() != bytes.size()) {
     return std::nullopt;
   }
-  std::array<unsigned char, 32> bytes{};
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const int high = g_ascii_xdigit_value(text[2 * i]);
-    const int low = g_ascii_xdigit_value(text[2 * i + 1]);
-    if (high < 0 || low < 0) {
-      return std::nullopt;
-    }
-    bytes[i] = static_cast<unsigned char>(high * 16 + low);
-  }
+  std::copy(parsed->begin(), parsed->end(), bytes.begin());
   return bytes;
 }
 
@@ -191,13 +177,12 @@ LoginKey ObtainLoginKey() {
   if (const auto from_file = ReadKeyFile()) {
     return {*from_file, LoginKey::Place::kFile, false};
   }
-  LoginKey key{NewKeyBytes(), LoginKey::Place::kSecretService, true};
-  if (secret.answered && StoreSecret(key.bytes)) {
-    return key;
+  const std::array<unsigned char, 32> bytes = NewKeyBytes();
+  if (secret.answered && StoreSecret(bytes)) {
+    return {bytes, LoginKey::Place::kSecretService, true};
   }
-  WriteKeyFile(key.bytes);
-  key.place = LoginKey::Place::kFile;
-  return key;
+  WriteKeyFile(bytes);
+  return {bytes, LoginKey::Place::kFile, true};
 }
 
 bool SecretServiceHoldsLoginKey() { return LookUpSecret().key.has_value(); }

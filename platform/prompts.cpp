@@ -5,6 +5,9 @@
 
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <system_error>
+
+#include "platform/paths.h"
 
 namespace playdock::platform {
 namespace {
@@ -39,6 +42,29 @@ void SetPrompter(Prompter* prompter) { current_prompter = prompter; }
 MessageAnswer ShowMessage(std::string text, std::string caption, MessageIcon icon, MessageButtons buttons,
                           int default_button) {
   return CurrentPrompter().ShowMessage({std::move(text), std::move(caption), icon, buttons, default_button});
+}
+
+std::optional<std::filesystem::path> AskFileToSave(
+    SaveFileRequest& request, const std::function<std::string(const std::string&)>& written) {
+  for (;;) {
+    const SaveFileAnswer answer = CurrentPrompter().AskSaveFile(request);
+    if (!answer.ok) {
+      return std::nullopt;
+    }
+    const std::filesystem::path file = written ? written(answer.path) : answer.path;
+    std::error_code error;
+    if (!std::filesystem::is_directory(file.parent_path(), error)) {
+      return std::nullopt;
+    }
+    request.folder = PathText(file.parent_path());
+    if (!std::filesystem::exists(file, error) ||
+        ShowMessage(PathText(file.filename()) + " 已存在。\n要替换它吗？", "确认另存为",
+                    MessageIcon::kWarning, MessageButtons::kYesNo, 1) == MessageAnswer::kYes) {
+      return file;
+    }
+    // Not replaced: the dialog again, with the name that was refused.
+    request.name = PathText(file.filename());
+  }
 }
 
 bool ShowInputDialog(const std::string& caption, const std::string& prompt, std::string& value, bool password,

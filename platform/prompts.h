@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -133,6 +136,13 @@ MessageAnswer ShowMessage(std::string text, std::string caption, MessageIcon ico
 // it was closed with OK.
 bool ShowInputDialog(const std::string& caption, const std::string& prompt, std::string& value, bool password,
                      int max_length);
+
+// Asks where a file is to be saved, and before a file of the chosen name is replaced: "no" shows the
+// dialog again with that name. The dialog starts in `request.folder`, which becomes the folder of each
+// chosen file. `written` turns the chosen path into the file that is written (a default extension, say).
+// Nothing when the person cancels, or when the chosen folder is not there.
+std::optional<std::filesystem::path> AskFileToSave(
+    SaveFileRequest& request, const std::function<std::string(const std::string&)>& written = {});
 
 // Asks where an address goes in the catalogue. True when confirmed; then the three in/out values hold the
 // answers. On cancel they stay as they were.

@@ -53,11 +53,12 @@ std::int64_t AppliedSerial(store::Database& db, const char* kind) {
   }
 }
 
-void KeepAppliedSerial(store::Database& db, const char* kind, std::int64_t serial) {
+void KeepAppliedSerial(store::Database& db, const char* kind, std::int64_t serial, std::int64_t applied) {
+  if (serial <= applied) {
+    return;
+  }
   try {
-    if (serial > store::ReadAppliedSerial(db, kind)) {
-      store::WriteAppliedSerial(db, kind, serial);
-    }
+    store::WriteAppliedSerial(db, kind, serial);
   } catch (const store::DatabaseError&) {
     // Kept at the next run that applies it.
   }
@@ -82,7 +83,8 @@ void SyncCatalogue(store::Database& db, const std::function<std::string()>& fetc
   // Signed, but older than what is here: its addresses may be ones the maker has since moved away from,
   // and the saved logins would be filled in there.
   const std::int64_t serial = DocumentSerial(document);
-  if (serial < AppliedSerial(db, store::kCatalogueSerial)) {
+  const std::int64_t applied = AppliedSerial(db, store::kCatalogueSerial);
+  if (serial < applied) {
     return;
   }
   try {
@@ -105,7 +107,7 @@ void SyncCatalogue(store::Database& db, const std::function<std::string()>& fetc
     // The rows written so far stay; the next start tries again.
     return;
   }
-  KeepAppliedSerial(db, store::kCatalogueSerial, serial);
+  KeepAppliedSerial(db, store::kCatalogueSerial, serial, applied);
 }
 
 }  // namespace playdock::updater

@@ -22,8 +22,8 @@ std::int64_t DocumentSerial(const nlohmann::ordered_json& document);
 
 // The serial last applied for that kind, 0 when none was or the database cannot tell.
 std::int64_t AppliedSerial(store::Database& db, const char* kind);
-// Keeps a newly applied serial (a lower one never replaces a higher); a database that refuses just now
-// leaves the old one.
-void KeepAppliedSerial(store::Database& db, const char* kind, std::int64_t serial);
+// Keeps the serial of a document just applied when it is newer than `applied`; a database that refuses
+// just now leaves the old one.
+void KeepAppliedSerial(store::Database& db, const char* kind, std::int64_t serial, std::int64_t applied);
 
 }  // namespace playdock::updater

@@ -98,7 +98,8 @@ void UpdateRun::Run(const std::string& installed_version) {
     }
     // Likewise a manifest older than the last one applied, whatever its version says.
     const std::int64_t serial = DocumentSerial(manifest);
-    if (env_.db != nullptr && serial < AppliedSerial(*env_.db, store::kManifestSerial)) {
+    const std::int64_t applied = env_.db != nullptr ? AppliedSerial(*env_.db, store::kManifestSerial) : 0;
+    if (serial < applied) {
       Fail(std::string("获取升级信息失败") + kRetry);
       return;
     }
@@ -134,7 +135,7 @@ void UpdateRun::Run(const std::string& installed_version) {
       }
     }
     if (env_.db != nullptr) {
-      KeepAppliedSerial(*env_.db, store::kManifestSerial, serial);
+      KeepAppliedSerial(*env_.db, store::kManifestSerial, serial, applied);
     }
     if (changed) {
       view_.Status("更新下载完成，请重新运行Velkor游戏盒！");

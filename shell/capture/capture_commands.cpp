@@ -138,29 +138,15 @@ void ScreenCapture::SavePictureAs(const std::function<void(const std::filesystem
   std::tm local{};
   const std::time_t now = std::time(nullptr);
   localtime_r(&now, &local);
-  std::string name = TimeStampText(local) + ".bmp";
-  std::filesystem::path file;
-  for (;;) {
-    const platform::SaveFileAnswer answer = platform::CurrentPrompter().AskSaveFile(
-        {"另存为", "Bitmaps (*.bmp)", "*.bmp", name, save_folder_, true});
-    if (!answer.ok) {
-      return;
-    }
-    file = WithDefaultExtension(answer.path, ".bmp");
-    std::error_code error;
-    if (!std::filesystem::is_directory(file.parent_path(), error)) {
-      return;
-    }
-    save_folder_ = file.parent_path().string();
-    if (!std::filesystem::exists(file, error) ||
-        platform::ShowMessage(platform::PathText(file.filename()) + " 已存在。\n要替换它吗？", "确认另存为",
-                              platform::MessageIcon::kWarning, platform::MessageButtons::kYesNo,
-                              1) == platform::MessageAnswer::kYes) {
-      break;
-    }
-    // Not replaced: the dialog again, with the name that was refused.
-    name = file.filename().string();
+  platform::SaveFileRequest request{
+      "另存为", "Bitmaps (*.bmp)", "*.bmp", TimeStampText(local) + ".bmp", save_folder_, true};
+  const std::optional<std::filesystem::path> chosen = platform::AskFileToSave(
+      request, [](const std::string& path) { return WithDefaultExtension(path, ".bmp"); });
+  save_folder_ = request.folder;
+  if (!chosen) {
+    return;
   }
+  const std::filesystem::path file = *chosen;
   try {
     write(file);
   } catch (const std::exception&) {

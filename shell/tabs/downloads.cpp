@@ -39,28 +39,13 @@ std::string AskDownloadDestination(std::string_view suggested_name, std::string_
   if (name.empty()) {
     name = kDownloadFallbackName;
   }
-  std::string start = platform::PathText(folder);
-  for (;;) {
-    const platform::SaveFileAnswer answer =
-        platform::CurrentPrompter().AskSaveFile({"另存为", "所有文件", "*", name, start, false});
-    if (!answer.ok || answer.path.empty() || answer.path.front() != '/') {
-      return {};
-    }
-    const std::filesystem::path file = answer.path;
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) {
-      return {};
-    }
-    if (!std::filesystem::exists(file, error) ||
-        platform::ShowMessage(platform::PathText(file.filename()) + " 已存在。\n要替换它吗？", "确认另存为",
-                              platform::MessageIcon::kWarning, platform::MessageButtons::kYesNo,
-                              1) == platform::MessageAnswer::kYes) {
-      return answer.path;
-    }
-    // Not replaced: the dialog again, where the person was, with the name that was refused.
-    name = platform::PathText(file.filename());
-    start = platform::PathText(file.parent_path());
+  platform::SaveFileRequest request{"另存为", "所有文件", "*", name, platform::PathText(folder), false};
+  const std::optional<std::filesystem::path> file = platform::AskFileToSave(request);
+  std::error_code error;
+  if (!file || !file->is_absolute() || std::filesystem::is_directory(*file, error)) {
+    return {};
   }
+  return file->string();
 }
 
 std::string DownloadProgressText(std::int32_t percent, const std::string& destination) {

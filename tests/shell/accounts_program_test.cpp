@@ -14,6 +14,7 @@
 
 #include "platform/login_key.h"
 #include "platform/processes.h"
+#include "platform/text.h"
 #include "shell/accounts/login_data.h"
 #include "store/account_queries.h"
 #include "store/database.h"
@@ -66,13 +67,7 @@ std::string HexKeyOf(const testing::ProgramUser& user) {
   if (!had_one) {
     return {};
   }
-  std::string hex;
-  for (const unsigned char byte : key.bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    hex += kDigits[byte >> 4];
-    hex += kDigits[byte & 0x0F];
-  }
-  return hex;
+  return platform::HexText(key.bytes, false);
 }
 
 class AccountsProgramTest : public testing::WholeProgramTest {
