@@ -44,6 +44,7 @@ class EchoWebControl : public host::IWebControl {
   void SaveWebToPicSmall(std::int32_t) override {}
   std::vector<host::WebInput> WebInputs(std::int32_t) override { return {{text_, text_, text_}}; }
   void EndPage(std::int32_t) override {}
+  void SetWebShown(std::int32_t, bool) override {}
 
  private:
   std::string text_;

@@ -20,6 +20,9 @@ inline constexpr std::chrono::milliseconds kHostPictureLimit{30000};
 // one call, never the host. The fields are asked for with a bound of one second.
 inline constexpr std::chrono::milliseconds kPageScriptLimit{3000};
 inline constexpr std::chrono::milliseconds kPageFieldsLimit{800};
+// How long a hidden page is given to draw a frame before its picture is made: a frame or two of a page
+// at its full rate, and not much more of a slow one.
+inline constexpr std::chrono::milliseconds kFreshFrameLimit{250};
 
 // The bound of one member, given the client's general bound (kHostAnswerLimit unless set otherwise).
 std::chrono::milliseconds AnswerLimitOf(std::string_view member, std::chrono::milliseconds general);

@@ -193,7 +193,52 @@ void Browser::AttachToTab() {
     return;
   }
   // The tab's socket gives the plug its position (0, 0) and the tab's size.
-  gtk_widget_show(plug_);
+  attached_ = true;
+  if (shown_) {
+    gtk_widget_show(plug_);
+  }
+}
+
+// The engine takes a view whose window is not mapped for a page nobody sees: only unmapping the plug tells
+// it, since the tab's socket going off the screen leaves the plug mapped inside it.
+void Browser::SetShown(bool shown) {
+  shown_ = shown;
+  if (!attached_) {
+    return;
+  }
+  if (shown) {
+    gtk_widget_show(plug_);
+  } else {
+    gtk_widget_hide(plug_);
+  }
+}
+
+void Browser::WithFreshFrame(const std::function<void()>& take, std::chrono::milliseconds limit) {
+  const auto keep = shared_from_this();
+  const bool shown_for_it = attached_ && !shown_;
+  if (shown_for_it) {
+    gtk_widget_show(plug_);
+    try {
+      // Two animation frames: the first runs the page's own drawing, the second comes once it is painted.
+      CallScript(
+          "return await new Promise(done => requestAnimationFrame(() => requestAnimationFrame(done)));",
+          nullptr, limit, false);
+    } catch (const std::runtime_error&) {
+      // A page that cannot run it (no document) is pictured as it is.
+    }
+  }
+  try {
+    take();
+  } catch (...) {
+    if (shown_for_it && !shown_) {
+      gtk_widget_hide(plug_);
+    }
+    throw;
+  }
+  // Shown meanwhile (its tab became the active one while the picture was made): it stays shown.
+  if (shown_for_it && !shown_) {
+    gtk_widget_hide(plug_);
+  }
 }
 
 void Browser::Navigate(const std::string& url) { webkit_web_view_load_uri(view_, url.c_str()); }
@@ -251,7 +296,7 @@ void Browser::OnLoadChanged(WebKitLoadEvent event) {
 }
 
 std::optional<std::string> Browser::CallScript(const char* body, GVariant* arguments,
-                                               std::chrono::milliseconds limit) {
+                                               std::chrono::milliseconds limit, bool waited_out_is_busy) {
   const auto keep = shared_from_this();  // the wait serves calls, FreeWeb among them
   struct Result {
     bool done = false;
@@ -291,7 +336,9 @@ std::optional<std::string> Browser::CallScript(const char* body, GVariant* argum
       new std::shared_ptr<Result>(result));
   if (!platform::IterateUntil([&] { return result->done; }, limit)) {
     result->waited_out = true;
-    SetResponsive(false);
+    if (waited_out_is_busy) {
+      SetResponsive(false);
+    }
     return std::nullopt;
   }
   if (!result->error.empty()) {

@@ -51,8 +51,16 @@ class Browser : public std::enable_shared_from_this<Browser> {
   platform::WindowId WindowHandle() const;
   std::int32_t TabHandle() const { return tab_handle_; }
 
-  // Shows the browser inside the tab window at the tab's size; nothing when the tab window is gone.
+  // Shows the browser inside the tab window at the tab's size (unless its page is to be hidden); nothing
+  // when the tab window is gone.
   void AttachToTab();
+  // Whether the page is on the screen. A hidden page is hidden for the engine too: it is told so, stops
+  // drawing and its timers slow down; loads, scripts and connections go on. New browsers are shown.
+  void SetShown(bool shown);
+  bool Shown() const { return shown_; }
+  // Runs `take` (a picture of the page) once the page has drawn what it shows now. A hidden page draws
+  // nothing, so it is shown to the engine until it has drawn a frame (at most `limit`), and hidden again.
+  void WithFreshFrame(const std::function<void()>& take, std::chrono::milliseconds limit);
 
   void Navigate(const std::string& url);
   // A form post of the url-encoded `post_data` fields, as a page's form would send it.
@@ -63,8 +71,10 @@ class Browser : public std::enable_shared_from_this<Browser> {
   // the host must not wait for it. Nothing when the limit ran out; the script still runs once the page is
   // free. `arguments` is an a{sv} GVariant of named arguments, or nullptr. Throws std::runtime_error with
   // the script's error.
+  // A page that does not answer in time is reported as not responding, unless `waited_out_is_busy` is
+  // false (the script itself waits for the page, as for its next frame).
   std::optional<std::string> CallScript(const char* body, GVariant* arguments,
-                                        std::chrono::milliseconds limit);
+                                        std::chrono::milliseconds limit, bool waited_out_is_busy = true);
   // Ends the page's engine process; the next load starts a new one.
   void EndPage();
 
@@ -82,6 +92,8 @@ class Browser : public std::enable_shared_from_this<Browser> {
   BrowserEvents events_;
   GtkWidget* plug_ = nullptr;
   WebKitWebView* view_ = nullptr;
+  bool attached_ = false;  // shown in its tab at least once: from then on the plug follows shown_
+  bool shown_ = true;
   int synthetic_loads_ = 0;  // loads of our own form pages, which the page owner never hears of
   bool loading_ = false;
   bool responsive_ = true;

@@ -48,7 +48,9 @@ std::shared_ptr<Browser> TWebControl::CreateBrowser(std::int32_t TabHandle, WebK
     Guarded([&] { view = BrowserNewWindow3(browser); });
     return view;
   };
-  return Browser::Create(TabHandle, related, std::move(events));
+  auto browser = Browser::Create(TabHandle, related, std::move(events));
+  browser->SetShown(!hidden_tabs_.contains(TabHandle));
+  return browser;
 }
 
 std::shared_ptr<Browser> TWebControl::FindBrowser(std::int32_t TabHandle) const {
@@ -213,6 +215,7 @@ void TWebControl::FreeWeb(std::int32_t TabHandle) {
       // Out of the list at once; the browser itself goes once nothing that is running still uses it.
       auto browser = std::move(it->second);
       FWebList->erase(it);
+      hidden_tabs_.erase(TabHandle);
       return;
     }
   }
@@ -242,7 +245,7 @@ void TWebControl::SaveWebPicture(std::int32_t TabHandle, const char* folder, boo
   const std::filesystem::path path =
       std::filesystem::path(platform::ProgramFolder()) / folder / std::to_string(TabHandle);
   try {
-    DrawPageToFile(path, *browser, limited);
+    browser->WithFreshFrame([&] { DrawPageToFile(path, *browser, limited); }, kFreshFrameLimit);
   } catch (const std::exception& error) {
     platform::ShowMessage(error.what(), "", platform::MessageIcon::kNone);
   }
@@ -274,6 +277,19 @@ std::vector<WebInput> TWebControl::WebInputs(std::int32_t TabHandle) {
 }
 
 void TWebControl::EndPage(std::int32_t TabHandle) { RequireBrowser(TabHandle)->EndPage(); }
+
+void TWebControl::SetWebShown(std::int32_t TabHandle, bool Shown) {
+  // Told before its browser exists (a page's new window, whose tab the shell made while the host waited
+  // for it), it is kept for the browser to come.
+  if (Shown) {
+    hidden_tabs_.erase(TabHandle);
+  } else {
+    hidden_tabs_.insert(TabHandle);
+  }
+  if (const auto browser = FindBrowser(TabHandle)) {
+    browser->SetShown(Shown);
+  }
+}
 
 void TWebControl::BrowserResponsiveChange(Browser& browser, bool responsive) {
   Events().PageResponsiveChange(responsive, TabHandleOf(browser));

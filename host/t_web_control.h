@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,6 +48,7 @@ class TWebControl : public IWebControl {
   void SaveWebToPicSmall(std::int32_t TabHandle) override;
   std::vector<WebInput> WebInputs(std::int32_t TabHandle) override;
   void EndPage(std::int32_t TabHandle) override;
+  void SetWebShown(std::int32_t TabHandle, bool Shown) override;
 
  private:
   using WebList = std::vector<std::pair<std::string, std::shared_ptr<Browser>>>;
@@ -74,6 +76,8 @@ class TWebControl : public IWebControl {
   std::optional<WebList> FWebList;  // made by the first CreateWeb
   std::function<void(const std::string&)> log_;
   PageDownloads downloads_;
+  // Tabs whose pages are hidden, as the shell told: a browser made later for such a tab starts hidden.
+  std::set<std::int32_t> hidden_tabs_;
 };
 
 }  // namespace playdock::host
