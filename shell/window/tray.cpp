@@ -115,11 +115,13 @@ void Tray::MinimizeApp() {
 }
 
 void Tray::RestoreApp() {
+  // Before it is shown: a window hidden while minimised keeps that state and would be mapped minimised
+  // again, which puts it straight back into the tray.
+  window_.deiconify();
   if (hidden_) {
     window_.show();
     hidden_ = false;
   }
-  window_.deiconify();
   window_.present();
   rayMainRestoreApp();
   restore_app_.emit();
