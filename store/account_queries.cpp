@@ -89,9 +89,32 @@ std::string SaveAccountWithFields(Database& db, std::string_view address_id, std
   return id;
 }
 
+namespace {
+
+std::string BackgroundRunName(std::string_view account_id) {
+  return std::string(sql::kBackgroundRunPrefix) + std::string(account_id);
+}
+
+}  // namespace
+
+bool AccountRunsInBackground(Database& db, std::string_view account_id) {
+  auto statement = db.Prepare(sql::kSelectBaseValue);
+  statement.Bind(1, BackgroundRunName(account_id));
+  return statement.Step() && statement.ColumnText(0) == "1";
+}
+
+void SetAccountRunsInBackground(Database& db, std::string_view account_id, bool runs) {
+  if (runs) {
+    db.Prepare(sql::kWriteBaseValue).Bind(1, BackgroundRunName(account_id)).Bind(2, "1").Run();
+  } else {
+    db.Prepare(sql::kDeleteBaseValue).Bind(1, BackgroundRunName(account_id)).Run();
+  }
+}
+
 std::vector<std::string> DeleteAccountWithFields(Database& db, const TUser& account) {
   TransactionScope transaction(db);
   DeleteAccountFields(db, account.id);
+  SetAccountRunsInBackground(db, account.id, false);
   DeleteAccount(db, account.id);
   std::vector<std::string> unused = UnusedCachePaths(db, {account.cache_path});
   transaction.Commit();

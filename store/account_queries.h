@@ -52,6 +52,11 @@ std::string SaveAccountWithFields(Database& db, std::string_view address_id, std
 // account left behind uses it any more (two accounts of the same name share one), else nothing.
 std::vector<std::string> DeleteAccountWithFields(Database& db, const TUser& account);
 
+// Whether the account's pages run on at full speed while they are not on the screen ("后台继续运行"), for
+// games that must not pause; off unless it was set. It goes with the account.
+bool AccountRunsInBackground(Database& db, std::string_view account_id);
+void SetAccountRunsInBackground(Database& db, std::string_view account_id, bool runs);
+
 // Of these profile folder texts, the ones no account uses (any more).
 std::vector<std::string> UnusedCachePaths(Database& db, std::vector<std::string> paths);
 

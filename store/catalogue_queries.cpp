@@ -111,6 +111,7 @@ std::vector<std::string> DeleteAddressWithAccounts(Database& db, std::string_vie
   std::vector<std::string> paths = CachePaths(db, sql::kSelectCachePathsOfAddress, address_id);
   db.Prepare(sql::kDeleteAddress).Bind(1, address_id).Run();
   db.Prepare(sql::kDeleteAccountFieldsOfAddress).Bind(1, address_id).Run();
+  db.Prepare(sql::kDeleteBackgroundRunOfAddress).Bind(1, address_id).Run();
   db.Prepare(sql::kDeleteAccountsOfAddress).Bind(1, address_id).Run();
   paths = UnusedCachePaths(db, std::move(paths));
   transaction.Commit();
@@ -121,6 +122,7 @@ std::vector<std::string> DeleteGameWithAddresses(Database& db, std::string_view 
   TransactionScope transaction(db);
   std::vector<std::string> paths = CachePaths(db, sql::kSelectCachePathsOfGame, game_id);
   db.Prepare(sql::kDeleteAccountFieldsOfGame).Bind(1, game_id).Run();
+  db.Prepare(sql::kDeleteBackgroundRunOfGame).Bind(1, game_id).Run();
   db.Prepare(sql::kDeleteAccountsOfGame).Bind(1, game_id).Run();
   db.Prepare(sql::kDeleteAddressesOfGame).Bind(1, game_id).Run();
   db.Prepare(sql::kDeleteGame).Bind(1, game_id).Run();

@@ -34,6 +34,11 @@ inline constexpr const char* kDeleteAccountFieldsOfGame =
     "(select ID from t_gameurllist where gameid=?))";
 inline constexpr const char* kDeleteAccountsOfGame =
     "delete from t_usermanage where urlid in (select ID from t_gameurllist where gameid=?)";
+inline constexpr const char* kDeleteBackgroundRunOfAddress =
+    "delete from t_base where basename in (select 'BACKGROUNDRUN:'||ID from t_usermanage where urlid=?)";
+inline constexpr const char* kDeleteBackgroundRunOfGame =
+    "delete from t_base where basename in (select 'BACKGROUNDRUN:'||ID from t_usermanage where urlid in "
+    "(select ID from t_gameurllist where gameid=?))";
 inline constexpr const char* kCountAccountsOfCachePath =
     "Select count(*) From t_usermanage where CACHEPATH=?";
 
@@ -51,6 +56,10 @@ inline constexpr const char* kSelectAccountFields =
 inline constexpr const char* kSelectAccountFieldsWithIds =
     "Select ELENAME,ELEVALUE,ID From t_userinfotable where gameurlid=?;";
 inline constexpr const char* kUpdateAccountFieldValue = "update t_userinfotable set ELEVALUE=? where ID=?;";
+// An account whose pages run on at full speed while hidden has a t_base row named after it: the delivered
+// schema has no column for it, and the programs never alter that schema.
+inline constexpr const char* kBackgroundRunPrefix = "BACKGROUNDRUN:";
+inline constexpr const char* kDeleteBaseValue = "delete from t_base where basename=?";
 
 // Open history. The day queries select whole day numbers: a day N days before today is today minus N, so
 // the day index finds the last week's rows without reading older ones. The week shows its latest days first.

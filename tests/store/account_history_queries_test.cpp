@@ -12,8 +12,12 @@ namespace {
 
 class StoreTest : public ::testing::Test {
  protected:
-  void SetUp() override { db_.Open(testing::MakeDeliveredDatabase(dir_.Path())); }
+  void SetUp() override {
+    file_ = testing::MakeDeliveredDatabase(dir_.Path());
+    db_.Open(file_);
+  }
   testing::TempDir dir_;
+  std::filesystem::path file_;
   Database db_;
 };
 
@@ -92,6 +96,43 @@ TEST_F(StoreTest, HistoryIsGroupedByDaysAgoAndHidesEntriesWhoseAddressIsGone) {
   EXPECT_TRUE(SelectHistoryOfDay(db_, today, 1).empty());
   ClearHistory(db_);
   EXPECT_TRUE(SelectHistoryOfEarlierDays(db_, today).empty());
+}
+
+// "后台继续运行" is off for every account until it is set, belongs to that account alone, survives a reopen
+// and goes with the account; the program's other settings are untouched.
+TEST_F(StoreTest, RunningInTheBackgroundIsOffUntilSetAndGoesWithItsAccount) {
+  const std::string address = InsertAddress(db_, InsertGame(db_, "g", kCategoryWebGame), "s", "http://s/");
+  const std::string a = InsertAccount(db_, address, "A", "VelkorCache\\A");
+  const std::string b = InsertAccount(db_, address, "B", "VelkorCache\\B");
+  EXPECT_FALSE(AccountRunsInBackground(db_, a));
+  SetAccountRunsInBackground(db_, a, true);
+  SetAccountRunsInBackground(db_, a, true);  // twice is once
+  EXPECT_TRUE(AccountRunsInBackground(db_, a));
+  EXPECT_FALSE(AccountRunsInBackground(db_, b));
+  // An id that looks like a pattern or a quote is an id like any other.
+  EXPECT_FALSE(AccountRunsInBackground(db_, "%"));
+  SetAccountRunsInBackground(db_, "x' or '1'='1", true);
+  EXPECT_FALSE(AccountRunsInBackground(db_, b));
+
+  {
+    Database again;
+    again.Open(file_);
+    EXPECT_TRUE(AccountRunsInBackground(again, a));
+  }
+  SetAccountRunsInBackground(db_, a, false);
+  EXPECT_FALSE(AccountRunsInBackground(db_, a));
+
+  SetAccountRunsInBackground(db_, b, true);
+  for (const auto& account : SelectAccountsOfAddress(db_, address)) {
+    if (account.id == b) {
+      DeleteAccountWithFields(db_, account);
+    }
+  }
+  EXPECT_FALSE(AccountRunsInBackground(db_, b));
+  auto left = db_.Prepare("select count(*) from t_base where basename like 'BACKGROUNDRUN:%'");
+  ASSERT_TRUE(left.Step());
+  EXPECT_EQ(left.ColumnText(0), "1") << "only the odd id's row is left";
+  EXPECT_EQ(ReadCloseType(db_), "-1");
 }
 
 TEST_F(StoreTest, CloseTypeReadsTheDeliveredRowAndEmptyTextWhenTheRowIsMissing) {

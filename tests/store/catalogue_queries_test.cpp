@@ -135,6 +135,9 @@ TEST_F(CatalogueTest, DeletesTakeAccountsAndFieldsAlongAndNameOnlyUnsharedFolder
   const std::string b = account(s1, "B");
   const std::string b_elsewhere = account(h1, "B");  // same name: shares B's folder
   const std::string c = account(s2, "C");
+  for (const std::string& id : {a, c, b_elsewhere}) {
+    SetAccountRunsInBackground(db_, id, true);
+  }
 
   // A refusal in the middle (the captured fields cannot go) leaves everything as it was.
   db_.ExecutePlain(
@@ -153,10 +156,14 @@ TEST_F(CatalogueTest, DeletesTakeAccountsAndFieldsAlongAndNameOnlyUnsharedFolder
   EXPECT_TRUE(SelectAccountFields(db_, a).empty());
   EXPECT_TRUE(SelectAccountFields(db_, b).empty());
   EXPECT_EQ(SelectAccountFields(db_, b_elsewhere).size(), 1u) << "another game's account is untouched";
+  EXPECT_FALSE(AccountRunsInBackground(db_, a));
+  EXPECT_TRUE(AccountRunsInBackground(db_, c));
 
   EXPECT_EQ(DeleteGameWithAddresses(db_, game), std::vector<std::string>{"VelkorCache\\C"});
   EXPECT_TRUE(SelectAddressesOfGame(db_, game).empty());
   EXPECT_TRUE(SelectAccountFields(db_, c).empty());
+  EXPECT_FALSE(AccountRunsInBackground(db_, c));
+  EXPECT_TRUE(AccountRunsInBackground(db_, b_elsewhere));
   ASSERT_EQ(SelectGamesOfCategory(db_, kCategoryWebGame).size(), 1u);
   EXPECT_EQ(SelectAccountsOfAddress(db_, h1).size(), 1u);
 }
