@@ -138,6 +138,13 @@ TFrmSaveTable::TFrmSaveTable(Gtk::Window* parent, store::Database& db, PageReade
   edtNewName.signal_activate().connect([this] { btnSave.clicked(); });
   lstElec.View().signal_row_activated().connect(
       [this](const Gtk::TreeModel::Path&, Gtk::TreeViewColumn*) { btnEdtValueClick(); });
+  startup::SetAccessibleId(chkRunInBackground, "chkRunInBackground");
+  chkRunInBackground.set_tooltip_text(kRunInBackgroundHint);
+  chkRunInBackground.set_sensitive(false);
+  chkRunInBackground.signal_toggled().connect(
+      sigc::mem_fun(*this, &TFrmSaveTable::chkRunInBackgroundToggled));
+  lstSelectUser.View().get_selection()->signal_changed().connect(
+      sigc::mem_fun(*this, &TFrmSaveTable::ShowBackgroundSetting));
 
   Place(lblCaption, 16, 8);
   Place(lstSelectUser.Widget(), 16, 34);
@@ -148,6 +155,7 @@ TFrmSaveTable::TFrmSaveTable(Gtk::Window* parent, store::Database& db, PageReade
   Place(RzLabel3, 221, 215);
   Place(btnSave, 195, 237);
   Place(btnClose, 195, 264);
+  Place(chkRunInBackground, 35, 264);
   PlaceCloseButton(btnSysClose, "btnSysClose");
   show_all_children();
   edtNewName.grab_focus();
@@ -186,6 +194,39 @@ void TFrmSaveTable::LoadAccountList() {
     }
     lstSelectUser.Add(users_[i].user_name + (unreadable ? kUnreadableMark : ""), static_cast<int>(i), false);
   }
+}
+
+void TFrmSaveTable::ShowBackgroundSetting() {
+  const auto selected = lstSelectUser.Selected();
+  bool runs = false;
+  if (selected) {
+    try {
+      runs = store::AccountRunsInBackground(db_, users_[static_cast<std::size_t>(*selected)].id);
+    } catch (const store::DatabaseError&) {
+      runs = false;
+    }
+  }
+  showing_setting_ = true;
+  chkRunInBackground.set_active(runs);
+  chkRunInBackground.set_sensitive(selected.has_value());
+  showing_setting_ = false;
+}
+
+void TFrmSaveTable::chkRunInBackgroundToggled() {
+  const auto selected = lstSelectUser.Selected();
+  if (showing_setting_ || !selected) {
+    return;
+  }
+  const std::string account_id = users_[static_cast<std::size_t>(*selected)].id;
+  const bool runs = chkRunInBackground.get_active();
+  try {
+    store::SetAccountRunsInBackground(db_, account_id, runs);
+  } catch (const store::DatabaseError&) {
+    Tell("保存失败请重试！", MessageIcon::kError);
+    ShowBackgroundSetting();  // back to what is stored
+    return;
+  }
+  background_changed_.emit(account_id, runs);
 }
 
 void TFrmSaveTable::CapturePage() {
@@ -281,8 +322,12 @@ TFrmSaveTable::PageReader ActivePageReader(TabStrip& tabs) {
 }
 
 void RunAccountManager(Gtk::Window* parent, store::Database& db, bool edit_mode,
-                       const std::string& address_id, TFrmSaveTable::PageReader read_page) {
+                       const std::string& address_id, TFrmSaveTable::PageReader read_page,
+                       std::function<void(const std::string&, bool)> background_changed) {
   TFrmSaveTable dialog(parent, db, std::move(read_page));
+  if (background_changed) {
+    dialog.signal_background_changed().connect(std::move(background_changed));
+  }
   dialog.IsEdtMode = edit_mode;
   dialog.GameUrlId = address_id;
   // Shown first, so that a message about the page appears over the list it concerns.

@@ -19,6 +19,10 @@
 
 namespace playdock::shell {
 
+// The account setting that keeps its pages running at full speed while they are not on the screen.
+inline constexpr const char* kRunInBackgroundText = "后台继续运行";
+inline constexpr const char* kRunInBackgroundHint = "此账号的页面不在屏幕上时也全速运行，适合不能暂停的游戏";
+
 // A check list of the account manager: one column whose title is the list's heading, a tick box and a text
 // per row, each row standing for one record (by its index).
 class CheckList {
@@ -66,6 +70,11 @@ class TFrmSaveTable : public BorderlessDialog {
 
   TFrmSaveTable(Gtk::Window* parent, store::Database& db, PageReader read_page);
 
+  // The "后台继续运行" setting of an account was changed here (it is stored already): its open pages follow.
+  sigc::signal<void(const std::string& account_id, bool runs)>& signal_background_changed() {
+    return background_changed_;
+  }
+
   std::string GameUrlId;  // the address whose accounts are managed
   bool IsEdtMode = false;
 
@@ -89,6 +98,8 @@ class TFrmSaveTable : public BorderlessDialog {
   Gtk::Button btnSave{"保存"};
   Gtk::Button btnClose{"关闭"};
   Gtk::Button btnSysClose;
+  // The selected account's pages run on at full speed while not on the screen; off by default.
+  Gtk::CheckButton chkRunInBackground{kRunInBackgroundText};
   // Never shown: the password the values are encrypted under (the login-data password in both) and the
   // switch that asks for both to agree.
   Gtk::CheckButton chkSavePassword{"启用"};
@@ -97,6 +108,9 @@ class TFrmSaveTable : public BorderlessDialog {
 
  private:
   void CapturePage();
+  // The check follows the selected account; without one it cannot be changed.
+  void ShowBackgroundSetting();
+  void chkRunInBackgroundToggled();
 
   store::Database& db_;
   PageReader read_page_;
@@ -104,12 +118,15 @@ class TFrmSaveTable : public BorderlessDialog {
   // Accounts whose saved values no longer open (their key is gone, or a value was changed).
   std::vector<std::string> unreadable_;
   std::vector<TEle> fields_;
+  bool showing_setting_ = false;
+  sigc::signal<void(const std::string&, bool)> background_changed_;
 };
 
 // Shows the account manager for the address modally over `parent`, reading the page with `read_page` in
-// capture mode.
+// capture mode; `background_changed` hears of each change of an account's "后台继续运行".
 void RunAccountManager(Gtk::Window* parent, store::Database& db, bool edit_mode,
-                       const std::string& address_id, TFrmSaveTable::PageReader read_page);
+                       const std::string& address_id, TFrmSaveTable::PageReader read_page,
+                       std::function<void(const std::string&, bool)> background_changed = {});
 
 // Reads the page of whatever tab is active when it is called.
 TFrmSaveTable::PageReader ActivePageReader(TabStrip& tabs);

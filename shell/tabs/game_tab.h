@@ -87,6 +87,10 @@ class N_TRzTabSheet : public Gtk::Stack {
   sigc::signal<void()>& signal_reload_clicked() { return reload_clicked_; }
 
   std::string GameUrlID;
+  // The saved account the tab was opened with (empty for none), and whether that account's pages run at
+  // full speed while they are not on the screen.
+  std::string AccountId;
+  bool RunsInBackground = false;
   bool LoginAcc = false;
   std::string LoginInfo;
   std::string LoginUser;

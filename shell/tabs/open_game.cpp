@@ -117,6 +117,12 @@ N_TRzTabSheet& GameOpener::OpenGame(const TreeNodeRecord& node, const TreeNodeRe
       opened.LoginAcc = true;
       opened.LoginInfo = BuildLoginInfo(db_, chosen->id);
       opened.LoginUser = chosen->user_name;
+      opened.AccountId = chosen->id;
+      try {
+        opened.RunsInBackground = store::AccountRunsInBackground(db_, chosen->id);
+      } catch (const store::DatabaseError&) {
+        opened.RunsInBackground = false;  // unreadable for now: the page pauses when hidden, as by default
+      }
     });
   } else {
     tab = &OpenInProfile(AnonymousFolder({}), node.id, node.address, {}, {});

@@ -131,6 +131,7 @@ N_TRzTabSheet& TabStrip::AppendTab(std::shared_ptr<host::WebControlClient> clien
   tab->signal_close_clicked().connect([this] { pcMainClose(); });
   tab->signal_reload_clicked().connect([this, tab] { reload_requested_.emit(*tab); });
   ShowCloseButtons();
+  tab_added_.emit(tab);
   return *tab;
 }
 

@@ -77,6 +77,8 @@ class TabStrip {
 
   // A person asked for a new blank page (double or right click on the empty strip).
   sigc::signal<void()>& signal_new_page() { return new_page_; }
+  // A tab has been put into the strip (its host may still be starting).
+  sigc::signal<void(N_TRzTabSheet*)>& signal_tab_added() { return tab_added_; }
   // A tab is about to leave the strip (closed, or its host gone); it still exists.
   sigc::signal<void(N_TRzTabSheet*)>& signal_tab_removed() { return tab_removed_; }
   // Every tab of a lost host shows the loss in place of its page; the strip and the other tabs go on.
@@ -123,6 +125,7 @@ class TabStrip {
   Gtk::Menu tab_list_;
   sigc::signal<void(N_TRzTabSheet*)> active_changed_;
   sigc::signal<void()> new_page_;
+  sigc::signal<void(N_TRzTabSheet*)> tab_added_;
   sigc::signal<void(N_TRzTabSheet*)> tab_removed_;
   sigc::signal<void(GdkEventButton*)> tab_menu_;
   sigc::signal<void(N_TRzTabSheet&)> reload_requested_;

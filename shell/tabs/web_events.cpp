@@ -64,9 +64,14 @@ void TWebEvents::WebControl1NewTab(std::int32_t& TabHandle, std::int32_t) {
   // where the quick-login menu finds it.
   const std::string game_url_id = opener->GameUrlID;
   const std::string profile_folder = opener->ProfileFolder;
+  // It is a page of the same account, and runs in the background as its opener does.
+  const std::string account_id = opener->AccountId;
+  const bool in_background = opener->RunsInBackground;
   N_TRzTabSheet& tab = tabs_.NewWindowTab(opener->SharedWebControl());
   tab.GameUrlID = game_url_id;
   tab.ProfileFolder = profile_folder;
+  tab.AccountId = account_id;
+  tab.RunsInBackground = in_background;
   TabHandle = tab.TabHandle();
 }
 

@@ -170,6 +170,7 @@ void TFrmMultOpenApp::BuildLayout() {
 // The map of the window: which part's news reaches which other part.
 void TFrmMultOpenApp::Wire() {
   tabs_.signal_active_changed().connect([this](N_TRzTabSheet* active) {
+    visibility_.Update();  // the page switched to draws before anything else is done
     ShowActiveTitle(active);
     address_.ShowAddress(tabs_.ActiveUrl(), active != nullptr ? active->TabHandle() : 0);
     overview_.ActiveChanged();
@@ -194,6 +195,21 @@ void TFrmMultOpenApp::Wire() {
     }
   });
   events_.signal_document_shown().connect(sigc::mem_fun(overview_, &TabOverview::DocumentShown));
+  // Whatever changes what is on the screen: a tab is added or loaded (its host may be new), the overview
+  // covers the pages or goes, the window is minimised, hidden in the tray or back.
+  tabs_.signal_tab_added().connect([this](N_TRzTabSheet*) { visibility_.UpdateSoon(); });
+  events_.signal_document_shown().connect([this](N_TRzTabSheet&) { visibility_.UpdateSoon(); });
+  overview_.Grid().property_visible().signal_changed().connect([this] { visibility_.Update(); });
+  signal_show().connect([this] { visibility_.UpdateSoon(); }, true);
+  signal_hide().connect([this] { visibility_.UpdateSoon(); }, true);
+  signal_window_state_event().connect(
+      [this](GdkEventWindowState* event) {
+        if ((event->changed_mask & (GDK_WINDOW_STATE_ICONIFIED | GDK_WINDOW_STATE_WITHDRAWN)) != 0) {
+          visibility_.UpdateSoon();
+        }
+        return false;
+      },
+      true);
   btnAddList.signal_clicked().connect(sigc::mem_fun(page_to_catalogue_, &PageToCatalogue::btnAddListClick));
   btnSaveForm.signal_clicked().connect(sigc::mem_fun(page_to_catalogue_, &PageToCatalogue::btnSaveFormClick));
   page_to_catalogue_.signal_catalogue_changed().connect(
@@ -353,7 +369,18 @@ void TFrmMultOpenApp::OpenAccountManager(bool edit_mode, const std::string& addr
     account_manager_(edit_mode, address_id);
     return;
   }
-  RunAccountManager(this, db_, edit_mode, address_id, ActivePageReader(tabs_));
+  RunAccountManager(
+      this, db_, edit_mode, address_id, ActivePageReader(tabs_),
+      [this](const std::string& account_id, bool runs) { BackgroundRunChanged(account_id, runs); });
+}
+
+void TFrmMultOpenApp::BackgroundRunChanged(const std::string& account_id, bool runs) {
+  for (int i = 0; i < tabs_.Count(); ++i) {
+    if (N_TRzTabSheet* tab = tabs_.At(i); tab != nullptr && tab->AccountId == account_id) {
+      tab->RunsInBackground = runs;
+    }
+  }
+  visibility_.Update();
 }
 
 std::int32_t TFrmMultOpenApp::WindowHandle() {

@@ -19,6 +19,7 @@
 #include "shell/tabs/address_bar.h"
 #include "shell/tabs/favorites_panel.h"
 #include "shell/tabs/open_game.h"
+#include "shell/tabs/page_visibility.h"
 #include "shell/tabs/refresh_menu.h"
 #include "shell/tabs/status_bar.h"
 #include "shell/tabs/tab_menu.h"
@@ -85,6 +86,9 @@ class TFrmMultOpenApp : public Gtk::Window {
   TabMenu& TabCommands() { return tab_menu_; }
   RefreshMenu& Refresh() { return refresh_menu_; }
   TabOverview& Overview() { return overview_; }
+  PageVisibility& Visibility() { return visibility_; }
+  // An account's "后台继续运行" changed: its open pages follow at once.
+  void BackgroundRunChanged(const std::string& account_id, bool runs);
   ShellActions& Actions() { return actions_; }
   GameOpener& Opener() { return opener_; }
   CataloguePanel& Catalogue() { return catalogue_; }
@@ -143,6 +147,7 @@ class TFrmMultOpenApp : public Gtk::Window {
   TWebEvents events_{tabs_, status_};
   Gtk::Overlay pnlPages;
   TabOverview overview_{tabs_};
+  PageVisibility visibility_{tabs_, *this, [this] { return overview_.GridShown(); }};
   TabMenu tab_menu_{tabs_};
   RefreshMenu refresh_menu_{tabs_};
   AddressBar address_;

@@ -260,6 +260,50 @@ TEST_F(AccountManagerTest, MaintenanceListsAccountsByNameAndDeletesTheTickedOnes
   EXPECT_TRUE(std::filesystem::exists(ProfileFolder("A")));
 }
 
+// "后台继续运行" shows and changes the selected account's setting, stored at once and told to the window;
+// with no account selected there is nothing to change.
+TEST_F(AccountManagerTest, RunningInTheBackgroundFollowsTheSelectedAccountAndIsStoredAtOnce) {
+  const std::string a = AddAccount("A");
+  const std::string b = AddAccount("B");
+  store::SetAccountRunsInBackground(db_, b, true);
+  auto dialog = Dialog(true);
+  std::vector<std::pair<std::string, bool>> told;
+  dialog->signal_background_changed().connect(
+      [&](const std::string& account, bool runs) { told.emplace_back(account, runs); });
+  Gtk::CheckButton& check = dialog->chkRunInBackground;
+  EXPECT_EQ(check.get_label(), "后台继续运行");
+  EXPECT_FALSE(check.get_sensitive());
+
+  const auto select = [&](int row) {
+    dialog->lstSelectUser.View().get_selection()->select(Gtk::TreeModel::Path(std::to_string(row)));
+  };
+  select(1);  // B
+  EXPECT_TRUE(check.get_sensitive());
+  EXPECT_TRUE(check.get_active());
+  select(0);  // A
+  EXPECT_FALSE(check.get_active());
+  EXPECT_TRUE(told.empty()) << "showing a setting changes nothing";
+
+  check.set_active(true);
+  EXPECT_TRUE(store::AccountRunsInBackground(db_, a));
+  check.set_active(false);
+  EXPECT_FALSE(store::AccountRunsInBackground(db_, a));
+  EXPECT_TRUE(store::AccountRunsInBackground(db_, b));
+  EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{a, true}, {a, false}}));
+
+  // A refused write says so, and the check shows what is stored.
+  LockDatabase();
+  check.set_active(true);
+  UnlockDatabase();
+  EXPECT_EQ(MessageTexts(), Texts{"保存失败请重试！"});
+  EXPECT_FALSE(check.get_active());
+  EXPECT_FALSE(store::AccountRunsInBackground(db_, a));
+  EXPECT_EQ(told.size(), 2u);
+
+  dialog->lstSelectUser.View().get_selection()->unselect_all();
+  EXPECT_FALSE(check.get_sensitive());
+}
+
 TEST_F(AccountManagerTest, AccountsWhoseSavedLoginNoLongerOpensAreNamedAndKept) {
   AddAccount("good");
   // Sealed under a key this user no longer has (the keyring was reset).

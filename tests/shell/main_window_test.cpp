@@ -21,6 +21,7 @@
 #include "startup/profile.h"
 #include "store/settings_queries.h"
 #include "tests/shell/catalogue_fixture.h"
+#include "tests/shell/system_tray.h"
 #include "tests/support/demo_site_process.h"
 // After the toolkit, whose headers bring in the rest of Xlib.
 #include <X11/keysym.h>
@@ -196,23 +197,6 @@ TEST_F(MainWindowTest, WithoutATrayTheCloseSettingMinimisesToTheTaskBarAndCtrlBB
   EXPECT_EQ(quits_, 1);
   EXPECT_FALSE(main_->get_visible());
 }
-
-// A desktop panel with a system tray, as many desktops have, for as long as the object lives.
-class SystemTray {
- public:
-  SystemTray()
-      : panel_(platform::ChildProcess::Spawn(
-            {.argv = {"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width",
-                      "120", "--height", "24"},
-             .program = Glib::find_program_in_path("trayer")})) {}
-  ~SystemTray() {
-    kill(panel_.Pid(), SIGTERM);
-    panel_.Wait();
-  }
-
- private:
-  platform::ChildProcess panel_;
-};
 
 TEST_F(MainWindowTest, WithATrayTheWindowHidesInItWhilePagesLiveOnAndComesBackWithThem) {
   N_TRzTabSheet& tab = OpenPage("/news/");
