@@ -80,6 +80,24 @@ TEST_F(HiddenPagesTest, OnlyTheActiveTabsPageDrawsAndSwitchingTabsSwapsThem) {
   EXPECT_EQ(main_->Visibility().Told(first), std::optional<bool>(true));
 }
 
+TEST_F(HiddenPagesTest, APagesNewWindowOpensBehindItsOpenerAndIsHiddenUntilItsTabIsShown) {
+  server_.Serve("/opener", "<title>opener</title><script>window.open('/anim?popup');</script>", 200,
+                "text/html");
+  main_->Opener().OpenGame(server_.Url("/opener"), "", "");
+  ASSERT_TRUE(WaitFor([&] { return main_->Tabs().Count() == 2; }));
+  N_TRzTabSheet* popup = main_->Tabs().At(1);
+  ASSERT_NE(popup, nullptr);
+  EXPECT_FALSE(main_->Tabs().IsActive(*popup));
+  // Loaded (the picture taken at the load's end lets it draw a frame or two), it sleeps.
+  ASSERT_TRUE(WaitFor([&] { return popup->Hint() == "动画"; }));
+  const long loaded = LatestReport(server_, "popup")->ticks;
+  ASSERT_TRUE(Reported("popup", [&](const FrameReport& r) { return r.ticks >= loaded + 2; }));
+  EXPECT_TRUE(Sleeps("popup"));
+
+  ASSERT_TRUE(main_->Tabs().ActivateTab(*popup));
+  EXPECT_TRUE(Draws("popup"));
+}
+
 TEST_F(HiddenPagesTest, MinimisedToTheTrayThePageIsHiddenAndBackInTheWindowItDrawsAgain) {
   OpenPage("played");
   ASSERT_TRUE(Draws("played"));
