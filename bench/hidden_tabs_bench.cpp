@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/process_times.h"
 #include "host/web_control_class.h"
 #include "platform/class_registry.h"
 #include "platform/main_loop.h"
@@ -157,51 +158,19 @@ class FrameServer {
   std::vector<std::string> order_;
 };
 
-std::vector<pid_t> Tree(pid_t root) {
-  std::vector<pid_t> tree = {root};
-  for (const pid_t pid : playdock::platform::Descendants(root)) {
-    tree.push_back(pid);
-  }
-  return tree;
-}
+using playdock::bench::Tree;
 
 // What a process is for the breakdown: the shell itself, a host (or the launcher that forks them), an
 // engine's web or network process.
-std::string PartOf(pid_t pid) {
-  if (pid == getpid()) {
-    return "shell";
-  }
-  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  std::getline(comm, name);
-  if (name.rfind("WebKitWebProces", 0) == 0) {
-    return "web";
-  }
-  if (name.rfind("WebKitNetworkPr", 0) == 0) {
-    return "network";
-  }
-  return "ui";
-}
+std::string PartOf(pid_t pid) { return pid == getpid() ? "shell" : playdock::bench::PartOf(pid); }
 
 // Processor time (user and system, seconds) each process has spent so far.
 std::map<pid_t, double> CpuSeconds(const std::vector<pid_t>& pids) {
   std::map<pid_t, double> seconds;
   for (const pid_t pid : pids) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text) || text.rfind(')') == std::string::npos) {
-      continue;
+    if (const auto spent = playdock::bench::CpuSeconds(pid, false)) {
+      seconds[pid] = *spent;
     }
-    // After the name: state is field 3; utime and stime are fields 14 and 15.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    double ticks = 0;
-    for (int number = 3; number <= 15 && fields >> field; ++number) {
-      if (number >= 14) {
-        ticks += std::stod(field);
-      }
-    }
-    seconds[pid] = ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
   return seconds;
 }

@@ -35,6 +35,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "bench/process_times.h"
 #include "host/host_launcher.h"
 #include "host/spare_host.h"
 #include "host/web_control_class.h"
@@ -59,30 +60,13 @@ void Pause(std::chrono::milliseconds time) {
   playdock::platform::IterateUntil([] { return false; }, time);
 }
 
-std::vector<pid_t> Tree(pid_t root) {
-  std::vector<pid_t> tree = {root};
-  for (const pid_t pid : playdock::platform::Descendants(root)) {
-    tree.push_back(pid);
-  }
-  return tree;
-}
+using playdock::bench::Tree;
 
 // PSS by the part a process plays: "ui" (the host, or the bare view's own process), "web", "network",
 // and "launcher" (the host launcher, counted once for all the hosts it forked).
 using Breakdown = std::map<std::string, long>;
 
-std::string PartOf(pid_t pid) {
-  std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
-  std::string name;
-  std::getline(comm, name);
-  if (name.rfind("WebKitWebProces", 0) == 0) {
-    return "web";
-  }
-  if (name.rfind("WebKitNetworkPr", 0) == 0) {
-    return "network";
-  }
-  return "ui";
-}
+using playdock::bench::PartOf;
 
 long PssKib(pid_t pid) {
   std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
@@ -104,21 +88,9 @@ void AddPss(pid_t root, Breakdown& parts) {
 // children of a process left to it.
 void AddCpu(pid_t root, Breakdown& parts) {
   for (const pid_t pid : Tree(root)) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    if (!std::getline(stat, text) || text.rfind(')') == std::string::npos) {
-      continue;
+    if (const auto seconds = playdock::bench::CpuSeconds(pid, true)) {
+      parts[PartOf(pid)] += static_cast<long>(*seconds * 1000.0);
     }
-    // After the name: state is field 3; utime, stime, cutime, cstime are fields 14 to 17.
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    double ticks = 0;
-    for (int number = 3; number <= 17 && fields >> field; ++number) {
-      if (number >= 14) {
-        ticks += std::stod(field);
-      }
-    }
-    parts[PartOf(pid)] += static_cast<long>(ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK)));
   }
 }
 

@@ -35,12 +35,7 @@ class PageShownTest : public HostTest {
   // Waits for a report of the page that satisfies `wanted`.
   bool WaitForReport(const std::string& page, const std::function<bool(const FrameReport&)>& wanted,
                      std::chrono::milliseconds limit = 10s) {
-    return WaitFor(
-        [&] {
-          const auto report = LatestReport(server_, page);
-          return report && wanted(*report);
-        },
-        limit);
+    return playdock::testing::WaitForReport(server_, page, wanted, limit);
   }
   // A tab showing the animated page named `page`, drawing.
   std::int32_t OpenDrawing(const std::string& page) {

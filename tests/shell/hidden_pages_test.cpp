@@ -32,12 +32,7 @@ class HiddenPagesTest : public CatalogueTest {
 
   bool Reported(const std::string& page, const std::function<bool(const FrameReport&)>& wanted,
                 std::chrono::milliseconds limit = 10s) {
-    return WaitFor(
-        [&] {
-          const auto report = LatestReport(server_, page);
-          return report && wanted(*report);
-        },
-        limit);
+    return WaitForReport(server_, page, wanted, limit);
   }
   // The page says it is visible and draws (20 frames more than it had).
   bool Draws(const std::string& page) {

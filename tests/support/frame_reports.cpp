@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+#include "platform/main_loop.h"
+
 namespace playdock::testing {
 
 void ServeAnimatedPage(RecordingServer& server) {
@@ -40,6 +42,20 @@ std::optional<FrameReport> LatestReport(const RecordingServer& server, const std
     }
   }
   return latest;
+}
+
+}  // namespace playdock::testing
+
+namespace playdock::testing {
+
+bool WaitForReport(const RecordingServer& server, const std::string& page,
+                   const std::function<bool(const FrameReport&)>& wanted, std::chrono::milliseconds limit) {
+  return platform::IterateUntil(
+      [&] {
+        const auto report = LatestReport(server, page);
+        return report && wanted(*report);
+      },
+      limit);
 }
 
 }  // namespace playdock::testing

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,5 +28,8 @@ void ServeAnimatedPage(RecordingServer& server);
 std::vector<FrameReport> FrameReports(const RecordingServer& server);
 // The latest report of the page whose query is `page`; nothing before its first.
 std::optional<FrameReport> LatestReport(const RecordingServer& server, const std::string& page);
+// Serves the main loop until the page's latest report satisfies `wanted`, at most `limit`.
+bool WaitForReport(const RecordingServer& server, const std::string& page,
+                   const std::function<bool(const FrameReport&)>& wanted, std::chrono::milliseconds limit);
 
 }  // namespace playdock::testing
