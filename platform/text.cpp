@@ -176,4 +176,34 @@ bool IsWebAddress(std::string_view address) {
   return false;
 }
 
+namespace {
+
+// Room below the usual 255-byte limit of a file name for " (999)" and ".url".
+constexpr std::size_t kMaxFileNameBytes = 200;
+
+}  // namespace
+
+std::string SafeFileName(std::string_view text) {
+  const std::string valid = ToValidUtf8(text);
+  std::string name;
+  name.reserve(valid.size());
+  for (const char c : valid) {
+    const auto byte = static_cast<unsigned char>(c);
+    name += (byte < 0x20 || byte == 0x7f || c == '/' || c == '\\') ? '_' : c;
+  }
+  std::string_view rest = TrimBlanks(name);
+  while (!rest.empty() && (rest.front() == '.' || rest.front() == ' ')) {
+    rest.remove_prefix(1);
+  }
+  std::string cut(rest);
+  if (cut.size() > kMaxFileNameBytes) {
+    std::size_t end = kMaxFileNameBytes;
+    while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80) {
+      --end;  // never split a character
+    }
+    cut.resize(end);
+  }
+  return std::string(TrimBlanks(cut));
+}
+
 }  // namespace playdock::platform

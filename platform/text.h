@@ -37,6 +37,11 @@ std::string ToValidUtf8(std::string_view bytes);
 // The text without the blanks and control characters (every byte up to the space) at either end.
 std::string_view TrimBlanks(std::string_view text);
 
+// One file-name component made of any text (a page's title, a name a server suggests): separators and
+// control characters become "_", leading dots and blanks go (no hidden files, no "." or ".."), and the
+// text is cut on a character boundary to at most 200 bytes. May be empty.
+std::string SafeFileName(std::string_view text);
+
 // "%" and two upper-case hexadecimal digits for every byte of the text in `encoding` (letters and digits
 // included), without a byte-order mark. `utf8` is UTF-8 text. Throws std::runtime_error when the text cannot
 // be written in that encoding.

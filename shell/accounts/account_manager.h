@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "shell/accounts/account_book.h"
+#include "shell/kit/borderless_dialog.h"
 #include "shell/tabs/tab_strip.h"
-#include "shell/window/borderless_dialog.h"
 #include "store/database.h"
 
 namespace playdock::shell {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/prompts.h"
-#include "shell/window/borderless_dialog.h"
+#include "shell/kit/borderless_dialog.h"
 #include "store/database.h"
 
 namespace playdock::shell {

@@ -4,7 +4,7 @@
 #include "platform/text.h"
 #include "shell/accounts/account_book.h"
 #include "shell/catalogue/address_dialog.h"
-#include "shell/catalogue/tree_display.h"
+#include "shell/kit/tree_display.h"
 #include "store/catalogue_queries.h"
 
 namespace playdock::shell {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/catalogue/tree_context.h"
+#include "shell/kit/tree_context.h"
 #include "shell/tabs/open_game.h"
 #include "store/database.h"
 

@@ -8,9 +8,9 @@
 #include "shell/catalogue/catalogue_menus.h"
 #include "shell/catalogue/catalogue_search.h"
 #include "shell/catalogue/catalogue_tree.h"
-#include "shell/catalogue/tree_clicks.h"
-#include "shell/catalogue/tree_context.h"
-#include "shell/catalogue/tree_display.h"
+#include "shell/kit/tree_clicks.h"
+#include "shell/kit/tree_context.h"
+#include "shell/kit/tree_display.h"
 #include "shell/tabs/open_game.h"
 #include "store/database.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "shell/catalogue/tree_display.h"
+#include "shell/kit/tree_display.h"
 #include "store/catalogue_queries.h"
 
 namespace playdock::shell {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "shell/catalogue/tree_display.h"
+#include "shell/kit/tree_display.h"
 #include "store/database.h"
 
 namespace playdock::shell {

@@ -6,9 +6,9 @@
 #include <optional>
 
 #include "shell/catalogue/catalogue_menus.h"
-#include "shell/catalogue/tree_clicks.h"
-#include "shell/catalogue/tree_context.h"
-#include "shell/catalogue/tree_display.h"
+#include "shell/kit/tree_clicks.h"
+#include "shell/kit/tree_context.h"
+#include "shell/kit/tree_display.h"
 #include "shell/tabs/open_game.h"
 #include "store/database.h"
 

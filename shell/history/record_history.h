@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/tree_node.h"
+#include "shell/kit/tree_node.h"
 #include "store/database.h"
 
 namespace playdock::shell {

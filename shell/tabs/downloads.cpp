@@ -5,7 +5,7 @@
 
 #include "platform/paths.h"
 #include "platform/prompts.h"
-#include "shell/tabs/favorite_files.h"
+#include "platform/text.h"
 #include "shell/tabs/status_bar.h"
 
 namespace playdock::shell {
@@ -32,9 +32,9 @@ std::filesystem::path DownloadFolder() {
 std::string AskDownloadDestination(std::string_view suggested_name, std::string_view url,
                                    const std::filesystem::path& folder) {
   // Whatever the server suggests, it names one file in the folder the person is shown.
-  std::string name = SafeFileName(suggested_name);
+  std::string name = platform::SafeFileName(suggested_name);
   if (name.empty()) {
-    name = SafeFileName(NameInAddress(url));
+    name = platform::SafeFileName(NameInAddress(url));
   }
   if (name.empty()) {
     name = kDownloadFallbackName;

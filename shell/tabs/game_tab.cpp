@@ -2,6 +2,7 @@
 
 #include <glibmm/main.h>
 
+#include "shell/kit/picture_button.h"
 #include "shell/tabs/tab_strip.h"
 #include "shell/tabs/web_events.h"
 #include "startup/accessible.h"
@@ -20,12 +21,8 @@ N_TRzTabSheet::N_TRzTabSheet(TabContext context) : context_(std::move(context)) 
   tab_label_.pack_start(tab_caption_, Gtk::PACK_EXPAND_WIDGET);
   tab_caption_.set_xalign(0);
   tab_caption_.set_ellipsize(Pango::ELLIPSIZE_END);
-  btnClose.set_image_from_icon_name("window-close-symbolic", Gtk::ICON_SIZE_MENU);
-  btnClose.set_relief(Gtk::RELIEF_NONE);
+  PictureButton(btnClose, "btnTabClose", "window-close-symbolic", "关闭");
   btnClose.set_focus_on_click(false);
-  btnClose.set_tooltip_text("关闭");
-  btnClose.get_accessible()->set_name("关闭");
-  startup::SetAccessibleId(btnClose, "btnTabClose");
   btnClose.signal_clicked().connect([this] { close_clicked_.emit(); });
   tab_label_.pack_end(btnClose, Gtk::PACK_SHRINK);
   tab_label_.set_size_request(kTabWidth, 24);

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "shell/kit/tree_node.h"
 #include "shell/tabs/game_tab.h"
 #include "shell/tabs/tab_strip.h"
-#include "shell/tree_node.h"
 #include "startup/profile.h"
 #include "store/database.h"
 

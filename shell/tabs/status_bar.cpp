@@ -1,6 +1,6 @@
 #include "shell/tabs/status_bar.h"
 
-#include "shell/window/screen_style.h"
+#include "shell/kit/screen_style.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {

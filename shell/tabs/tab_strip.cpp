@@ -4,6 +4,7 @@
 
 #include "platform/prompts.h"
 #include "platform/start_trace.h"
+#include "shell/kit/picture_button.h"
 #include "shell/tabs/navigation_rules.h"
 #include "shell/tabs/web_events.h"
 #include "startup/accessible.h"
@@ -398,11 +399,7 @@ void TabStrip::pcMainChange() {
 }
 
 void TabStrip::BuildTabList() {
-  btnTabList.set_image_from_icon_name("pan-down-symbolic", Gtk::ICON_SIZE_MENU);
-  btnTabList.set_relief(Gtk::RELIEF_NONE);
-  btnTabList.set_tooltip_text("所有标签页");
-  btnTabList.get_accessible()->set_name("所有标签页");
-  startup::SetAccessibleId(btnTabList, "btnTabList");
+  PictureButton(btnTabList, "btnTabList", "pan-down-symbolic", "所有标签页");
   btnTabList.set_popup(tab_list_);
   // Filled as it opens, so that it always lists the tabs there are.
   btnTabList.signal_toggled().connect(

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/window/borderless_dialog.h"
+#include "shell/kit/borderless_dialog.h"
 
 namespace playdock::shell {
 

@@ -5,7 +5,7 @@
 #include <gtkmm/radiobutton.h>
 
 #include "platform/prompts.h"
-#include "shell/window/borderless_dialog.h"
+#include "shell/kit/borderless_dialog.h"
 
 namespace playdock::shell {
 

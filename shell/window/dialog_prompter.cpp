@@ -2,7 +2,7 @@
 
 #include "shell/capture/save_picture_dialog.h"
 #include "shell/catalogue/address_dialog.h"
-#include "shell/tabs/favorite_dialogs.h"
+#include "shell/favorites/favorite_dialogs.h"
 #include "shell/window/close_type_dialog.h"
 #include "shell/window/input_dialog.h"
 

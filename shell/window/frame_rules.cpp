@@ -38,10 +38,6 @@ FrameEdge EdgeAt(int x, int y, int width, int height) {
 
 Bounds CentredDesignBounds(const Bounds& screen) { return CentredIn(screen, kDesignWidth, kDesignHeight); }
 
-Bounds CentredIn(const Bounds& outer, int width, int height) {
-  return {outer.left + (outer.width - width) / 2, outer.top + (outer.height - height) / 2, width, height};
-}
-
 Bounds MaximiseToggle::Toggle(const Bounds& current, const Bounds& work_area) {
   if (maximised_) {
     maximised_ = false;

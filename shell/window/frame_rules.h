@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "shell/kit/bounds.h"
+
 // The main window's frame arithmetic, kept apart from the toolkit so that it can be checked by itself.
 namespace playdock::shell {
 
@@ -14,14 +16,6 @@ inline constexpr int kResizeBorder = 3;
 // The edge under the pointer at (x, y) of a window `width` x `height`.
 FrameEdge EdgeAt(int x, int y, int width, int height);
 
-struct Bounds {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  bool operator==(const Bounds&) const = default;
-};
-
 // The window's design size and its smallest size.
 inline constexpr int kDesignWidth = 972;
 inline constexpr int kDesignHeight = 600;
@@ -30,8 +24,6 @@ inline constexpr int kMinimumHeight = 600;
 
 // The design size centred on a screen.
 Bounds CentredDesignBounds(const Bounds& screen);
-// A window of that size in the middle of `outer` (a screen, or the window that owns it).
-Bounds CentredIn(const Bounds& outer, int width, int height);
 
 // The window covers the work area instead of being maximised by the window manager, so that it works
 // without one and its earlier bounds come back exactly.

@@ -3,7 +3,7 @@
 #include <gtkmm/entry.h>
 
 #include "platform/prompts.h"
-#include "shell/window/borderless_dialog.h"
+#include "shell/kit/borderless_dialog.h"
 
 namespace playdock::shell {
 

@@ -18,10 +18,10 @@
 #include "platform/settings.h"
 #include "platform/start_trace.h"
 #include "shell/accounts/account_manager.h"
+#include "shell/kit/picture_button.h"
 #include "shell/window/about_box.h"
 #include "shell/window/long_wait.h"
 #include "shell/window/network_settings.h"
-#include "shell/window/side_links.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {
@@ -87,8 +87,7 @@ TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db)
 // Each tab frees its browser before it goes, so its host can tell whether other tabs still need it.
 TFrmMultOpenApp::~TFrmMultOpenApp() {
   tmrAd.disconnect();
-  tmrAdWait.disconnect();
-  mini_window_.reset();
+  mini_homepage_.Drop();
   tabs_.CloseAll();
   host::SetLongWaitServer(nullptr);
 }
@@ -97,36 +96,9 @@ bool TFrmMultOpenApp::tmrAdTimer() {
   catalogue_.actLoadWebGamePnl();
   history_.actLoadHistory();
   if (show_mini_window_) {
-    mini_window_ = std::make_unique<TFrmMin>(OwnWeb().Context());
-    mini_window_->signal_open().connect([this](const std::string& url) { opener_.OpenGame(url, "", ""); });
-    // It goes once its close button has finished with the click.
-    mini_window_->signal_closed().connect(
-        [this] { Glib::signal_idle().connect_once(sigc::mem_fun(*this, &TFrmMultOpenApp::DropMiniWindow)); });
-    tmrAdWait = Glib::signal_timeout().connect(
-        [this] {
-          ShowMiniWindow();
-          return false;
-        },
-        1000);
+    mini_homepage_.Start();
   }
   return false;
-}
-
-void TFrmMultOpenApp::ShowMiniWindow() {
-  if (!mini_window_) {
-    return;
-  }
-  mini_window_->Navigate(platform::SettingValue(platform::Setting::kSite) + kMiniWindowPath);
-  if (tray_ && tray_->InTray()) {
-    mini_window_in_tray_ = true;  // shown with the window when it comes back
-    return;
-  }
-  mini_window_->ShowCentredOn(frame_.CurrentBounds());
-}
-
-void TFrmMultOpenApp::DropMiniWindow() {
-  mini_window_.reset();
-  mini_window_in_tray_ = false;
 }
 
 void TFrmMultOpenApp::BuildLayout() {
@@ -134,11 +106,7 @@ void TFrmMultOpenApp::BuildLayout() {
   for (auto [button, id, icon, name] :
        {std::tuple{&btnAddList, "btnAddList", "list-add", "添加到游戏列表"},
         std::tuple{&btnSaveForm, "btnSaveForm", "document-save", "保存登录表单"}}) {
-    button->set_image_from_icon_name(icon, Gtk::ICON_SIZE_LARGE_TOOLBAR);
-    button->set_relief(Gtk::RELIEF_NONE);
-    button->set_tooltip_text(name);
-    atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(button->gobj())), name);
-    startup::SetAccessibleId(*button, id);
+    PictureButton(*button, id, icon, name, Gtk::ICON_SIZE_LARGE_TOOLBAR);
     frame_.ToolBarRow().pack_start(*button, Gtk::PACK_SHRINK);
   }
   frame_.ToolBarRow().pack_start(address_.Widget(), Gtk::PACK_EXPAND_WIDGET);
@@ -222,23 +190,9 @@ void TFrmMultOpenApp::Wire() {
       sigc::mem_fun(*this, &TFrmMultOpenApp::OpenAccountManager));
 
   frame_.signal_minimize().connect([this] { tray_->MinimizeApp(); });
-  tray_->signal_minimize_app().connect([this] {
-    if (mini_window_ && mini_window_->get_visible()) {
-      mini_window_->hide();
-      mini_window_in_tray_ = true;
-    }
-  });
-  tray_->signal_restore_app().connect([this] {
-    if (!mini_window_ || !std::exchange(mini_window_in_tray_, false)) {
-      return;
-    }
-    // One that was due while the window was in the tray shows for the first time, in the middle.
-    if (mini_window_->get_realized()) {
-      mini_window_->show();
-    } else {
-      mini_window_->ShowCentredOn(frame_.CurrentBounds());
-    }
-  });
+  tray_->signal_minimize_app().connect(sigc::mem_fun(mini_homepage_, &MiniHomepage::MainWindowMinimised));
+  tray_->signal_restore_app().connect(sigc::mem_fun(mini_homepage_, &MiniHomepage::MainWindowRestored));
+  mini_homepage_.signal_open().connect([this](const std::string& url) { opener_.OpenGame(url, "", ""); });
   frame_.signal_close().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::btnCloseClick));
   frame_.signal_logo().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::btnBigICONClick));
   hot_keys_.signal_tray_key().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::HotKeyTray));
@@ -301,9 +255,7 @@ ShellWeb& TFrmMultOpenApp::OwnWeb() {
 }
 
 void TFrmMultOpenApp::Halt() {
-  if (mini_window_) {
-    mini_window_->hide();
-  }
+  mini_homepage_.Hide();
   bool ending = false;
   try {
     ending = exit_.actAppHaltExecute(*this);

@@ -15,9 +15,12 @@
 #include "shell/capture/capture_commands.h"
 #include "shell/catalogue/catalogue_panel.h"
 #include "shell/catalogue/page_to_catalogue.h"
+#include "shell/favorites/favorites_panel.h"
 #include "shell/history/history_panel.h"
+#include "shell/side/mini_homepage.h"
+#include "shell/side/shell_web.h"
+#include "shell/side/side_links.h"
 #include "shell/tabs/address_bar.h"
-#include "shell/tabs/favorites_panel.h"
 #include "shell/tabs/open_game.h"
 #include "shell/tabs/page_visibility.h"
 #include "shell/tabs/refresh_menu.h"
@@ -32,10 +35,7 @@
 #include "shell/window/hot_keys.h"
 #include "shell/window/left_panel.h"
 #include "shell/window/main_menu.h"
-#include "shell/window/mini_window.h"
 #include "shell/window/shell_actions.h"
-#include "shell/window/shell_web.h"
-#include "shell/window/side_panels.h"
 #include "shell/window/titles.h"
 #include "shell/window/tray.h"
 #include "shell/window/window_frame.h"
@@ -97,7 +97,7 @@ class TFrmMultOpenApp : public Gtk::Window {
   FavoritesPanel& Favorites() { return favorites_; }
   ScreenCapture& Capture() { return capture_; }
   // The mini homepage while it exists: from about two seconds after the start until it is closed.
-  TFrmMin* MiniWindow() { return mini_window_.get(); }
+  TFrmMin* MiniWindow() { return mini_homepage_.Window(); }
   // Whether the start opens the mini homepage (tests of other parts leave it closed).
   void SetShowMiniWindow(bool show) { show_mini_window_ = show; }
   // What opens the account manager for an address (maintenance, or capture of the active tab's page):
@@ -130,10 +130,8 @@ class TFrmMultOpenApp : public Gtk::Window {
   // The account manager of an address: maintenance, or capture of the active tab's page.
   void OpenAccountManager(bool edit_mode, const std::string& address_id);
   // About a second after the window is made: the catalogue and the history are loaded and the mini
-  // homepage is made; a second later it shows the maker's page.
+  // homepage starts.
   bool tmrAdTimer();
-  void ShowMiniWindow();
-  void DropMiniWindow();
 
   WindowFrame frame_{*this};
   Gtk::Box pnlMainRect{Gtk::ORIENTATION_VERTICAL};
@@ -173,11 +171,10 @@ class TFrmMultOpenApp : public Gtk::Window {
   std::unique_ptr<ShellWeb> shell_web_;
   std::function<void()> quit_;
   sigc::connection tmrAd;
-  sigc::connection tmrAdWait;
-  std::unique_ptr<TFrmMin> mini_window_;
+  MiniHomepage mini_homepage_{[this]() -> ShellWeb& { return OwnWeb(); },
+                              [this] { return frame_.CurrentBounds(); },
+                              [this] { return tray_ && tray_->InTray(); }};
   bool show_mini_window_ = true;
-  // The mini homepage went with the window into the tray and comes back with it.
-  bool mini_window_in_tray_ = false;
 };
 
 }  // namespace playdock::shell

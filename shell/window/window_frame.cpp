@@ -9,7 +9,8 @@
 #include <filesystem>
 
 #include "platform/paths.h"
-#include "shell/window/screen_style.h"
+#include "shell/kit/picture_button.h"
+#include "shell/kit/screen_style.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {
@@ -30,13 +31,9 @@ window.playdock-frame { background-color: #0d5a98; }
 
 // A picture button without text: a person sees its hint, a screen reader says it.
 void CaptionButton(Gtk::Button& button, const char* id, const char* icon, const char* hint) {
-  button.set_image_from_icon_name(icon, Gtk::ICON_SIZE_MENU);
-  button.set_relief(Gtk::RELIEF_NONE);
+  PictureButton(button, id, icon, hint);
   button.set_can_focus(false);
-  button.set_tooltip_text(hint);
   button.get_style_context()->add_class("playdock-caption-button");
-  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(button.gobj())), hint);
-  startup::SetAccessibleId(button, id);
 }
 
 Gdk::WindowEdge ToWindowEdge(FrameEdge edge) {

@@ -1,6 +1,6 @@
 // The favourites folder on the disk: names made from whatever title a page has, internet-shortcut files as
 // other programs and hand edits leave them, and commands that never leave the folder or delete it.
-#include "shell/tabs/favorite_files.h"
+#include "shell/favorites/favorite_files.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <thread>
 
-#include "shell/tabs/favorite_files.h"
+#include "shell/favorites/favorite_files.h"
 #include "tests/support/accessibility.h"
 #include "tests/support/program.h"
 #include "tests/support/screenshot.h"

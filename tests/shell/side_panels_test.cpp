@@ -6,9 +6,9 @@
 #include <set>
 
 #include "platform/settings.h"
-#include "shell/tabs/favorite_dialogs.h"
-#include "shell/tabs/favorite_files.h"
-#include "shell/window/side_links.h"
+#include "shell/favorites/favorite_dialogs.h"
+#include "shell/favorites/favorite_files.h"
+#include "shell/side/maker_pages.h"
 #include "startup/profile.h"
 #include "tests/shell/catalogue_fixture.h"
 #include "tests/support/demo_site_process.h"

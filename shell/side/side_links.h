@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "shell/catalogue/tree_clicks.h"
+#include "shell/kit/tree_clicks.h"
 #include "shell/tabs/open_game.h"
 
 namespace playdock::shell {

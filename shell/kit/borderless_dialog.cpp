@@ -1,8 +1,8 @@
-#include "shell/window/borderless_dialog.h"
+#include "shell/kit/borderless_dialog.h"
 
 #include <gtkmm/cssprovider.h>
 
-#include "shell/window/screen_style.h"
+#include "shell/kit/screen_style.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {

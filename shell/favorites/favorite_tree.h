@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "shell/tabs/favorite_files.h"
+#include "shell/favorites/favorite_files.h"
 
 namespace playdock::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/tabs/favorite_dialogs.h"
+#include "shell/favorites/favorite_dialogs.h"
 
 #include "platform/text.h"
 #include "startup/accessible.h"

@@ -1,8 +1,8 @@
-#include "shell/catalogue/tree_clicks.h"
+#include "shell/kit/tree_clicks.h"
 
 #include <glibmm/main.h>
 
-#include "shell/catalogue/tree_display.h"
+#include "shell/kit/tree_display.h"
 
 namespace playdock::shell {
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "shell/window/frame_rules.h"
+#include "shell/kit/bounds.h"
 
 namespace playdock::shell {
 

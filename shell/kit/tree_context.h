@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "shell/catalogue/tree_display.h"
-#include "shell/tree_node.h"
+#include "shell/kit/tree_display.h"
+#include "shell/kit/tree_node.h"
 
 namespace playdock::shell {
 

@@ -1,10 +1,11 @@
-#include "shell/window/mini_window.h"
+#include "shell/side/mini_window.h"
 
 #include <glibmm/main.h>
 
 #include "platform/callbacks.h"
 #include "platform/text.h"
-#include "shell/window/screen_style.h"
+#include "shell/kit/picture_button.h"
+#include "shell/kit/screen_style.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {
@@ -56,13 +57,10 @@ TFrmMin::TFrmMin(WebKitWebContext* context) {
   layout_.put(lblTitle, 10, 8);
 
   btnSysClose.set_label("×");
-  btnSysClose.set_relief(Gtk::RELIEF_NONE);
+  PictureButton(btnSysClose, "btnSysClose", nullptr, "关闭");
   btnSysClose.set_focus_on_click(false);
   btnSysClose.set_size_request(15, 15);
-  btnSysClose.set_tooltip_text("关闭");
   btnSysClose.get_style_context()->add_class("playdock-mini-close");
-  atk_object_set_name(gtk_widget_get_accessible(GTK_WIDGET(btnSysClose.gobj())), "关闭");
-  startup::SetAccessibleId(btnSysClose, "btnSysClose");
   btnSysClose.signal_clicked().connect(sigc::mem_fun(*this, &TFrmMin::btnSysCloseClick));
   layout_.put(btnSysClose, kWidth - 23, 7);
 

@@ -1,4 +1,4 @@
-#include "shell/window/shell_web.h"
+#include "shell/side/shell_web.h"
 
 #include <filesystem>
 #include <memory>

@@ -1,11 +1,11 @@
-#include "shell/tabs/favorite_tree.h"
+#include "shell/favorites/favorite_tree.h"
 
 #include <gtkmm/cellrendererpixbuf.h>
 #include <gtkmm/cellrenderertext.h>
 
 #include <set>
 
-#include "shell/catalogue/tree_display.h"
+#include "shell/kit/tree_display.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {

@@ -1,4 +1,4 @@
-#include "shell/catalogue/tree_display.h"
+#include "shell/kit/tree_display.h"
 
 #include <glibmm/main.h>
 #include <gtkmm/cellrendererpixbuf.h>

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "shell/catalogue/tree_clicks.h"
-#include "shell/tabs/favorite_tree.h"
+#include "shell/favorites/favorite_tree.h"
+#include "shell/kit/tree_clicks.h"
 #include "shell/tabs/open_game.h"
 
 namespace playdock::shell {

@@ -37,11 +37,6 @@ std::vector<FavoriteEntry> ReadFavorites(const std::filesystem::path& root);
 // a line of printable text.
 std::optional<std::string> ReadUrlFile(const std::filesystem::path& file);
 
-// One file-name component made of any text (a page's title, a name a server suggests): separators and
-// control characters become "_", leading dots and blanks go (no hidden files, no "." or ".."), and the
-// text is cut on a character boundary. May be empty.
-std::string SafeFileName(std::string_view text);
-
 // A favourite's file-name stem made from a page's title: one name inside the folder, however the page
 // chose its title. Separators and control characters become "_", leading dots and blanks go, and the
 // result is cut to a length that leaves room for the extension and a number; an empty result falls back

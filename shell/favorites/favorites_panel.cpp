@@ -1,8 +1,8 @@
-#include "shell/tabs/favorites_panel.h"
+#include "shell/favorites/favorites_panel.h"
 
 #include "platform/prompts.h"
 #include "platform/text.h"
-#include "shell/tabs/favorite_dialogs.h"
+#include "shell/favorites/favorite_dialogs.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {

@@ -1,9 +1,9 @@
-#include "shell/window/side_panels.h"
+#include "shell/side/side_links.h"
 
 #include "platform/settings.h"
-#include "shell/catalogue/tree_display.h"
-#include "shell/window/screen_style.h"
-#include "shell/window/side_links.h"
+#include "shell/kit/screen_style.h"
+#include "shell/kit/tree_display.h"
+#include "shell/side/maker_pages.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {

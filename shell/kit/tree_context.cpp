@@ -1,6 +1,6 @@
-#include "shell/catalogue/tree_context.h"
+#include "shell/kit/tree_context.h"
 
-#include "shell/catalogue/tree_display.h"
+#include "shell/kit/tree_display.h"
 
 namespace playdock::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/tabs/favorite_files.h"
+#include "shell/favorites/favorite_files.h"
 
 #include <fcntl.h>
 #include <glib.h>
@@ -19,8 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Room below the usual 255-byte limit of a file name for " (999)" and ".url".
-constexpr std::size_t kMaxNameBytes = 200;
 // An internet-shortcut file is a few lines; anything much larger is not one.
 constexpr std::uintmax_t kMaxUrlFileBytes = 64 * 1024;
 // Deeper than anyone files favourites; it also bounds the walk.
@@ -169,29 +167,6 @@ void CollectFolders(const std::vector<FavoriteEntry>& entries, const std::string
 
 }  // namespace
 
-std::string SafeFileName(std::string_view text) {
-  const std::string valid = platform::ToValidUtf8(text);
-  std::string name;
-  name.reserve(valid.size());
-  for (const char c : valid) {
-    const auto byte = static_cast<unsigned char>(c);
-    name += (byte < 0x20 || byte == 0x7f || c == '/' || c == '\\') ? '_' : c;
-  }
-  std::string_view rest = platform::TrimBlanks(name);
-  while (!rest.empty() && (rest.front() == '.' || rest.front() == ' ')) {
-    rest.remove_prefix(1);
-  }
-  std::string cut(rest);
-  if (cut.size() > kMaxNameBytes) {
-    std::size_t end = kMaxNameBytes;
-    while (end > 0 && (static_cast<unsigned char>(cut[end]) & 0xC0) == 0x80) {
-      --end;  // never split a character
-    }
-    cut.resize(end);
-  }
-  return std::string(platform::TrimBlanks(cut));
-}
-
 fs::path FavoritesFolder() { return platform::DataFolder() / "Favorites"; }
 
 std::vector<FavoriteEntry> ReadFavorites(const fs::path& root) {
@@ -247,10 +222,10 @@ std::optional<std::string> ReadUrlFile(const fs::path& file) {
 }
 
 std::string FavoriteName(std::string_view title, std::string_view url) {
-  if (std::string name = SafeFileName(title); !name.empty()) {
+  if (std::string name = platform::SafeFileName(title); !name.empty()) {
     return name;
   }
-  if (std::string host = SafeFileName(HostOf(url)); !host.empty()) {
+  if (std::string host = platform::SafeFileName(HostOf(url)); !host.empty()) {
     return host;
   }
   return "收藏";
@@ -330,7 +305,7 @@ bool DeleteFavorite(const fs::path& root, const fs::path& path) {
 }
 
 fs::path MakeFavoriteFolder(const fs::path& root, const fs::path& parent, std::string_view name) {
-  const std::string safe = SafeFileName(name);
+  const std::string safe = platform::SafeFileName(name);
   if (safe.empty()) {
     throw FavoriteError("文件夹名称无效");
   }
@@ -353,7 +328,7 @@ fs::path RenameFavorite(const fs::path& root, const fs::path& path, std::string_
   if (!IsBelow(root, path)) {
     throw FavoriteError("不能修改收藏夹本身");
   }
-  const std::string safe = SafeFileName(name);
+  const std::string safe = platform::SafeFileName(name);
   if (safe.empty()) {
     throw FavoriteError("名称无效");
   }

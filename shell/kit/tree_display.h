@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "shell/tree_node.h"
+#include "shell/kit/tree_node.h"
 
 namespace playdock::shell {
 

@@ -1,4 +1,4 @@
-#include "shell/window/screen_style.h"
+#include "shell/kit/screen_style.h"
 
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "platform/prompts.h"
-#include "shell/tabs/favorite_tree.h"
-#include "shell/window/borderless_dialog.h"
+#include "shell/favorites/favorite_tree.h"
+#include "shell/kit/borderless_dialog.h"
 
 namespace playdock::shell {
 
