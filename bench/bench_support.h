@@ -2,11 +2,13 @@
 // delivered database.
 #pragma once
 
+#include <gtk/gtk.h>
 #include <gtkmm/main.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -16,6 +18,17 @@
 #include "store/database.h"
 
 namespace playdock::bench {
+
+// The toolkit on the X display, with gtkmm's wrappers; false (said on standard error) without a display.
+inline bool StartToolkit(int& argc, char**& argv, const char* bench) {
+  gdk_set_allowed_backends("x11");
+  if (gtk_init_check(&argc, &argv) == FALSE) {
+    std::fprintf(stderr, "%s needs a display\n", bench);
+    return false;
+  }
+  Gtk::Main::init_gtkmm_internals();
+  return true;
+}
 
 inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());

@@ -56,12 +56,9 @@ void StoreRead(Database& db) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  gdk_set_allowed_backends("x11");
-  if (gtk_init_check(&argc, &argv) == FALSE) {
-    std::fprintf(stderr, "catalogue_load_bench needs a display\n");
+  if (!playdock::bench::StartToolkit(argc, argv, "catalogue_load_bench")) {
     return 1;
   }
-  Gtk::Main::init_gtkmm_internals();
   playdock::bench::ScratchDatabase scratch("catalogue_bench");
   Database& db = scratch.Db();
 

@@ -331,12 +331,9 @@ const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
 }  // namespace
 
 int main(int argc, char** argv) {
-  gdk_set_allowed_backends("x11");
-  if (gtk_init_check(&argc, &argv) == FALSE) {
-    std::fprintf(stderr, "hidden_tabs_bench needs a display\n");
+  if (!playdock::bench::StartToolkit(argc, argv, "hidden_tabs_bench")) {
     return 1;
   }
-  Gtk::Main::init_gtkmm_internals();
   const int seconds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 30;
   const fs::path here = fs::canonical("/proc/self/exe").parent_path();
   const fs::path work = fs::temp_directory_path() / ("playdock-hidden-bench-" + std::to_string(getpid()));

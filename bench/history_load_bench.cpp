@@ -62,12 +62,9 @@ std::size_t StoreRead(Database& db) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  gdk_set_allowed_backends("x11");
-  if (gtk_init_check(&argc, &argv) == FALSE) {
-    std::fprintf(stderr, "history_load_bench needs a display\n");
+  if (!playdock::bench::StartToolkit(argc, argv, "history_load_bench")) {
     return 1;
   }
-  Gtk::Main::init_gtkmm_internals();
   playdock::bench::ScratchDatabase scratch("history_bench");
   Database& db = scratch.Db();
   FillHistory(db);

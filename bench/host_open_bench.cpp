@@ -156,12 +156,13 @@ class HostPage {
       complete_ = complete_ || top;
     };
     const auto start = Clock::now();
-    playdock::startup::WithProfile(profiles, profile, [&] {
+    {
+      const playdock::startup::ProfileScope scope = profiles.Enter(profile);
       client_->Connect();
       steps_.connect = MsSince(start);
       client_->CreateWeb(window_.Tab());
       steps_.create = MsSince(start) - steps_.connect;
-    });
+    }
     client_->Navigate(window_.Tab(), url, "");
     steps_.navigate = MsSince(start) - steps_.connect - steps_.create;
   }

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Fails when a file includes a folder of a higher layer. Each folder may include only the folders listed
 # for it (its own included); the order is platform < store < host < startup < shell < app, with the
-# updater, the demo site and the tools beside the shell on what they need.
+# updater, the demo site and the tools beside the shell on what they need. Inside shell/ the same holds
+# room by room: the kit under everything, the tabs over it, then what builds on tabs, the opening of
+# pages, the panels that open them, and the window that composes them all.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-declare -A allowed=(
+declare -A folders=(
   [platform]="platform"
   [store]="platform store"
   [host]="platform host"
@@ -16,17 +18,43 @@ declare -A allowed=(
   [demo]="platform store demo"
   [tools]="platform store tools"
 )
+declare -A rooms=(
+  [kit]="kit"
+  [tabs]="kit tabs"
+  [accounts]="kit tabs accounts"
+  [capture]="kit tabs capture"
+  [opening]="kit tabs accounts opening"
+  [catalogue]="kit tabs accounts opening catalogue"
+  [history]="kit tabs accounts opening catalogue history"
+  [favorites]="kit tabs opening favorites"
+  [side]="kit tabs opening side"
+  [window]="kit tabs accounts capture opening catalogue history favorites side window"
+)
 
 status=0
-for folder in "${!allowed[@]}"; do
-  while IFS= read -r line; do
-    file=${line%%:*}
-    included=$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"${line#*:}")
-    if [[ " ${allowed[$folder]} " != *" $included "* ]]; then
-      echo "$file includes $included/, a layer above $folder/" >&2
+# check PREFIX LAYERS-ARRAY: every source below PREFIX is in a layer (the first folder below PREFIX) and
+# includes "PREFIXfolder/..." only for folders its layer allows.
+check() {
+  local prefix=$1
+  local -n allowed=$2
+  local file layer included
+  while IFS= read -r file; do
+    layer=${file#"$prefix"}
+    layer=${layer%%/*}
+    if [[ "$layer" == "${file#"$prefix"}" || -z "${allowed[$layer]+set}" ]]; then
+      [[ -z "$prefix" ]] && continue  # top-level files and folders without rules
+      echo "$file is in no room of $prefix (add its folder to scripts/check-layers.sh)" >&2
       status=1
+      continue
     fi
-  done < <(git ls-files -co --exclude-standard -- "$folder/*.cpp" "$folder/*.h" |
-             xargs -r grep -H -E '^#include "[^/"]+/' || true)
-done
+    while IFS= read -r included; do
+      if [[ " ${allowed[$layer]} " != *" $included "* ]]; then
+        echo "$file includes $prefix$included/, a layer above $prefix$layer/" >&2
+        status=1
+      fi
+    done < <(sed -n -E "s|^#include \"${prefix}([^/\"]+)/.*|\\1|p" "$file")
+  done < <(git ls-files -co --exclude-standard -- "${prefix:-.}" | grep -E '\.(cpp|h)$' || true)
+}
+check "" folders
+check "shell/" rooms
 exit "$status"

@@ -1,5 +1,7 @@
 #include "startup/profile.h"
 
+#include <utility>
+
 #include <filesystem>
 #include <iostream>
 #include <vector>
@@ -75,6 +77,25 @@ void ProfileRedirection::ClearProfileRoot() { Root().reset(); }
 std::string ProfileRedirection::ProfileFolder(std::string_view folder_name) {
   CheckFolderName(folder_name);
   return (std::filesystem::path(ProfileRoot()) / platform::ToNativePath(folder_name)).string();
+}
+
+ProfileScope::ProfileScope(ProfileScope&& other) noexcept
+    : redirection_(std::exchange(other.redirection_, nullptr)), folder_name_(std::move(other.folder_name_)) {}
+
+ProfileScope::~ProfileScope() {
+  if (redirection_ != nullptr) {
+    redirection_->RestoreShellFolders();
+  }
+}
+
+ProfileScope ProfileRedirection::Enter(std::string_view folder_name) {
+  try {
+    RedirectProfile(folder_name);
+  } catch (...) {
+    RestoreShellFolders();
+    throw;
+  }
+  return ProfileScope(*this, std::string(folder_name));
 }
 
 void ProfileRedirection::RedirectProfile(std::string_view folder_name) {

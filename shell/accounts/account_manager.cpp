@@ -3,11 +3,11 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "platform/prompts.h"
 #include "platform/text.h"
 #include "shell/accounts/login_data.h"
-#include "shell/tabs/game_tab.h"
 #include "startup/accessible.h"
 #include "store/account_queries.h"
 
@@ -146,16 +146,18 @@ TFrmSaveTable::TFrmSaveTable(Gtk::Window* parent, store::Database& db, PageReade
   lstSelectUser.View().get_selection()->signal_changed().connect(
       sigc::mem_fun(*this, &TFrmSaveTable::ShowBackgroundSetting));
 
-  Place(lblCaption, 16, 8);
-  Place(lstSelectUser.Widget(), 16, 34);
-  Place(btnDelete, 35, 237);
-  Place(lblname, 180, 39);
-  Place(edtNewName, 210, 36);
-  Place(lstElec.Widget(), 175, 63);
-  Place(RzLabel3, 221, 215);
-  Place(btnSave, 195, 237);
-  Place(btnClose, 195, 264);
-  Place(chkRunInBackground, 35, 264);
+  for (auto [widget, x, y] : {std::tuple<Gtk::Widget*, int, int>{&lblCaption, 16, 8},
+                              {&lstSelectUser.Widget(), 16, 34},
+                              {&btnDelete, 35, 237},
+                              {&chkRunInBackground, 35, 264},
+                              {&lblname, 180, 39},
+                              {&edtNewName, 210, 36},
+                              {&lstElec.Widget(), 175, 63},
+                              {&RzLabel3, 221, 215},
+                              {&btnSave, 195, 237},
+                              {&btnClose, 195, 264}}) {
+    Place(*widget, x, y);
+  }
   PlaceCloseButton(btnSysClose, "btnSysClose");
   show_all_children();
   edtNewName.grab_focus();
@@ -303,22 +305,6 @@ void TFrmSaveTable::btnDeleteClick() {
   if (!ticked.empty()) {
     LoadAccountList();
   }
-}
-
-TFrmSaveTable::PageReader ActivePageReader(TabStrip& tabs) {
-  return [&tabs]() -> std::optional<std::vector<host::WebInput>> {
-    N_TRzTabSheet* tab = tabs.Active();
-    if (tab == nullptr) {
-      return std::nullopt;
-    }
-    // The call serves other events while it waits: the tab may close meanwhile, its host may not.
-    const std::int32_t handle = tab->TabHandle();
-    const std::shared_ptr<host::WebControlClient> client = tab->SharedWebControl();
-    if (client == nullptr) {
-      return std::nullopt;
-    }
-    return client->WebInputs(handle);
-  };
 }
 
 void RunAccountManager(Gtk::Window* parent, store::Database& db, bool edit_mode,

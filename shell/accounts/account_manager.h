@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "host/web_control_client.h"
 #include "shell/accounts/account_book.h"
 #include "shell/kit/borderless_dialog.h"
-#include "shell/tabs/tab_strip.h"
 #include "store/database.h"
 
 namespace playdock::shell {
@@ -127,9 +127,6 @@ class TFrmSaveTable : public BorderlessDialog {
 void RunAccountManager(Gtk::Window* parent, store::Database& db, bool edit_mode,
                        const std::string& address_id, TFrmSaveTable::PageReader read_page,
                        std::function<void(const std::string&, bool)> background_changed = {});
-
-// Reads the page of whatever tab is active when it is called.
-TFrmSaveTable::PageReader ActivePageReader(TabStrip& tabs);
 
 inline constexpr const char* kPageNotReadyText = "页面没有加载完成，请稍后！";
 // Said when the manager opens on accounts whose saved login can no longer be read, and put after each

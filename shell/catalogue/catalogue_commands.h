@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "shell/kit/tree_context.h"
-#include "shell/tabs/open_game.h"
+#include "shell/opening/game_opener.h"
 #include "store/database.h"
 
 namespace playdock::shell {

@@ -11,7 +11,7 @@
 #include "shell/kit/tree_clicks.h"
 #include "shell/kit/tree_context.h"
 #include "shell/kit/tree_display.h"
-#include "shell/tabs/open_game.h"
+#include "shell/opening/game_opener.h"
 #include "store/database.h"
 
 namespace playdock::shell {

@@ -11,7 +11,7 @@
 
 #include "shell/favorites/favorite_tree.h"
 #include "shell/kit/tree_clicks.h"
-#include "shell/tabs/open_game.h"
+#include "shell/opening/game_opener.h"
 
 namespace playdock::shell {
 

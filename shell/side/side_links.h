@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "shell/kit/tree_clicks.h"
-#include "shell/tabs/open_game.h"
+#include "shell/opening/game_opener.h"
 
 namespace playdock::shell {
 

@@ -149,6 +149,13 @@ N_TRzTabSheet::~N_TRzTabSheet() {
 
 host::WebControlClient& N_TRzTabSheet::WebControl() {
   if (!FWebControl) {
+    throw host::WebControlError(host::kNotConnectedText);
+  }
+  return *FWebControl;
+}
+
+host::WebControlClient& N_TRzTabSheet::StartHost(const startup::ProfileScope&) {
+  if (!FWebControl) {
     auto client = std::make_shared<host::WebControlClient>();
     TWebEvents& events = context_.events;
     client->OnDocumentComplete = [&events](bool is_application, const std::string& url, std::int32_t tab) {
@@ -232,7 +239,7 @@ void N_TRzTabSheet::StartRefreshTimer() {
 void N_TRzTabSheet::tmrTimer() {
   tmrFresh.disconnect();
   try {
-    // Never through WebControl(): a tab without a host does not start one to refresh.
+    // A tab without a host has nothing to refresh.
     if (FWebControl) {
       FWebControl->WebRefresh(TabHandle());
     }

@@ -15,6 +15,7 @@
 
 #include "host/web_control_client.h"
 #include "shell/tabs/lost_page_panel.h"
+#include "startup/profile.h"
 
 namespace playdock::shell {
 
@@ -43,8 +44,11 @@ class N_TRzTabSheet : public Gtk::Stack {
   explicit N_TRzTabSheet(TabContext context);
   ~N_TRzTabSheet() override;
 
-  // The client of this tab's host, made and connected on first use: that starts the host, which takes
-  // the profile folder the user's settings point at in that moment.
+  // The client of this tab's host, made and connected if the tab has none: that starts the host, which
+  // takes the profile folder of `profile` (the user's settings point at it while the scope lives).
+  host::WebControlClient& StartHost(const startup::ProfileScope& profile);
+  // The client of this tab's host; throws host::WebControlError when the tab has none (it never starts
+  // one: only StartHost may, inside a profile scope).
   host::WebControlClient& WebControl();
   std::shared_ptr<host::WebControlClient> SharedWebControl() const { return FWebControl; }
   // A tab for a page's new window uses the opener's client: no host is started.
@@ -81,7 +85,7 @@ class N_TRzTabSheet : public Gtk::Stack {
   std::optional<host::HostLoss> Loss() const { return lost_; }
   LostPagePanel& LostPanel() { return lost_panel_; }
   // Lets go of the lost host's client (other tabs may still share it) and shows the page again; the next
-  // WebControl() starts a new host.
+  // StartHost starts a new host.
   void ReplaceHost();
   // The user asked to load the lost page again.
   sigc::signal<void()>& signal_reload_clicked() { return reload_clicked_; }

@@ -136,10 +136,11 @@ N_TRzTabSheet& TabStrip::AppendTab(std::shared_ptr<host::WebControlClient> clien
   return *tab;
 }
 
-N_TRzTabSheet& TabStrip::NewGameTab(std::shared_ptr<host::WebControlClient> serving) {
+N_TRzTabSheet& TabStrip::NewGameTab(const startup::ProfileScope& profile,
+                                    std::shared_ptr<host::WebControlClient> serving) {
   N_TRzTabSheet& tab = AppendTab(std::move(serving));
   try {
-    host::WebControlClient& client = tab.WebControl();
+    host::WebControlClient& client = tab.StartHost(profile);
     platform::MarkStart("first-host");  // for the start's breakdown: the first tab's host has started
     client.CreateWeb(tab.TabHandle());
     platform::MarkStart("first-browser");

@@ -35,9 +35,10 @@ class TabStrip {
   Gtk::Widget& Widget() { return pcMain; }
 
   // A tab at the end of the strip, titled "载入中", with a browser for it in `client`'s host, or in a host of
-  // its own when there is none, made the active tab. A host that cannot be had leaves the tab in the strip,
-  // saying why (ShowOpenFailed).
-  N_TRzTabSheet& NewGameTab(std::shared_ptr<host::WebControlClient> client = nullptr);
+  // its own started inside `profile` when there is none, made the active tab. A host that cannot be had
+  // leaves the tab in the strip, saying why (ShowOpenFailed).
+  N_TRzTabSheet& NewGameTab(const startup::ProfileScope& profile,
+                            std::shared_ptr<host::WebControlClient> client = nullptr);
   // A tab for a page's new window, at the end of the strip and not activated; it shares `client`.
   N_TRzTabSheet& NewWindowTab(std::shared_ptr<host::WebControlClient> client);
 

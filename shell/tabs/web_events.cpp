@@ -4,7 +4,6 @@
 
 #include <cmath>
 
-#include "shell/accounts/login_info.h"
 #include "shell/tabs/downloads.h"
 #include "shell/tabs/game_tab.h"
 #include "shell/tabs/status_bar.h"
@@ -39,15 +38,6 @@ void TWebEvents::WebControl1DocumentComplete(bool IsApplication, const std::stri
   }
   FitTabCaption(*tab, tabs_.IsActive(*tab) ? std::function<void()>([this] { tabs_.pcMainChange(); })
                                            : std::function<void()>());
-  if ((tab = tabs_.Find(TabHandle)) != nullptr && tab->LoginAcc) {
-    // Disarmed before anything is sent: a login is filled once per open, whatever happens.
-    tab->LoginAcc = false;
-    const auto fields = LoginFields(tab->LoginInfo);
-    const auto client = tab->SharedWebControl();
-    for (const auto& [name, value] : fields) {
-      client->LoginWeb(name, value, TabHandle);
-    }
-  }
   if ((tab = tabs_.Find(TabHandle)) != nullptr) {
     document_shown_.emit(*tab);
   }

@@ -19,6 +19,8 @@
 #include "platform/start_trace.h"
 #include "shell/accounts/account_manager.h"
 #include "shell/kit/picture_button.h"
+#include "shell/opening/active_page.h"
+#include "shell/opening/login_fill.h"
 #include "shell/window/about_box.h"
 #include "shell/window/long_wait.h"
 #include "shell/window/network_settings.h"
@@ -178,6 +180,8 @@ void TFrmMultOpenApp::Wire() {
         return false;
       },
       true);
+  // Last of the page's handlers: the fill's calls to the host serve other events, which may close the tab.
+  events_.signal_document_shown().connect(&FillLoginOnce);
   btnAddList.signal_clicked().connect(sigc::mem_fun(page_to_catalogue_, &PageToCatalogue::btnAddListClick));
   btnSaveForm.signal_clicked().connect(sigc::mem_fun(page_to_catalogue_, &PageToCatalogue::btnSaveFormClick));
   page_to_catalogue_.signal_catalogue_changed().connect(

@@ -7,6 +7,7 @@
 #include "shell/accounts/account_manager.h"
 #include "shell/accounts/login_data.h"
 #include "shell/accounts/login_seal.h"
+#include "shell/opening/active_page.h"
 #include "startup/profile.h"
 #include "store/account_queries.h"
 #include "store/catalogue_queries.h"

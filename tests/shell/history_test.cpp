@@ -5,7 +5,7 @@
 #include <map>
 
 #include "shell/history/history_panel.h"
-#include "shell/history/record_history.h"
+#include "shell/opening/record_history.h"
 #include "store/account_queries.h"
 #include "store/catalogue_queries.h"
 #include "store/day_number.h"

@@ -66,7 +66,12 @@ TEST_F(ProfileTest, NamesThatCouldLeaveTheProfileRootAreRefusedBeforeAnythingCha
        {"VelkorCache\\../x", "VelkorCache\\/etc", "VelkorCache\\a/../../b", "/etc", "\\VelkorCache\\x",
         "C:\\x", "VelkorCache\\..", "VelkorCache\\", "VelkorCache\\.", ""}) {
     ProfileRedirection redirection(registry_);
-    EXPECT_THROW(WithProfile(redirection, name, [] { FAIL() << "the open went ahead"; }), ProfileNameError)
+    EXPECT_THROW(
+        {
+          const ProfileScope scope = redirection.Enter(name);
+          FAIL() << "the open went ahead";
+        },
+        ProfileNameError)
         << name;
     EXPECT_EQ(registry_.Read(kUserShellFolders, "Cookies"), cookies) << name;
   }
@@ -84,7 +89,10 @@ TEST_F(ProfileTest, AFailureInsideTheBlockStillRestores) {
   registry_.Write(kUserShellFolders, "Cookies", cookies);
   ProfileRedirection redirection(registry_);
   EXPECT_THROW(
-      WithProfile(redirection, "VelkorCache\\A", [] { throw std::runtime_error("Class not registered"); }),
+      {
+        const ProfileScope scope = redirection.Enter("VelkorCache\\A");
+        throw std::runtime_error("Class not registered");
+      },
       std::runtime_error);
   EXPECT_EQ(registry_.Read(kUserShellFolders, "Cookies"), cookies);
 }
@@ -95,7 +103,12 @@ TEST_F(ProfileTest, ARegistryThatCannotBeWrittenFailsTheOpenButNeverEndsTheProgr
   testing::WriteFile(dir_ / "not-a-folder", "");
   ProfileRedirection redirection(platform::UserRegistry(dir_ / "not-a-folder" / "registry.json"));
   bool opened = false;
-  EXPECT_THROW(WithProfile(redirection, "VelkorCache\\A", [&] { opened = true; }), std::exception);
+  EXPECT_THROW(
+      {
+        const ProfileScope scope = redirection.Enter("VelkorCache\\A");
+        opened = true;
+      },
+      std::exception);
   EXPECT_FALSE(opened);
   EXPECT_FALSE(redirection.RestoreShellFolders()) << "the failed restore is reported";
 }

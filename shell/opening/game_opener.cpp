@@ -1,9 +1,9 @@
-#include "shell/tabs/open_game.h"
+#include "shell/opening/game_opener.h"
 
 #include "platform/start_trace.h"
 #include "platform/ticks.h"
 #include "shell/accounts/login_data.h"
-#include "shell/history/record_history.h"
+#include "shell/opening/record_history.h"
 #include "store/account_queries.h"
 
 namespace playdock::shell {
@@ -29,27 +29,24 @@ std::shared_ptr<host::WebControlClient> GameOpener::LiveHostOf(const std::string
 N_TRzTabSheet& GameOpener::OpenInProfile(const std::string& folder, const std::string& game_url_id,
                                          const std::string& url, const std::string& post_data,
                                          const std::function<void(N_TRzTabSheet&)>& prepare) {
-  N_TRzTabSheet* opened = nullptr;
   std::shared_ptr<host::WebControlClient> serving = LiveHostOf(folder, nullptr);
-  startup::WithProfile(redirection_, folder, [&] {
-    N_TRzTabSheet& tab = tabs_.NewGameTab(std::move(serving));
-    tab.GameUrlID = game_url_id;
-    tab.ProfileFolder = folder;
-    tab.LastUrl = url;
-    if (!tab.PageLost()) {
-      try {
-        tab.WebControl().Navigate(tab.TabHandle(), url, post_data);
-      } catch (const host::WebControlError&) {
-        // The host was lost on the way; the tab is told of that from the main loop.
-      }
+  const startup::ProfileScope profile = redirection_.Enter(folder);
+  N_TRzTabSheet& tab = tabs_.NewGameTab(profile, std::move(serving));
+  tab.GameUrlID = game_url_id;
+  tab.ProfileFolder = folder;
+  tab.LastUrl = url;
+  if (!tab.PageLost()) {
+    try {
+      tab.WebControl().Navigate(tab.TabHandle(), url, post_data);
+    } catch (const host::WebControlError&) {
+      // The host was lost on the way; the tab is told of that from the main loop.
     }
-    platform::MarkStart("first-navigate");
-    if (prepare) {
-      prepare(tab);
-    }
-    opened = &tab;
-  });
-  return *opened;
+  }
+  platform::MarkStart("first-navigate");
+  if (prepare) {
+    prepare(tab);
+  }
+  return tab;
 }
 
 bool GameOpener::ReloadLostPage(N_TRzTabSheet& tab) {
@@ -75,16 +72,15 @@ bool GameOpener::ReloadLostPage(N_TRzTabSheet& tab) {
   }
   try {
     std::shared_ptr<host::WebControlClient> serving = LiveHostOf(tab.ProfileFolder, &tab);
-    startup::WithProfile(redirection_, tab.ProfileFolder, [&] {
-      tab.ReplaceHost();
-      if (serving) {
-        // An opener and its pop-ups come back in one host, the first one reloaded.
-        tab.ShareWebControl(std::move(serving));
-      }
-      host::WebControlClient& client = tab.WebControl();
-      client.CreateWeb(tab.TabHandle());
-      client.Navigate(tab.TabHandle(), url, {});
-    });
+    const startup::ProfileScope profile = redirection_.Enter(tab.ProfileFolder);
+    tab.ReplaceHost();
+    if (serving) {
+      // An opener and its pop-ups come back in one host, the first one reloaded.
+      tab.ShareWebControl(std::move(serving));
+    }
+    host::WebControlClient& client = tab.StartHost(profile);
+    client.CreateWeb(tab.TabHandle());
+    client.Navigate(tab.TabHandle(), url, {});
   } catch (const std::exception& error) {
     // No new host: the tab stays as it was, saying why.
     if (tabs_.Contains(&tab)) {

@@ -1,4 +1,4 @@
-#include "shell/history/record_history.h"
+#include "shell/opening/record_history.h"
 
 #include "store/day_number.h"
 #include "store/history_queries.h"
