@@ -50,14 +50,17 @@ bool IterateUntil(const std::function<bool()>& done, std::chrono::milliseconds l
   g_source_set_callback(
       recheck, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr, nullptr);
   g_source_attach(recheck, context);
-  while (!done() && !timed_out) {
+  bool reached = false;
+  while (!(reached = done()) && !timed_out) {
     g_main_context_iteration(context, TRUE);
   }
   g_source_destroy(recheck);
   g_source_unref(recheck);
   g_source_destroy(timer);
   g_source_unref(timer);
-  return done();
+  // A condition that held counts, even if it no longer holds when asked again (a page that answered in
+  // a pause of its own script); at the limit it is asked one last time.
+  return reached || done();
 }
 
 }  // namespace playdock::platform

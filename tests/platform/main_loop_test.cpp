@@ -37,5 +37,13 @@ TEST(IterateUntil, AsksAgainWhileNothingHappensSleepsBetweenAndEndsAtItsLimit) {
   }
 }
 
+// A condition that held once is reached, even when it would no longer hold if asked again: the wait must
+// not ask it once more after it held.
+TEST(IterateUntil, AConditionThatHeldOnceIsReachedEvenIfItNoLongerHolds) {
+  int asked = 0;
+  EXPECT_TRUE(IterateUntil([&] { return ++asked == 3; }, 2s));
+  EXPECT_EQ(asked, 3);
+}
+
 }  // namespace
 }  // namespace playdock::platform
