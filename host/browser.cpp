@@ -215,8 +215,16 @@ void Browser::SetShown(bool shown) {
 
 void Browser::WithFreshFrame(const std::function<void()>& take, std::chrono::milliseconds limit) {
   const auto keep = shared_from_this();
-  const bool shown_for_it = attached_ && !shown_;
-  if (shown_for_it) {
+  // Hidden again after the picture, whatever happens, unless its tab became the shown one meanwhile.
+  struct HiddenAgain {
+    Browser* shown_for_it;
+    ~HiddenAgain() {
+      if (shown_for_it != nullptr && !shown_for_it->shown_) {
+        gtk_widget_hide(shown_for_it->plug_);
+      }
+    }
+  } hidden_again{attached_ && !shown_ ? this : nullptr};
+  if (hidden_again.shown_for_it != nullptr) {
     gtk_widget_show(plug_);
     try {
       // Two animation frames: the first runs the page's own drawing, the second comes once it is painted.
@@ -227,18 +235,7 @@ void Browser::WithFreshFrame(const std::function<void()>& take, std::chrono::mil
       // A page that cannot run it (no document) is pictured as it is.
     }
   }
-  try {
-    take();
-  } catch (...) {
-    if (shown_for_it && !shown_) {
-      gtk_widget_hide(plug_);
-    }
-    throw;
-  }
-  // Shown meanwhile (its tab became the active one while the picture was made): it stays shown.
-  if (shown_for_it && !shown_) {
-    gtk_widget_hide(plug_);
-  }
+  take();
 }
 
 void Browser::Navigate(const std::string& url) { webkit_web_view_load_uri(view_, url.c_str()); }
