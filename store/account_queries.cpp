@@ -6,14 +6,7 @@
 namespace playdock::store {
 
 std::vector<TUser> SelectAccountsOfAddress(Database& db, std::string_view address_id) {
-  auto statement = db.Prepare(sql::kSelectAccountsOfAddress);
-  statement.Bind(1, address_id);
-  std::vector<TUser> rows;
-  while (statement.Step()) {
-    rows.push_back({statement.ColumnText(0), statement.ColumnText(1), statement.ColumnText(2),
-                    statement.ColumnText(3), statement.ColumnText(4)});
-  }
-  return rows;
+  return db.Prepare(sql::kSelectAccountsOfAddress).Bind(1, address_id).TextRows<TUser, 5>();
 }
 
 std::string InsertAccount(Database& db, std::string_view address_id, std::string_view user_name,
@@ -50,23 +43,11 @@ void DeleteAccount(Database& db, std::string_view account_id) {
 }
 
 std::vector<AccountField> SelectAccountFields(Database& db, std::string_view account_id) {
-  auto statement = db.Prepare(sql::kSelectAccountFields);
-  statement.Bind(1, account_id);
-  std::vector<AccountField> rows;
-  while (statement.Step()) {
-    rows.push_back({statement.ColumnText(0), statement.ColumnText(1)});
-  }
-  return rows;
+  return db.Prepare(sql::kSelectAccountFields).Bind(1, account_id).TextRows<AccountField, 2>();
 }
 
 std::vector<AccountField> SelectAccountFieldsWithIds(Database& db, std::string_view account_id) {
-  auto statement = db.Prepare(sql::kSelectAccountFieldsWithIds);
-  statement.Bind(1, account_id);
-  std::vector<AccountField> rows;
-  while (statement.Step()) {
-    rows.push_back({statement.ColumnText(0), statement.ColumnText(1), statement.ColumnText(2)});
-  }
-  return rows;
+  return db.Prepare(sql::kSelectAccountFieldsWithIds).Bind(1, account_id).TextRows<AccountField, 3>();
 }
 
 void ReplaceAccountFieldValues(Database& db, const std::vector<AccountField>& fields) {

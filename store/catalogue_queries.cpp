@@ -1,6 +1,8 @@
 #include "store/catalogue_queries.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <string_view>
 
 #include "store/account_queries.h"
 #include "store/record_id.h"
@@ -9,14 +11,7 @@
 namespace playdock::store {
 
 std::vector<GameRow> SelectGamesOfCategory(Database& db, std::int32_t category) {
-  auto statement = db.Prepare(sql::kSelectGamesOfCategory);
-  statement.Bind(1, category);
-  std::vector<GameRow> rows;
-  while (statement.Step()) {
-    rows.push_back({statement.ColumnText(0), statement.ColumnText(1), statement.ColumnText(2),
-                    statement.ColumnText(3), statement.ColumnText(4)});
-  }
-  return rows;
+  return db.Prepare(sql::kSelectGamesOfCategory).Bind(1, category).TextRows<GameRow, 5>();
 }
 
 std::vector<AddressRow> SelectAddressesOfGame(Database& db, std::string_view game_id) {
@@ -28,22 +23,11 @@ AddressesOfGame::AddressesOfGame(Database& db) : statement_(db.Prepare(sql::kSel
 std::vector<AddressRow> AddressesOfGame::Select(std::string_view game_id) {
   statement_.Reset();
   statement_.Bind(1, game_id);
-  std::vector<AddressRow> rows;
-  while (statement_.Step()) {
-    rows.push_back({statement_.ColumnText(0), statement_.ColumnText(1), statement_.ColumnText(2),
-                    statement_.ColumnText(3), statement_.ColumnText(4)});
-  }
-  return rows;
+  return statement_.TextRows<AddressRow, 5>();
 }
 
 std::vector<GameName> SelectGameNamesOfCategory(Database& db, std::int32_t category) {
-  auto statement = db.Prepare(sql::kSelectGameNamesOfCategory);
-  statement.Bind(1, category);
-  std::vector<GameName> rows;
-  while (statement.Step()) {
-    rows.push_back({statement.ColumnText(0), statement.ColumnText(1)});
-  }
-  return rows;
+  return db.Prepare(sql::kSelectGameNamesOfCategory).Bind(1, category).TextRows<GameName, 2>();
 }
 
 std::string InsertGame(Database& db, std::string_view name, std::int32_t category) {
@@ -131,30 +115,32 @@ std::vector<std::string> DeleteGameWithAddresses(Database& db, std::string_view 
   return paths;
 }
 
-void ReplaceServerGame(Database& db, const GameRow& row) {
+namespace {
+
+// The server's row of that id replaced by one of these columns, in one transaction; the id is the first.
+void ReplaceServerRow(Database& db, const char* remove, const char* insert,
+                      std::initializer_list<std::string_view> columns) {
   TransactionScope transaction(db);
-  db.Prepare(sql::kDeleteServerGame).Bind(1, row.id).Run();
-  db.Prepare(sql::kInsertServerGame)
-      .Bind(1, row.id)
-      .Bind(2, row.name)
-      .Bind(3, row.hint)
-      .Bind(4, row.category)
-      .Bind(5, row.file_name)
-      .Run();
+  db.Prepare(remove).Bind(1, *columns.begin()).Run();
+  auto statement = db.Prepare(insert);
+  int index = 0;
+  for (const std::string_view column : columns) {
+    statement.Bind(++index, column);
+  }
+  statement.Run();
   transaction.Commit();
 }
 
+}  // namespace
+
+void ReplaceServerGame(Database& db, const GameRow& row) {
+  ReplaceServerRow(db, sql::kDeleteServerGame, sql::kInsertServerGame,
+                   {row.id, row.name, row.hint, row.category, row.file_name});
+}
+
 void ReplaceServerAddress(Database& db, const AddressRow& row) {
-  TransactionScope transaction(db);
-  db.Prepare(sql::kDeleteServerAddress).Bind(1, row.id).Run();
-  db.Prepare(sql::kInsertServerAddress)
-      .Bind(1, row.id)
-      .Bind(2, row.name)
-      .Bind(3, row.hint)
-      .Bind(4, row.value)
-      .Bind(5, row.game_id)
-      .Run();
-  transaction.Commit();
+  ReplaceServerRow(db, sql::kDeleteServerAddress, sql::kInsertServerAddress,
+                   {row.id, row.name, row.hint, row.value, row.game_id});
 }
 
 }  // namespace playdock::store

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace playdock::store {
 
@@ -45,7 +47,23 @@ class Statement {
   // The column as text; NULL reads as empty text.
   std::string ColumnText(int column) const;
 
+  // Steps through every row, each read into a `Row` from its first `Columns` columns as text, in order
+  // (later fields of the row keep their defaults).
+  template <typename Row, int Columns>
+  std::vector<Row> TextRows() {
+    std::vector<Row> rows;
+    while (Step()) {
+      rows.push_back(TextRow<Row>(std::make_integer_sequence<int, Columns>{}));
+    }
+    return rows;
+  }
+
  private:
+  template <typename Row, int... Column>
+  Row TextRow(std::integer_sequence<int, Column...>) const {
+    return Row{ColumnText(Column)...};
+  }
+
   sqlite3* db_;
   sqlite3_stmt* statement_ = nullptr;
 };

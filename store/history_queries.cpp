@@ -6,14 +6,7 @@
 namespace playdock::store {
 namespace {
 
-std::vector<HistoryEntry> ReadEntries(Statement& statement) {
-  std::vector<HistoryEntry> rows;
-  while (statement.Step()) {
-    rows.push_back({statement.ColumnText(0), statement.ColumnText(1), statement.ColumnText(2),
-                    statement.ColumnText(3), statement.ColumnText(4)});
-  }
-  return rows;
-}
+std::vector<HistoryEntry> ReadEntries(Statement& statement) { return statement.TextRows<HistoryEntry, 5>(); }
 
 }  // namespace
 
