@@ -21,22 +21,17 @@
 #include "tests/support/accessibility.h"
 #include "tests/support/program.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/targets.h"
 #include "tests/support/whole_program_test.h"
 
 namespace playdock {
 namespace {
 
-using namespace std::chrono_literals;
-using Tree = testing::AccessibilityTree;
-using Target = Tree::Target;
-
-constexpr unsigned kBackSpace = 0xff08;
+using namespace testing::targets;
 
 Target Cell(const std::string& name, const std::string& after = {}) {
   return {"table cell", name, Tree::By::kName, after};
 }
-Target ById(const std::string& role, const std::string& id) { return {role, id, Tree::By::kId, {}}; }
-Target Tab(const std::string& prefix) { return {"page tab", prefix, Tree::By::kNamePrefix, {}}; }
 // A control of the page shown in the tab whose caption starts with `tab`.
 Target InTab(const std::string& role, const std::string& name, const std::string& tab) {
   return {role, name, Tree::By::kName, tab, true, "page tab"};

@@ -10,6 +10,7 @@
 #include "tests/support/clipboard_reader.h"
 #include "tests/support/program.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/targets.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/whole_program_test.h"
 
@@ -17,18 +18,9 @@ namespace playdock {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using Tree = testing::AccessibilityTree;
-using Target = Tree::Target;
+using namespace testing::targets;
 using testing::Rgb;
 
-Target ById(const std::string& role, const std::string& id) { return {role, id, Tree::By::kId, {}}; }
-Target Page(const std::string& prefix) { return {"document web", prefix, Tree::By::kNamePrefix, {}}; }
-
-constexpr unsigned kReturn = 0xff0d;
-constexpr unsigned kAltL = 0xffe9;
-constexpr unsigned kEscape = 0xff1b;
-constexpr unsigned kControlL = 0xffe3;
 // The demo's long page runs from this blue at its top to this orange at its bottom, 5000 pixels down.
 constexpr Rgb kPageTop{0x1a, 0x5f, 0xb4};
 constexpr Rgb kPageBottom{0xe5, 0xa5, 0x0a};

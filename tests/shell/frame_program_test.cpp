@@ -15,6 +15,7 @@
 #include "tests/support/accessibility.h"
 #include "tests/support/program.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/targets.h"
 #include "tests/support/whole_program_test.h"
 // Last: its macros would change what the headers above declare.
 #include <X11/Xlib.h>
@@ -23,15 +24,8 @@ namespace playdock {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using Tree = testing::AccessibilityTree;
-using Target = Tree::Target;
+using namespace testing::targets;
 
-constexpr unsigned kControl = 0xffe3;
-constexpr unsigned kLetterB = 0x62;
-
-Target ById(const std::string& role, const std::string& id) { return {role, id, Tree::By::kId, {}}; }
-Target Named(const std::string& role, const std::string& name) { return {role, name, Tree::By::kName, {}}; }
 const Target kMainWindow = ById("frame", "TFrmMultOpenApp");
 
 std::string CommandLines(const std::vector<pid_t>& processes) {
@@ -152,7 +146,7 @@ TEST_F(FrameProgramTest, StartCloseToTheTaskBarBringBackWithCtrlBAndExitLeavingN
 
   // Ctrl+B anywhere on the desktop brings it back; again sends it away; again brings it back.
   for (const bool iconified : {false, true, false}) {
-    ASSERT_TRUE(tree_.PressChord(kControl, kLetterB));
+    ASSERT_TRUE(tree_.PressChord(kControlL, kLetterB));
     EXPECT_TRUE(testing::WaitUntil([&] { return tree_.Iconified(pid, kMainWindow) == iconified; }, 10s))
         << "Ctrl+B did not " << (iconified ? "minimise" : "restore") << " the window";
   }

@@ -9,19 +9,15 @@
 #include "tests/support/accessibility.h"
 #include "tests/support/program.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/targets.h"
 #include "tests/support/whole_program_test.h"
 
 namespace playdock {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
-using Tree = testing::AccessibilityTree;
-using Target = Tree::Target;
+using namespace testing::targets;
 
-Target ById(const std::string& role, const std::string& id) { return {role, id, Tree::By::kId, {}}; }
-Target Named(const std::string& role, const std::string& name) { return {role, name, Tree::By::kName, {}}; }
-Target Page(const std::string& prefix) { return {"document web", prefix, Tree::By::kNamePrefix, {}}; }
 // A control of one window: the first match after that window's own entry in the tree.
 Target In(const std::string& window_role, const std::string& window, Target target) {
   target.after = window;

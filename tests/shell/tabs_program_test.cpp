@@ -12,23 +12,15 @@
 #include "tests/support/accessibility.h"
 #include "tests/support/program.h"
 #include "tests/support/screenshot.h"
+#include "tests/support/targets.h"
 #include "tests/support/whole_program_test.h"
 
 namespace playdock {
 namespace {
 
-using namespace std::chrono_literals;
-using Tree = testing::AccessibilityTree;
-using Target = Tree::Target;
+using namespace testing::targets;
 
-constexpr unsigned kReturn = 0xff0d;
-constexpr unsigned kBackSpace = 0xff08;
 constexpr const char* kTitle = "Velkor游戏盒-网页游戏专用多开浏览器";
-
-Target ById(const std::string& role, const std::string& id) { return {role, id, Tree::By::kId, {}}; }
-Target Named(const std::string& role, const std::string& name) { return {role, name, Tree::By::kName, {}}; }
-Target Tab(const std::string& prefix) { return {"page tab", prefix, Tree::By::kNamePrefix, {}}; }
-Target Page(const std::string& prefix) { return {"document web", prefix, Tree::By::kNamePrefix, {}}; }
 
 class TabsProgramTest : public testing::WholeProgramTest {
  protected:
