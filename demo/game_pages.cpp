@@ -3,6 +3,8 @@
 #include <chrono>
 #include <string_view>
 
+#include "platform/text.h"
+
 namespace playdock::demo {
 namespace {
 
@@ -39,26 +41,26 @@ std::string Nav(const GameSite& site) {
 
 Response LoginForm(const GameSite& site, const Request& request, std::string_view error) {
   const std::string hidden = request.Query(std::string(site.hidden_field));
-  std::string body = "<h1>" + HtmlEscape(site.title) + "</h1>";
+  std::string body = "<h1>" + platform::HtmlEscape(site.title) + "</h1>";
   if (!error.empty()) {
-    body += "<p class=\"error\">" + HtmlEscape(error) + "</p>";
+    body += "<p class=\"error\">" + platform::HtmlEscape(error) + "</p>";
   }
   body += "<form class=\"box\" method=\"post\" action=\"" + Root(site) + "login\">";
   body += "<p>账号：<input type=\"text\" name=\"" + std::string(site.user_field) + "\"></p>";
   body += "<p>密码：<input type=\"password\" name=\"" + std::string(site.password_field) + "\"></p>";
   body += "<input type=\"hidden\" name=\"" + std::string(site.hidden_field) + "\" value=\"" +
-          HtmlEscape(hidden) + "\">";
+          platform::HtmlEscape(hidden) + "\">";
   body += "<p><input type=\"submit\" value=\"登录\"></p></form>";
   return Response::Html(Themed(site, std::string(site.title) + " - 登录", body));
 }
 
 Response LoggedIn(const GameSite& site, const Request& request, const std::string& user) {
   const std::string title = "logged in as " + user;
-  std::string body = "<h1 id=\"who\">" + HtmlEscape(title) + "</h1>";
-  body += "<div class=\"box\">欢迎回到" + HtmlEscape(site.title);
+  std::string body = "<h1 id=\"who\">" + platform::HtmlEscape(title) + "</h1>";
+  body += "<div class=\"box\">欢迎回到" + platform::HtmlEscape(site.title);
   const std::string hidden = request.Query(std::string(site.hidden_field));
   if (!hidden.empty()) {
-    body += "，当前：" + HtmlEscape(hidden);
+    body += "，当前：" + platform::HtmlEscape(hidden);
   }
   body += "</div>" + Nav(site);
   return Response::Html(Themed(site, title, body));
@@ -73,9 +75,11 @@ Response Login(const GameSite& site, const Request& request) {
   if (user.empty() || password.empty()) {
     return LoginForm(site, request, "请输入账号和密码");
   }
-  Response response = Response::Redirect(Root(site) + "?" + std::string(site.hidden_field) + "=" +
-                                         UrlEncode(request.Form(std::string(site.hidden_field))));
-  std::string cookie = CookieName(site) + "=" + UrlEncode(user) + "; Path=" + Root(site) + "; HttpOnly";
+  Response response =
+      Response::Redirect(Root(site) + "?" + std::string(site.hidden_field) + "=" +
+                         platform::EncodeUriComponent(request.Form(std::string(site.hidden_field))));
+  std::string cookie =
+      CookieName(site) + "=" + platform::EncodeUriComponent(user) + "; Path=" + Root(site) + "; HttpOnly";
   if (site.persistent_cookie) {
     cookie += "; Max-Age=2592000";
   }
@@ -109,8 +113,8 @@ Response Popup(const GameSite& site, const Request& request, const std::string& 
 Response Child(const GameSite& site, const Request& request, const std::string& user) {
   const std::string title = "child window of " + Who(user);
   return Response::Html(Themed(site, title,
-                               "<h1 id=\"who\">" + HtmlEscape(title) + "</h1><p>via " +
-                                   HtmlEscape(request.Query("via")) + "</p>" + Nav(site)));
+                               "<h1 id=\"who\">" + platform::HtmlEscape(title) + "</h1><p>via " +
+                                   platform::HtmlEscape(request.Query("via")) + "</p>" + Nav(site)));
 }
 
 Response Frames(const GameSite& site) {
@@ -123,7 +127,7 @@ Response Frames(const GameSite& site) {
 
 Response Frame(const Request& request) {
   const std::string n = request.Query("n");
-  return Response::Html(Page("frame " + n, "<p>frame " + HtmlEscape(n) + "</p>"));
+  return Response::Html(Page("frame " + n, "<p>frame " + platform::HtmlEscape(n) + "</p>"));
 }
 
 // Exactly 1000 x 5000 CSS pixels of document, for whole-page pictures.
@@ -164,7 +168,7 @@ std::optional<Response> GamePage(const Request& request) {
       continue;
     }
     const std::string page = request.path.substr(root.size());
-    const std::string user = UrlDecode(request.Cookie(CookieName(site)));
+    const std::string user = platform::FormUrlDecode(request.Cookie(CookieName(site)));
     if (page.empty()) {
       return user.empty() ? LoginForm(site, request, {}) : LoggedIn(site, request, user);
     }

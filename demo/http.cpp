@@ -42,8 +42,8 @@ Response Response::Bytes(std::string content_type, std::string body) {
 Response Response::Error(int status, std::string_view text) {
   Response response;
   response.status = status;
-  response.body =
-      Page(std::to_string(status), "<h1>" + std::to_string(status) + "</h1><p>" + HtmlEscape(text) + "</p>");
+  response.body = Page(std::to_string(status),
+                       "<h1>" + std::to_string(status) + "</h1><p>" + platform::HtmlEscape(text) + "</p>");
   return response;
 }
 
@@ -53,29 +53,6 @@ Response Response::Redirect(const std::string& location) {
   response.headers.emplace_back("Location", location);
   return response;
 }
-
-std::string HtmlEscape(std::string_view text) { return platform::HtmlEscape(text); }
-
-std::string UrlEncode(std::string_view text) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string result;
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    const bool unreserved = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') ||
-                            (byte >= '0' && byte <= '9') || byte == '-' || byte == '_' || byte == '.' ||
-                            byte == '~';
-    if (unreserved) {
-      result.push_back(c);
-    } else {
-      result.push_back('%');
-      result.push_back(kDigits[byte >> 4]);
-      result.push_back(kDigits[byte & 15]);
-    }
-  }
-  return result;
-}
-
-std::string UrlDecode(std::string_view text) { return platform::FormUrlDecode(text); }
 
 std::map<std::string, std::string> ParseCookies(std::string_view header) {
   std::map<std::string, std::string> cookies;
@@ -94,7 +71,7 @@ std::map<std::string, std::string> ParseCookies(std::string_view header) {
 
 std::string Page(std::string_view title, std::string_view body, std::string_view head_extra) {
   std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>";
-  page += HtmlEscape(title);
+  page += platform::HtmlEscape(title);
   page += "</title>";
   page +=
       "<style>body{font-family:sans-serif;margin:16px;background:#f7f4ee;color:#222}"

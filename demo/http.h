@@ -37,13 +37,6 @@ struct Response {
   static Response Redirect(const std::string& location);
 };
 
-// Text made safe to put into HTML, both as content and inside quoted attribute values.
-std::string HtmlEscape(std::string_view text);
-
-// Percent-encodes every byte that is not unreserved (for query values and cookie values).
-std::string UrlEncode(std::string_view text);
-std::string UrlDecode(std::string_view text);
-
 // A whole HTML page in the demo site's look.
 std::string Page(std::string_view title, std::string_view body, std::string_view head_extra = {});
 

@@ -4,6 +4,7 @@
 #include <regex>
 
 #include "demo/catalogue.h"
+#include "platform/text.h"
 
 namespace playdock::demo {
 namespace {
@@ -16,7 +17,8 @@ std::string GameLinks(const Request& request, std::string_view target) {
       if (!target.empty()) {
         links += " target=\"" + std::string(target) + "\"";
       }
-      links += ">" + HtmlEscape(game.name) + " · " + HtmlEscape(address.name) + "</a></li>";
+      links +=
+          ">" + platform::HtmlEscape(game.name) + " · " + platform::HtmlEscape(address.name) + "</a></li>";
     }
   }
   return links + "</ul>";
@@ -40,13 +42,13 @@ Response News(const Request& request) {
 }
 
 Response Thread(std::string_view number, std::string_view subject) {
-  std::string body = "<h1>" + HtmlEscape(subject) + "</h1>";
-  body += "<div class=\"box\">帖子 " + std::string(number) + "：" + HtmlEscape(subject) + "</div>";
+  std::string body = "<h1>" + platform::HtmlEscape(subject) + "</h1>";
+  body += "<div class=\"box\">帖子 " + std::string(number) + "：" + platform::HtmlEscape(subject) + "</div>";
   return Response::Html(Page(subject, body));
 }
 
 Response MiniGames(std::string_view heading) {
-  std::string body = "<h1>" + HtmlEscape(heading) + "</h1><ul>";
+  std::string body = "<h1>" + platform::HtmlEscape(heading) + "</h1><ul>";
   for (int i = 1; i <= 6; ++i) {
     body += "<li>小游戏 " + std::to_string(i) + "</li>";
   }
@@ -57,7 +59,8 @@ Response MiniGames(std::string_view heading) {
 Response StatusBoard() {
   static std::atomic<int> loads{0};
   const std::string title = "服务器状态 第" + std::to_string(++loads) + "次";
-  return Response::Html(Page(title, "<h1>" + HtmlEscape(title) + "</h1><p>所有服务器运行正常。</p>"));
+  return Response::Html(
+      Page(title, "<h1>" + platform::HtmlEscape(title) + "</h1><p>所有服务器运行正常。</p>"));
 }
 
 // The mini window's page: every link asks for a new window, which the shell turns into a tab.
@@ -71,12 +74,12 @@ Response MiniWindowPage(const Request& request) {
 }
 
 Response Search(const Request& request, std::string_view heading, const std::string& text) {
-  std::string body = "<h1>" + HtmlEscape(heading) + "</h1>";
-  body += "<p>搜索：<span id=\"keyword\">" + HtmlEscape(text) + "</span></p><ul>";
+  std::string body = "<h1>" + platform::HtmlEscape(heading) + "</h1>";
+  body += "<p>搜索：<span id=\"keyword\">" + platform::HtmlEscape(text) + "</span></p><ul>";
   for (const auto& game : DemoGames()) {
     if (!text.empty() && std::string_view(game.name).find(text) != std::string_view::npos) {
-      body += "<li><a href=\"" + request.base + game.addresses.front().path + "\">" + HtmlEscape(game.name) +
-              "</a></li>";
+      body += "<li><a href=\"" + request.base + game.addresses.front().path + "\">" +
+              platform::HtmlEscape(game.name) + "</a></li>";
     }
   }
   return Response::Html(Page(std::string(heading) + "：" + text, body + "</ul>"));

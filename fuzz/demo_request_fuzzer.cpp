@@ -9,6 +9,7 @@
 #include "demo/demo_site.h"
 #include "demo/http.h"
 #include "demo/signer.h"
+#include "platform/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   namespace demo = playdock::demo;
@@ -33,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   request.body = input.ConsumeRemainingBytesAsString();
   demo::DecodeForm(request);
   const demo::Response response = site.Answer(request);
-  (void)demo::UrlDecode(request.path);
+  (void)playdock::platform::FormUrlDecode(request.path);
   return response.status >= 100 && response.status < 600 ? 0 : (std::abort(), 0);
 }

@@ -1,5 +1,7 @@
 #include "platform/text.h"
 
+#include <memory>
+
 #include <glib.h>
 
 #include <stdexcept>
@@ -136,6 +138,13 @@ std::string_view TrimBlanks(std::string_view text) {
     text.remove_suffix(1);
   }
   return text;
+}
+
+std::string EncodeUriComponent(std::string_view text) {
+  const std::string whole(text);
+  const std::unique_ptr<char, decltype(&g_free)> escaped(g_uri_escape_string(whole.c_str(), nullptr, FALSE),
+                                                         g_free);
+  return escaped.get();
 }
 
 std::string PercentEncodeBytes(std::string_view utf8, const char* encoding) {

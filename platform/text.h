@@ -47,6 +47,10 @@ std::string SafeFileName(std::string_view text);
 // be written in that encoding.
 std::string PercentEncodeBytes(std::string_view utf8, const char* encoding = "UTF-8");
 
+// The text with every byte outside RFC 3986's unreserved characters (letters, digits, "-._~") as "%XX",
+// for a query value or a cookie value.
+std::string EncodeUriComponent(std::string_view text);
+
 // True for an address that a tab can open as a web page: one that starts with "http://" or "https://"
 // (either case) followed by something.
 bool IsWebAddress(std::string_view address);

@@ -20,14 +20,7 @@ void Tell(const char* text, MessageIcon icon) { platform::ShowMessage(text, "提
 
 // Names in the order a person looks them up: letter case aside, then as the locale sorts.
 bool NameBefore(const std::string& a, const std::string& b) {
-  const auto key = [](const std::string& name) {
-    gchar* folded = g_utf8_casefold(name.c_str(), static_cast<gssize>(name.size()));
-    gchar* collated = g_utf8_collate_key(folded, -1);
-    std::string result = collated;
-    g_free(collated);
-    g_free(folded);
-    return result;
-  };
+  const auto key = [](const std::string& name) { return Glib::ustring(name).casefold_collate_key(); };
   return key(a) < key(b);
 }
 

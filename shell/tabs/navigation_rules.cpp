@@ -11,30 +11,6 @@
 namespace playdock::shell {
 namespace {
 
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
-// RFC 3986 unreserved characters stay; every other byte of the UTF-8 text becomes "%XX".
-std::string EncodeQueryValue(std::string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string encoded;
-  for (const char byte : text) {
-    const auto c = static_cast<unsigned char>(byte);
-    if (std::isalnum(c) != 0 || c == '-' || c == '.' || c == '_' || c == '~') {
-      encoded += static_cast<char>(c);
-    } else {
-      encoded += '%';
-      encoded += kHex[c >> 4];
-      encoded += kHex[c & 15];
-    }
-  }
-  return encoded;
-}
-
 bool HasBlankInside(std::string_view text) {
   return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
 }
@@ -56,7 +32,7 @@ std::optional<std::string> SchemeOf(std::string_view text) {
   if (i + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[i + 1])) != 0) {
     return std::nullopt;
   }
-  return Lower(text.substr(0, i));
+  return platform::AsciiLower(text.substr(0, i));
 }
 
 std::string EncodeBlanks(std::string_view text) {
@@ -124,9 +100,10 @@ std::optional<std::string> SearchAddress(int engine, std::string_view text) {
   switch (engine) {
     case kGameSearch:
       return platform::SettingValue(platform::Setting::kSearchGame) +
-             "/search.aspx?wd=" + EncodeQueryValue(text);
+             "/search.aspx?wd=" + platform::EncodeUriComponent(text);
     case kWebSearch:
-      return platform::SettingValue(platform::Setting::kSearchBaidu) + "/s?wd=" + EncodeQueryValue(text);
+      return platform::SettingValue(platform::Setting::kSearchBaidu) +
+             "/s?wd=" + platform::EncodeUriComponent(text);
     default:
       return std::nullopt;
   }
@@ -148,7 +125,7 @@ TypedTarget ClassifyTyped(std::string_view typed) {
   }
   const bool looks_like_host = text.find('.') != std::string_view::npos ||
                                text.find(':') != std::string_view::npos ||
-                               Lower(text).starts_with("localhost");
+                               platform::AsciiLower(text).starts_with("localhost");
   if (HasBlankInside(text) || !looks_like_host) {
     return {TypedTarget::kSearch, std::string(text)};
   }
