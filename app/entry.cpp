@@ -7,13 +7,15 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/private_files.h"
-#include "host/host_role.h"
-#include "host/spare_host.h"
-#include "host/web_control_class.h"
+#include "host/client/spare_host.h"
+#include "host/contract/web_control_class.h"
+#include "host/server/host_role.h"
+#include "host/server/t_web_control.h"
 #include "platform/class_registry.h"
 #include "platform/display_setup.h"
 #include "platform/named_mutex.h"
@@ -22,6 +24,7 @@
 #include "platform/start_trace.h"
 #include "platform/user_registry.h"
 #include "platform/x11_windows.h"
+#include "shell/kit/answering_dialogs.h"
 #include "shell/window/app_upgrade.h"
 #include "shell/window/main_window.h"
 #include "startup/delivered_database.h"
@@ -116,12 +119,18 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
   }
   platform::MarkStart("updater");
 
-  shell::TFrmMultOpenApp main_window(data.FDatabase);
+  shell::TFrmMultOpenApp main_window(data.FDatabase,
+                                     [] { return std::make_unique<host::TWebControl>(nullptr, nullptr); });
   platform::MarkStart("window-built");  // the catalogue is loaded with it
   // From here on, questions appear over the main window (unless a test answers them from a log).
   platform::Prompter& previous = platform::CurrentPrompter();
-  if (dynamic_cast<platform::LoggingPrompter*>(&previous) == nullptr) {
+  std::optional<shell::LoggingShellDialogs> logged_dialogs;
+  if (const auto* log = dynamic_cast<platform::LoggingPrompter*>(&previous); log != nullptr) {
+    logged_dialogs.emplace(*log, main_window.Dialogs());
+    shell::SetShellDialogs(&*logged_dialogs);
+  } else {
     platform::SetPrompter(&main_window.Dialogs());
+    shell::SetShellDialogs(&main_window.Dialogs());
   }
   main_window.signal_draw().connect(
       [](const Cairo::RefPtr<Cairo::Context>&) {
@@ -141,6 +150,7 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
     gtk_main();
   }
   host::SpareHost::ForProcess().Discard();
+  shell::SetShellDialogs(nullptr);
   platform::SetPrompter(&previous);
   return 0;
 }

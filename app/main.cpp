@@ -1,7 +1,7 @@
 #include <sys/stat.h>
 
 #include "app/entry.h"
-#include "host/host_launcher.h"
+#include "host/server/launcher_service.h"
 
 int main(int argc, char** argv) {
   // Everything the program and the engine processes below it create (the database's journal, cookie

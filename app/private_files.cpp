@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "host/snapshot.h"
+#include "host/contract/picture_folders.h"
 #include "platform/file_ops.h"
 #include "platform/paths.h"
 #include "store/data_module.h"

@@ -35,7 +35,7 @@
 
 #include "bench/bench_support.h"
 #include "bench/process_times.h"
-#include "host/web_control_class.h"
+#include "host/contract/web_control_class.h"
 #include "platform/class_registry.h"
 #include "platform/main_loop.h"
 #include "platform/processes.h"

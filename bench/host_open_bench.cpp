@@ -36,10 +36,10 @@
 #include <vector>
 
 #include "bench/process_times.h"
-#include "host/host_launcher.h"
-#include "host/spare_host.h"
-#include "host/web_control_class.h"
-#include "host/web_control_client.h"
+#include "host/client/host_launcher.h"
+#include "host/client/spare_host.h"
+#include "host/client/web_control_client.h"
+#include "host/contract/web_control_class.h"
 #include "platform/class_registry.h"
 #include "platform/main_loop.h"
 #include "platform/processes.h"

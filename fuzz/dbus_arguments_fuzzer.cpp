@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/dbus_binding.h"
+#include "host/contract/dbus_binding.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -77,6 +78,27 @@ void ReplaceFileDurably(const std::filesystem::path& file, const std::string& te
     throw std::runtime_error("cannot replace " + file.string());
   }
   SyncFolder(file.parent_path());
+}
+
+void ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
+  const std::filesystem::path temporary = file.string() + ".part";
+  std::error_code error;
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      error = std::make_error_code(std::errc::io_error);
+    }
+  }
+  if (!error) {
+    std::filesystem::rename(temporary, file, error);
+  }
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    throw std::runtime_error("cannot write " + file.string());
+  }
 }
 
 void CreatePrivateFolders(const std::filesystem::path& folder) {

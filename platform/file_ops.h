@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace playdock::platform {
 
@@ -24,6 +25,12 @@ void SyncFolder(const std::filesystem::path& folder);
 // file is the old one or the new one, never a half-written one. The file is 0600. Throws
 // std::runtime_error when it cannot.
 void ReplaceFileDurably(const std::filesystem::path& file, const std::string& text);
+
+// Replaces `file` with `bytes` through a temporary file beside it and a rename, without waiting for the
+// disk: readers see the old file or the new one, never a half-written one. For files that are made again
+// when lost (pictures); what must survive a crash takes ReplaceFileDurably. Throws std::runtime_error when
+// it cannot; no temporary file is left then.
+void ReplaceFile(const std::filesystem::path& file, std::string_view bytes);
 
 // Creates the folder and any missing folder above it, each new one only this user can enter (0700)
 // whatever the umask. Folders that exist already are left as they are. Throws std::runtime_error when a

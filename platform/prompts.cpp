@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "platform/paths.h"
+#include "platform/unique_fd.h"
 
 namespace playdock::platform {
 namespace {
@@ -74,18 +75,6 @@ bool ShowInputDialog(const std::string& caption, const std::string& prompt, std:
   return answer.ok;
 }
 
-bool ShowAddressDialog(std::string& game_id, std::string& description, std::string& address,
-                       const std::string& category) {
-  AddressAnswer answer = CurrentPrompter().AskAddress({game_id, description, address, category});
-  if (!answer.ok) {
-    return false;
-  }
-  game_id = std::move(answer.game_id);
-  description = std::move(answer.description);
-  address = std::move(answer.address);
-  return true;
-}
-
 std::vector<MessageAnswer> ButtonAnswers(MessageButtons buttons) {
   switch (buttons) {
     case MessageButtons::kOk:
@@ -116,71 +105,22 @@ void SetApplicationTitle(std::string title) { TitleStorage() = std::move(title);
 const std::string& ApplicationTitle() { return TitleStorage(); }
 
 MessageAnswer ScriptedPrompter::ShowMessage(const MessageRequest& request) {
-  requests_.push_back(request);
-  if (answers_.empty()) {
-    return DefaultAnswer(request);
-  }
-  const MessageAnswer answer = answers_.front();
-  answers_.erase(answers_.begin());
-  return answer;
+  return messages_.Take(request, DefaultAnswer(request));
 }
 
 InputAnswer ScriptedPrompter::AskInput(const InputRequest& request) {
-  input_requests_.push_back(request);
-  if (inputs_.empty()) {
-    return Prompter::AskInput(request);
-  }
-  InputAnswer answer = std::move(inputs_.front());
-  inputs_.erase(inputs_.begin());
-  return answer;
-}
-
-AddressAnswer ScriptedPrompter::AskAddress(const AddressRequest& request) {
-  address_requests_.push_back(request);
-  if (addresses_.empty()) {
-    return Prompter::AskAddress(request);
-  }
-  AddressAnswer answer = std::move(addresses_.front());
-  addresses_.erase(addresses_.begin());
-  return answer;
-}
-
-CloseTypeAnswer ScriptedPrompter::AskCloseType(const CloseTypeRequest& request) {
-  close_type_requests_.push_back(request);
-  if (close_types_.empty()) {
-    return Prompter::AskCloseType(request);
-  }
-  const CloseTypeAnswer answer = close_types_.front();
-  close_types_.erase(close_types_.begin());
-  return answer;
-}
-
-AddFavoriteAnswer ScriptedPrompter::AskAddFavorite(const AddFavoriteRequest& request) {
-  add_favorite_requests_.push_back(request);
-  if (add_favorites_.empty()) {
-    return Prompter::AskAddFavorite(request);
-  }
-  AddFavoriteAnswer answer = std::move(add_favorites_.front());
-  add_favorites_.erase(add_favorites_.begin());
-  return answer;
+  return inputs_.Take(request, Prompter::AskInput(request));
 }
 
 SaveFileAnswer ScriptedPrompter::AskSaveFile(const SaveFileRequest& request) {
-  save_file_requests_.push_back(request);
-  if (save_files_.empty()) {
-    return Prompter::AskSaveFile(request);
-  }
-  SaveFileAnswer answer = std::move(save_files_.front());
-  save_files_.erase(save_files_.begin());
-  return answer;
+  return save_files_.Take(request, Prompter::AskSaveFile(request));
 }
 
 void LoggingPrompter::Append(const std::string& line) const {
   // One write of one line with O_APPEND, so that several processes can share the file.
-  const int fd = ::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-  if (fd >= 0) {
-    [[maybe_unused]] const auto written = ::write(fd, line.data(), line.size());
-    ::close(fd);
+  const UniqueFd fd(::open(file_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600));
+  if (fd.Valid()) {
+    [[maybe_unused]] const auto written = ::write(fd.Get(), line.data(), line.size());
   }
 }
 
@@ -206,77 +146,27 @@ InputAnswer LoggingPrompter::AskInput(const InputRequest& request) {
   return Prompter::AskInput(request);
 }
 
-AddressAnswer LoggingPrompter::AskAddress(const AddressRequest& request) {
-  Append(JsonLine({{"kind", "address"},
-                   {"game_id", request.game_id},
-                   {"description", request.description},
-                   {"address", request.address},
-                   {"category", request.category},
-                   {"default", "cancel"}}));
-  return Prompter::AskAddress(request);
+namespace {
+
+// The names the log gives, in the order of each enumeration's values; the first stands for any other.
+constexpr const char* kIconNames[] = {"none", "error", "warning", "information", "question"};
+constexpr const char* kButtonsNames[] = {"ok", "ok-cancel", "yes-no", "yes-no-cancel"};
+constexpr const char* kAnswerNames[] = {"ok", "cancel", "yes", "no"};
+static_assert(static_cast<int>(MessageIcon::kQuestion) == 4 &&
+              static_cast<int>(MessageButtons::kYesNoCancel) == 3 &&
+              static_cast<int>(MessageAnswer::kNo) == 3);
+
+template <std::size_t N, typename Enum>
+const char* NameIn(const char* const (&names)[N], Enum value) {
+  const auto index = static_cast<std::size_t>(value);
+  return index < N ? names[index] : names[0];
 }
 
-const char* IconName(MessageIcon icon) {
-  switch (icon) {
-    case MessageIcon::kNone:
-      return "none";
-    case MessageIcon::kError:
-      return "error";
-    case MessageIcon::kWarning:
-      return "warning";
-    case MessageIcon::kInformation:
-      return "information";
-    case MessageIcon::kQuestion:
-      return "question";
-  }
-  return "none";
-}
+}  // namespace
 
-const char* ButtonsName(MessageButtons buttons) {
-  switch (buttons) {
-    case MessageButtons::kOk:
-      return "ok";
-    case MessageButtons::kOkCancel:
-      return "ok-cancel";
-    case MessageButtons::kYesNo:
-      return "yes-no";
-    case MessageButtons::kYesNoCancel:
-      return "yes-no-cancel";
-  }
-  return "ok";
-}
-
-const char* AnswerName(MessageAnswer answer) {
-  switch (answer) {
-    case MessageAnswer::kOk:
-      return "ok";
-    case MessageAnswer::kCancel:
-      return "cancel";
-    case MessageAnswer::kYes:
-      return "yes";
-    case MessageAnswer::kNo:
-      return "no";
-  }
-  return "ok";
-}
-
-CloseTypeAnswer LoggingPrompter::AskCloseType(const CloseTypeRequest& request) {
-  Append(JsonLine({{"kind", "close-type"},
-                   {"caption", request.caption.empty() ? ApplicationTitle() : request.caption},
-                   {"choice", request.choice},
-                   {"save", request.save},
-                   {"default", "cancel"}}));
-  return Prompter::AskCloseType(request);
-}
-
-AddFavoriteAnswer LoggingPrompter::AskAddFavorite(const AddFavoriteRequest& request) {
-  Append(JsonLine({{"kind", "add-favorite"},
-                   {"name", request.name},
-                   {"url", request.url},
-                   {"folders", request.folders},
-                   {"default", "cancel"}}));
-  return Prompter::AskAddFavorite(request);
-}
+const char* IconName(MessageIcon icon) { return NameIn(kIconNames, icon); }
+const char* ButtonsName(MessageButtons buttons) { return NameIn(kButtonsNames, buttons); }
+const char* AnswerName(MessageAnswer answer) { return NameIn(kAnswerNames, answer); }
 
 SaveFileAnswer LoggingPrompter::AskSaveFile(const SaveFileRequest& request) {
   Append(JsonLine({{"kind", "save-file"},

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/answer_queue.h"
+
 namespace playdock::platform {
 
 enum class MessageIcon { kNone, kError, kWarning, kInformation, kQuestion };
@@ -43,47 +45,6 @@ struct InputAnswer {
   std::string value;  // what the box held when it closed, on either path
 };
 
-// Where an address goes in the catalogue: the game it belongs to, its description and the address.
-struct AddressRequest {
-  std::string game_id;  // the game to preselect
-  std::string description;
-  std::string address;
-  std::string category;  // "1" web games, "2" communities
-};
-
-struct AddressAnswer {
-  bool ok = false;  // confirmed; only then do the fields hold the answers
-  std::string game_id;
-  std::string description;
-  std::string address;
-};
-
-// How the close button behaves: to the tray (choice 0) or exit (choice 1), and whether to remember it.
-struct CloseTypeRequest {
-  std::string caption;  // empty: the application title
-  int choice = 0;
-  bool save = false;
-};
-
-struct CloseTypeAnswer {
-  bool ok = false;  // confirmed; only then do the fields hold the answers
-  int choice = 0;
-  bool save = false;
-};
-
-// A page to keep among the favourites: under what name, in which of the favourites' folders.
-struct AddFavoriteRequest {
-  std::string name;  // proposed: the page's title
-  std::string url;
-  std::vector<std::string> folders;  // relative to the favourites folder; "" is the folder itself
-};
-
-struct AddFavoriteAnswer {
-  bool ok = false;  // confirmed; only then do the fields hold the answers
-  std::string name;
-  std::string folder;
-};
-
 // Where a file is to be saved: the save dialog's caption, its one filter and the name it proposes. The
 // answer is the path as chosen; adding a default extension and asking before an overwrite are the
 // caller's business, so that they run under any prompter.
@@ -101,8 +62,10 @@ struct SaveFileAnswer {
   std::string path;
 };
 
-// Every modal question of the program goes through here, so that the program's whole command paths can
-// run in tests: the real program installs a dialog implementation, tests install one that answers.
+// The questions any program asks (a message, a line of text, where to save a file) go through here, so
+// that the program's whole command paths can run in tests: the real program installs a dialog
+// implementation, tests install one that answers. The shell's own dialogs have a seam of their own
+// (shell/kit/shell_dialogs.h).
 class Prompter {
  public:
   virtual ~Prompter() = default;
@@ -110,15 +73,6 @@ class Prompter {
   // A prompter that cannot show these dialogs (a host, a process without a display) answers as if the
   // user cancelled them.
   virtual InputAnswer AskInput(const InputRequest& request) { return {false, request.value}; }
-  virtual AddressAnswer AskAddress(const AddressRequest& request) {
-    return {false, request.game_id, request.description, request.address};
-  }
-  virtual CloseTypeAnswer AskCloseType(const CloseTypeRequest& request) {
-    return {false, request.choice, request.save};
-  }
-  virtual AddFavoriteAnswer AskAddFavorite(const AddFavoriteRequest& request) {
-    return {false, request.name, ""};
-  }
   virtual SaveFileAnswer AskSaveFile(const SaveFileRequest&) { return {}; }
 };
 
@@ -144,11 +98,6 @@ bool ShowInputDialog(const std::string& caption, const std::string& prompt, std:
 std::optional<std::filesystem::path> AskFileToSave(
     SaveFileRequest& request, const std::function<std::string(const std::string&)>& written = {});
 
-// Asks where an address goes in the catalogue. True when confirmed; then the three in/out values hold the
-// answers. On cancel they stay as they were.
-bool ShowAddressDialog(std::string& game_id, std::string& description, std::string& address,
-                       const std::string& category);
-
 // The position of the default button among ButtonAnswers: the request's, or the first when the request
 // names none that exists.
 std::size_t DefaultButtonIndex(const MessageRequest& request);
@@ -162,62 +111,42 @@ void SetApplicationTitle(std::string title);
 const std::string& ApplicationTitle();
 
 // Records every question and answers it from a queue, falling back to the default answer (for the
-// input and address dialogs: cancel).
+// input and save dialogs: cancel).
 class ScriptedPrompter : public Prompter {
  public:
   MessageAnswer ShowMessage(const MessageRequest& request) override;
   InputAnswer AskInput(const InputRequest& request) override;
-  AddressAnswer AskAddress(const AddressRequest& request) override;
-  CloseTypeAnswer AskCloseType(const CloseTypeRequest& request) override;
-  AddFavoriteAnswer AskAddFavorite(const AddFavoriteRequest& request) override;
   SaveFileAnswer AskSaveFile(const SaveFileRequest& request) override;
 
-  void QueueAnswer(MessageAnswer answer) { answers_.push_back(answer); }
-  void QueueInput(InputAnswer answer) { inputs_.push_back(std::move(answer)); }
-  void QueueAddress(AddressAnswer answer) { addresses_.push_back(std::move(answer)); }
-  void QueueCloseType(CloseTypeAnswer answer) { close_types_.push_back(answer); }
-  void QueueAddFavorite(AddFavoriteAnswer answer) { add_favorites_.push_back(std::move(answer)); }
-  void QueueSaveFile(SaveFileAnswer answer) { save_files_.push_back(std::move(answer)); }
-  const std::vector<MessageRequest>& Requests() const { return requests_; }
-  const std::vector<InputRequest>& InputRequests() const { return input_requests_; }
-  const std::vector<AddressRequest>& AddressRequests() const { return address_requests_; }
-  const std::vector<CloseTypeRequest>& CloseTypeRequests() const { return close_type_requests_; }
-  const std::vector<AddFavoriteRequest>& AddFavoriteRequests() const { return add_favorite_requests_; }
-  const std::vector<SaveFileRequest>& SaveFileRequests() const { return save_file_requests_; }
+  void QueueAnswer(MessageAnswer answer) { messages_.Queue(answer); }
+  void QueueInput(InputAnswer answer) { inputs_.Queue(std::move(answer)); }
+  void QueueSaveFile(SaveFileAnswer answer) { save_files_.Queue(std::move(answer)); }
+  const std::vector<MessageRequest>& Requests() const { return messages_.Requests(); }
+  const std::vector<InputRequest>& InputRequests() const { return inputs_.Requests(); }
+  const std::vector<SaveFileRequest>& SaveFileRequests() const { return save_files_.Requests(); }
 
  private:
-  std::vector<MessageRequest> requests_;
-  std::vector<MessageAnswer> answers_;
-  std::vector<InputRequest> input_requests_;
-  std::vector<InputAnswer> inputs_;
-  std::vector<AddressRequest> address_requests_;
-  std::vector<AddressAnswer> addresses_;
-  std::vector<CloseTypeRequest> close_type_requests_;
-  std::vector<CloseTypeAnswer> close_types_;
-  std::vector<AddFavoriteRequest> add_favorite_requests_;
-  std::vector<AddFavoriteAnswer> add_favorites_;
-  std::vector<SaveFileRequest> save_file_requests_;
-  std::vector<SaveFileAnswer> save_files_;
+  AnswerQueue<MessageRequest, MessageAnswer> messages_;
+  AnswerQueue<InputRequest, InputAnswer> inputs_;
+  AnswerQueue<SaveFileRequest, SaveFileAnswer> save_files_;
 };
 
 // For whole-process tests: appends each question as one JSON line to a file (with the answer it gets as
-// "default") and answers with the default button; the input, address and close setting dialogs are
-// logged as "input", "address", "close-type", "add-favorite" and "save-file" questions and answered with
-// cancel. Installed
-// by the program when PLAYDOCK_PROMPT_LOG names such a file.
+// "default") and answers with the default button; the input and save dialogs are logged as "input" and
+// "save-file" questions and answered with cancel. Installed by the program when PLAYDOCK_PROMPT_LOG names
+// such a file.
 class LoggingPrompter : public Prompter {
  public:
   explicit LoggingPrompter(std::string file) : file_(std::move(file)) {}
   MessageAnswer ShowMessage(const MessageRequest& request) override;
   InputAnswer AskInput(const InputRequest& request) override;
-  AddressAnswer AskAddress(const AddressRequest& request) override;
-  CloseTypeAnswer AskCloseType(const CloseTypeRequest& request) override;
-  AddFavoriteAnswer AskAddFavorite(const AddFavoriteRequest& request) override;
   SaveFileAnswer AskSaveFile(const SaveFileRequest& request) override;
 
- private:
+  // Appends one line (ending in a line break) in one write, so that several processes can share the file;
+  // other questions of the program are logged to the same file through this.
   void Append(const std::string& line) const;
 
+ private:
   std::string file_;
 };
 

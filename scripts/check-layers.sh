@@ -3,7 +3,8 @@
 # for it (its own included); the order is platform < store < host < startup < shell < app, with the
 # updater, the demo site and the tools beside the shell on what they need. Inside shell/ the same holds
 # room by room: the kit under everything, the tabs over it, then what builds on tabs, the opening of
-# pages, the panels that open them, and the window that composes them all.
+# pages, the panels that open them, and the window that composes them all. host/ holds three roles:
+# the contract both ends share, the shell's client side and the host process's server side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +30,14 @@ declare -A rooms=(
   [favorites]="kit tabs opening favorites"
   [side]="kit tabs opening side"
   [window]="kit tabs accounts capture opening catalogue history favorites side window"
+)
+
+# Inside host/ by role: what both ends share, then the shell's side and the host process's side, which
+# never include each other.
+declare -A host_rooms=(
+  [contract]="contract"
+  [client]="contract client"
+  [server]="contract server"
 )
 
 status=0
@@ -57,4 +66,11 @@ check() {
 }
 check "" folders
 check "shell/" rooms
+check "host/" host_rooms
+# The shell runs the client side only; the program's entry (app/) is the one place that starts either role.
+while IFS=: read -r file line _; do
+  echo "$file:$line includes host/server/, which only the host process runs" >&2
+  status=1
+done < <(git ls-files -co --exclude-standard -- shell startup updater | grep -E '\.(cpp|h)$' |
+           xargs -r grep -n '^#include "host/server/' || true)
 exit "$status"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/host_launcher.h"
+#include "host/contract/host_process.h"
 #include "platform/process_handle.h"
 #include "platform/processes.h"
 #include "platform/text.h"

@@ -85,7 +85,7 @@ def contract_header(xml_text, interfaces):
     return "\n".join([
         "#pragma once",
         "// Made by the build from host/contract/web_control.xml (host/contract/generate.py); edit those instead.",
-        "// Included through host/web_control.h.",
+        "// Included through host/contract/web_control.h.",
         "",
         "namespace playdock::host {",
         "",
@@ -210,7 +210,7 @@ def binding_header(interfaces):
         "#include <string_view>",
         "#include <vector>",
         "",
-        '#include "host/web_control.h"',
+        '#include "host/contract/web_control.h"',
         '#include "platform/text.h"',
         "",
         "namespace playdock::host {",

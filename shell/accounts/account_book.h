@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/web_control.h"
+#include "host/contract/web_control.h"
 #include "platform/login_key.h"
 #include "store/account_queries.h"
 #include "store/database.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "host/web_control_client.h"
+#include "host/client/web_control_client.h"
 #include "shell/accounts/account_book.h"
 #include "shell/kit/borderless_dialog.h"
 #include "store/database.h"

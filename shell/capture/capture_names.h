@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/snapshot.h"
+#include "host/contract/picture_folders.h"
 
 namespace playdock::shell {
 

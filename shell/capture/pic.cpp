@@ -1,27 +1,26 @@
 #include "shell/capture/pic.h"
 
-#include <cairo.h>
+#include <cairomm/cairomm.h>
 #include <gdk/gdk.h>
+#include <gdkmm/general.h>
 #include <glib/gstdio.h>
+#include <glibmm/fileutils.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
+#include <string_view>
 
-#include "host/snapshot.h"
+#include "platform/bmp.h"
+#include "platform/file_ops.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace playdock::shell {
 namespace {
-
-std::string LowerExtension(const std::filesystem::path& path) {
-  std::string extension = path.extension().string();
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return extension;
-}
 
 // Bits per pixel as a BMP file's header gives them; 0 when the file is not a BMP.
 int BmpDepth(const std::filesystem::path& file) {
@@ -35,36 +34,26 @@ int BmpDepth(const std::filesystem::path& file) {
 }
 
 void SaveBmp(const std::filesystem::path& path, const Glib::RefPtr<Gdk::Pixbuf>& picture) {
-  cairo_surface_t* surface =
-      cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture->get_width(), picture->get_height());
-  cairo_t* cr = cairo_create(surface);
-  gdk_cairo_set_source_pixbuf(cr, picture->gobj(), 0, 0);
-  cairo_paint(cr);
-  cairo_destroy(cr);
-  try {
-    host::WriteBmp24(path, surface);
-  } catch (...) {
-    cairo_surface_destroy(surface);
-    throw;
-  }
-  cairo_surface_destroy(surface);
+  const auto surface =
+      Cairo::ImageSurface::create(Cairo::FORMAT_RGB24, picture->get_width(), picture->get_height());
+  const auto cr = Cairo::Context::create(surface);
+  Gdk::Cairo::set_source_pixbuf(cr, picture, 0, 0);
+  cr->paint();
+  surface->flush();
+  platform::WriteBmp24(path, surface->get_data(), surface->get_width(), surface->get_height(),
+                       surface->get_stride());
 }
 
 void SaveJpeg(const std::filesystem::path& path, const Glib::RefPtr<Gdk::Pixbuf>& picture, int quality) {
-  const std::filesystem::path temporary = path.string() + ".part";
+  gchar* bytes = nullptr;
+  gsize size = 0;
   try {
-    picture->save(temporary.string(), "jpeg", {"quality"}, {std::to_string(std::clamp(quality, 1, 100))});
+    picture->save_to_buffer(bytes, size, "jpeg", {"quality"}, {std::to_string(std::clamp(quality, 1, 100))});
   } catch (const Glib::Error& error) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
     throw std::runtime_error("cannot write " + platform::PathText(path) + ": " + error.what());
   }
-  std::error_code error;
-  std::filesystem::rename(temporary, path, error);
-  if (error) {
-    std::filesystem::remove(temporary, error);
-    throw std::runtime_error("cannot write " + platform::PathText(path));
-  }
+  const std::unique_ptr<gchar, decltype(&g_free)> held(bytes, g_free);
+  platform::ReplaceFile(path, std::string_view(bytes, size));
 }
 
 }  // namespace
@@ -97,7 +86,7 @@ std::string DepthText(int bits_per_pixel) {
 }
 
 Glib::RefPtr<Gdk::Pixbuf> TPic::LoadPic(const std::filesystem::path& PathName) {
-  const std::string extension = LowerExtension(PathName);
+  const std::string extension = platform::AsciiLower(PathName.extension().string());
   const bool jpeg = extension == ".jpg" || extension == ".jpeg";
   if (!jpeg && extension != ".bmp") {
     throw std::runtime_error("not a picture file: " + platform::PathText(PathName));
@@ -126,17 +115,13 @@ void TPic::SavePic(const std::filesystem::path& PathName, const Glib::RefPtr<Gdk
 }
 
 void CopyPicture(const std::filesystem::path& from, const std::filesystem::path& to) {
-  const std::filesystem::path temporary = to.string() + ".part";
-  std::error_code error;
-  std::filesystem::copy_file(from, temporary, std::filesystem::copy_options::overwrite_existing, error);
-  if (!error) {
-    std::filesystem::rename(temporary, to, error);
+  std::string bytes;
+  try {
+    bytes = Glib::file_get_contents(from.string());
+  } catch (const Glib::Error& error) {
+    throw std::runtime_error("cannot write " + platform::PathText(to) + ": " + error.what());
   }
-  if (error) {
-    std::error_code ignored;
-    std::filesystem::remove(temporary, ignored);
-    throw std::runtime_error("cannot write " + platform::PathText(to) + ": " + error.message());
-  }
+  platform::ReplaceFile(to, bytes);
 }
 
 Glib::RefPtr<Gdk::Pixbuf> LoadBitmap(const std::filesystem::path& file) {

@@ -83,7 +83,7 @@ TFrmSaveUrl::TFrmSaveUrl(store::Database& db, Gtk::Window* parent)
   show_all_children();
 }
 
-void TFrmSaveUrl::Prepare(const platform::AddressRequest& request) {
+void TFrmSaveUrl::Prepare(const AddressRequest& request) {
   cbbGameList.remove_all();
   edtUrl.set_text(request.address);
   edtUrlName.set_text(request.description);
@@ -172,9 +172,8 @@ void TFrmSaveUrl::lblAddGameClick() {
   games_added_.emit();
 }
 
-platform::AddressAnswer RunAddressDialog(store::Database& db, Gtk::Window* parent,
-                                         const platform::AddressRequest& request,
-                                         const sigc::slot<void()>& games_added) {
+AddressAnswer RunAddressDialog(store::Database& db, Gtk::Window* parent, const AddressRequest& request,
+                               const sigc::slot<void()>& games_added) {
   TFrmSaveUrl dialog(db, parent);
   dialog.signal_games_added().connect(games_added);
   dialog.Prepare(request);

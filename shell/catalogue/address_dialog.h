@@ -9,6 +9,7 @@
 
 #include "platform/prompts.h"
 #include "shell/kit/borderless_dialog.h"
+#include "shell/kit/shell_dialogs.h"
 #include "store/database.h"
 
 namespace playdock::shell {
@@ -21,7 +22,7 @@ class TFrmSaveUrl : public BorderlessDialog {
 
   // Fills the dialog from the request (the game list for its category included); the game is selected
   // when the dialog shows.
-  void Prepare(const platform::AddressRequest& request);
+  void Prepare(const AddressRequest& request);
 
   // A game was added to the catalogue from the dialog (the catalogue trees reload).
   sigc::signal<void()>& signal_games_added() { return games_added_; }
@@ -61,9 +62,8 @@ class TFrmSaveUrl : public BorderlessDialog {
 };
 
 // Runs the dialog modally; the answers when confirmed. `games_added` hears of games added from it.
-platform::AddressAnswer RunAddressDialog(store::Database& db, Gtk::Window* parent,
-                                         const platform::AddressRequest& request,
-                                         const sigc::slot<void()>& games_added);
+AddressAnswer RunAddressDialog(store::Database& db, Gtk::Window* parent, const AddressRequest& request,
+                               const sigc::slot<void()>& games_added);
 
 // The message for an address that a tab cannot open, shown by every command that stores one.
 inline constexpr const char* kNotAWebAddressText = "游戏地址必须以 http:// 或 https:// 开头！";

@@ -4,6 +4,7 @@
 #include "platform/text.h"
 #include "shell/accounts/account_book.h"
 #include "shell/catalogue/address_dialog.h"
+#include "shell/kit/shell_dialogs.h"
 #include "shell/kit/tree_display.h"
 #include "store/catalogue_queries.h"
 
@@ -43,7 +44,7 @@ void CatalogueCommands::AddAddress(std::int32_t category, const std::string& gam
   std::string chosen_game = game_id;
   std::string description;
   std::string address;
-  if (!platform::ShowAddressDialog(chosen_game, description, address, std::to_string(category))) {
+  if (!ShowAddressDialog(chosen_game, description, address, std::to_string(category))) {
     return;
   }
   try {

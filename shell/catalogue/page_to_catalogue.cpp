@@ -1,20 +1,22 @@
 #include "shell/catalogue/page_to_catalogue.h"
 
 #include "platform/prompts.h"
+#include "shell/kit/shell_dialogs.h"
 #include "store/catalogue_queries.h"
 
 namespace playdock::shell {
 
 std::optional<std::string> PageToCatalogue::SavePage(std::int32_t tab_handle, const std::string& game_id,
                                                      const char* failure_text, bool failure_is_error) {
-  N_TRzTabSheet* tab = tabs_.Find(tab_handle);
+  N_TRzTabSheet* tab = tabs_.FindByHandle(tab_handle);
   if (tab == nullptr) {
     return std::nullopt;
   }
+  const TabId tab_id = tab->Id();
   std::string address = tab->WebControl().WebUrl(tab_handle);
   std::string description = tab->WebControl().WebTitle(tab_handle);
   std::string chosen_game = game_id;
-  if (!platform::ShowAddressDialog(chosen_game, description, address, "1")) {
+  if (!ShowAddressDialog(chosen_game, description, address, "1")) {
     return std::nullopt;
   }
   std::string id;
@@ -28,8 +30,8 @@ std::optional<std::string> PageToCatalogue::SavePage(std::int32_t tab_handle, co
   }
   catalogue_changed_.emit();
   // The dialog served other events meanwhile: the tab may have gone.
-  if ((tab = tabs_.Find(tab_handle)) != nullptr) {
-    tab->GameUrlID = id;
+  if ((tab = tabs_.Find(tab_id)) != nullptr) {
+    tab->State().GameUrlID = id;
   }
   return id;
 }
@@ -39,7 +41,7 @@ void PageToCatalogue::btnAddListClick() {
   if (tab == nullptr) {
     return;
   }
-  SavePage(tab->TabHandle(), tab->GameUrlID, "添加失败，请重试！", true);
+  SavePage(tab->TabHandle(), tab->State().GameUrlID, "添加失败，请重试！", true);
 }
 
 void PageToCatalogue::btnSaveFormClick() {
@@ -47,8 +49,8 @@ void PageToCatalogue::btnSaveFormClick() {
   if (tab == nullptr) {
     return;
   }
-  if (tab->GameUrlID != "0") {
-    account_manager_.emit(false, tab->GameUrlID);
+  if (tab->State().GameUrlID != "0") {
+    account_manager_.emit(false, tab->State().GameUrlID);
     return;
   }
   const std::int32_t handle = tab->TabHandle();

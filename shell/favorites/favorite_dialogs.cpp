@@ -44,7 +44,7 @@ TFrmAddFavorite::TFrmAddFavorite(Gtk::Window* parent)
   show_all_children();
 }
 
-void TFrmAddFavorite::Fill(const platform::AddFavoriteRequest& request) {
+void TFrmAddFavorite::Fill(const AddFavoriteRequest& request) {
   edtName.set_text(request.name);
   // The favourites folder itself comes first, whether or not the request names it.
   folders_.assign(1, std::string());
@@ -62,14 +62,13 @@ void TFrmAddFavorite::Fill(const platform::AddFavoriteRequest& request) {
   edtName.grab_focus();
 }
 
-platform::AddFavoriteAnswer TFrmAddFavorite::Answer(bool ok) const {
+AddFavoriteAnswer TFrmAddFavorite::Answer(bool ok) const {
   const int chosen = cbbFolder.get_active_row_number();
   const std::string folder = chosen > 0 ? folders_[static_cast<std::size_t>(chosen)] : "";
   return {ok, edtName.get_text(), folder};
 }
 
-platform::AddFavoriteAnswer RunAddFavoriteDialog(Gtk::Window* parent,
-                                                 const platform::AddFavoriteRequest& request) {
+AddFavoriteAnswer RunAddFavoriteDialog(Gtk::Window* parent, const AddFavoriteRequest& request) {
   TFrmAddFavorite dialog(parent);
   dialog.Fill(request);
   return dialog.Answer(dialog.run() == Gtk::RESPONSE_OK);

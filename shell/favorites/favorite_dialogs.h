@@ -13,6 +13,7 @@
 #include "platform/prompts.h"
 #include "shell/favorites/favorite_tree.h"
 #include "shell/kit/borderless_dialog.h"
+#include "shell/kit/shell_dialogs.h"
 
 namespace playdock::shell {
 
@@ -21,8 +22,8 @@ class TFrmAddFavorite : public BorderlessDialog {
  public:
   explicit TFrmAddFavorite(Gtk::Window* parent);
 
-  void Fill(const platform::AddFavoriteRequest& request);
-  platform::AddFavoriteAnswer Answer(bool ok) const;
+  void Fill(const AddFavoriteRequest& request);
+  AddFavoriteAnswer Answer(bool ok) const;
 
   Gtk::Label lblName{"名称："};
   Gtk::Entry edtName;
@@ -36,8 +37,7 @@ class TFrmAddFavorite : public BorderlessDialog {
   std::vector<std::string> folders_;
 };
 
-platform::AddFavoriteAnswer RunAddFavoriteDialog(Gtk::Window* parent,
-                                                 const platform::AddFavoriteRequest& request);
+AddFavoriteAnswer RunAddFavoriteDialog(Gtk::Window* parent, const AddFavoriteRequest& request);
 
 // "整理收藏夹": new folders, renaming, moving into another folder and deleting, on the favourites folder
 // itself; the list shows each change at once.

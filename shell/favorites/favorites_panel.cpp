@@ -2,7 +2,7 @@
 
 #include "platform/prompts.h"
 #include "platform/text.h"
-#include "shell/favorites/favorite_dialogs.h"
+#include "shell/kit/shell_dialogs.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {
@@ -23,9 +23,6 @@ FavoritesPanel::FavoritesPanel(GameOpener& opener, std::filesystem::path root)
   pmFavMan.show_all();
   MenuItem1.signal_activate().connect(sigc::mem_fun(*this, &FavoritesPanel::MenuItem1Click));
   MenuItem5.signal_activate().connect(sigc::mem_fun(*this, &FavoritesPanel::MenuItem5Click));
-  organizer_ = [this](const std::filesystem::path& favorites) {
-    RunOrganizeFavorites(dynamic_cast<Gtk::Window*>(FavTreelist.View().get_toplevel()), favorites);
-  };
 }
 
 void FavoritesPanel::FavTreelistNavigate(const std::string& url) {
@@ -68,7 +65,7 @@ Gtk::Menu* FavoritesPanel::FavTreelistMouseDown(const std::optional<Gtk::TreeMod
 }
 
 void FavoritesPanel::MenuItem1Click() {
-  organizer_(FavTreelist.Root());
+  CurrentShellDialogs().OrganizeFavorites({FavTreelist.Root()});
   Refresh();
 }
 
@@ -88,7 +85,7 @@ void FavoritesPanel::MenuItem5Click() {
 
 void FavoritesPanel::AddFavorite(const std::string& url, const std::string& title) {
   const std::filesystem::path& root = FavTreelist.Root();
-  const platform::AddFavoriteAnswer answer = platform::CurrentPrompter().AskAddFavorite(
+  const AddFavoriteAnswer answer = CurrentShellDialogs().AskAddFavorite(
       {std::string(platform::TrimBlanks(title)), url, FavoriteFolders(root)});
   if (!answer.ok) {
     return;

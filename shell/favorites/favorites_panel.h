@@ -46,10 +46,6 @@ class FavoritesPanel {
   // The tab menu's "添加到收藏夹": asks for the name and folder, writes the link, shows it.
   void AddFavorite(const std::string& url, const std::string& title);
 
-  // What organises the favourites: the modal dialog unless replaced (tests).
-  using Organizer = std::function<void(const std::filesystem::path& root)>;
-  void SetOrganizer(Organizer organizer) { organizer_ = std::move(organizer); }
-
  private:
   GameOpener& opener_;
   FavoriteTree FavTreelist;
@@ -58,7 +54,6 @@ class FavoritesPanel {
   Gtk::MenuItem MenuItem1{"整理收藏夹"};
   Gtk::SeparatorMenuItem MenuItem4;
   Gtk::MenuItem MenuItem5{"删除收藏"};
-  Organizer organizer_;
 };
 
 }  // namespace playdock::shell

@@ -16,7 +16,7 @@ std::shared_ptr<host::WebControlClient> GameOpener::LiveHostOf(const std::string
                                                                const N_TRzTabSheet* except) const {
   for (int index = 0; index < tabs_.Count(); ++index) {
     const N_TRzTabSheet* tab = tabs_.At(index);
-    if (tab == nullptr || tab == except || tab->ProfileFolder != folder || tab->PageLost()) {
+    if (tab == nullptr || tab == except || tab->State().ProfileFolder != folder || tab->PageLost()) {
       continue;
     }
     if (auto client = tab->SharedWebControl(); client && client->Connected() && !client->Lost()) {
@@ -32,9 +32,9 @@ N_TRzTabSheet& GameOpener::OpenInProfile(const std::string& folder, const std::s
   std::shared_ptr<host::WebControlClient> serving = LiveHostOf(folder, nullptr);
   const startup::ProfileScope profile = redirection_.Enter(folder);
   N_TRzTabSheet& tab = tabs_.NewGameTab(profile, std::move(serving));
-  tab.GameUrlID = game_url_id;
-  tab.ProfileFolder = folder;
-  tab.LastUrl = url;
+  tab.State().GameUrlID = game_url_id;
+  tab.State().ProfileFolder = folder;
+  tab.State().LastUrl = url;
   if (!tab.PageLost()) {
     try {
       tab.WebControl().Navigate(tab.TabHandle(), url, post_data);
@@ -50,13 +50,15 @@ N_TRzTabSheet& GameOpener::OpenInProfile(const std::string& folder, const std::s
 }
 
 bool GameOpener::ReloadLostPage(N_TRzTabSheet& tab) {
-  if (!tabs_.Contains(&tab) || !tab.PageLost()) {
+  // Found by its id after every wait: the waits serve other events, which may close the tab.
+  const TabId id = tab.Id();
+  if (tabs_.Find(id) == nullptr || !tab.PageLost()) {
     return false;
   }
-  const std::string url = tab.LastUrl;
+  const std::string url = tab.State().LastUrl;
   const host::HostLoss loss = *tab.Loss();
   // An account's page is logged in again when it shows its login form once more.
-  tab.LoginAcc = !tab.LoginInfo.empty();
+  tab.State().LoginAcc = !tab.State().LoginInfo.empty();
   if (tab.PageEndedOnly()) {
     // Only the page's engine process ended: the same host loads it again, with a new one.
     tab.ShowPageAgain();
@@ -65,14 +67,14 @@ bool GameOpener::ReloadLostPage(N_TRzTabSheet& tab) {
     } catch (const host::WebControlError&) {
       // The host was lost meanwhile; its loss is shown when it is told.
     }
-    if (tabs_.Contains(&tab) && tabs_.IsActive(tab)) {
+    if (tabs_.Find(id) != nullptr && tabs_.IsActive(tab)) {
       tabs_.pcMainChange();
     }
     return true;
   }
   try {
-    std::shared_ptr<host::WebControlClient> serving = LiveHostOf(tab.ProfileFolder, &tab);
-    const startup::ProfileScope profile = redirection_.Enter(tab.ProfileFolder);
+    std::shared_ptr<host::WebControlClient> serving = LiveHostOf(tab.State().ProfileFolder, &tab);
+    const startup::ProfileScope profile = redirection_.Enter(tab.State().ProfileFolder);
     tab.ReplaceHost();
     if (serving) {
       // An opener and its pop-ups come back in one host, the first one reloaded.
@@ -83,13 +85,13 @@ bool GameOpener::ReloadLostPage(N_TRzTabSheet& tab) {
     client.Navigate(tab.TabHandle(), url, {});
   } catch (const std::exception& error) {
     // No new host: the tab stays as it was, saying why.
-    if (tabs_.Contains(&tab)) {
+    if (tabs_.Find(id) != nullptr) {
       tab.ShowHostLost(loss);
       tab.LostPanel().ShowReloadError(error.what());
     }
     return false;
   }
-  if (tabs_.Contains(&tab) && tabs_.IsActive(tab)) {
+  if (tabs_.Find(id) != nullptr && tabs_.IsActive(tab)) {
     tabs_.pcMainChange();  // the new host shows its browser in the tab
   }
   return true;
@@ -110,14 +112,15 @@ N_TRzTabSheet& GameOpener::OpenGame(const TreeNodeRecord& node, const TreeNodeRe
   N_TRzTabSheet* tab = nullptr;
   if (chosen != nullptr) {
     tab = &OpenInProfile(chosen->cache_path, node.id, node.address, {}, [&](N_TRzTabSheet& opened) {
-      opened.LoginAcc = true;
-      opened.LoginInfo = BuildLoginInfo(db_, chosen->id);
-      opened.LoginUser = chosen->user_name;
-      opened.AccountId = chosen->id;
+      opened.State().LoginAcc = true;
+      opened.State().LoginInfo = BuildLoginInfo(db_, chosen->id);
+      opened.State().LoginUser = chosen->user_name;
+      opened.State().AccountId = chosen->id;
       try {
-        opened.RunsInBackground = store::AccountRunsInBackground(db_, chosen->id);
+        opened.State().RunsInBackground = store::AccountRunsInBackground(db_, chosen->id);
       } catch (const store::DatabaseError&) {
-        opened.RunsInBackground = false;  // unreadable for now: the page pauses when hidden, as by default
+        opened.State().RunsInBackground =
+            false;  // unreadable for now: the page pauses when hidden, as by default
       }
     });
   } else {

@@ -5,11 +5,11 @@
 namespace playdock::shell {
 
 void FillLoginOnce(N_TRzTabSheet& tab) {
-  if (!tab.LoginAcc) {
+  if (!tab.State().LoginAcc) {
     return;
   }
-  tab.LoginAcc = false;
-  const auto fields = LoginFields(tab.LoginInfo);
+  tab.State().LoginAcc = false;
+  const auto fields = LoginFields(tab.State().LoginInfo);
   const auto client = tab.SharedWebControl();
   const std::int32_t handle = tab.TabHandle();
   if (!client) {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "host/page_sandbox.h"
+#include "host/contract/page_sandbox.h"
 #include "platform/callbacks.h"
 #include "platform/main_loop.h"
 #include "platform/paths.h"

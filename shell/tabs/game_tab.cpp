@@ -3,8 +3,6 @@
 #include <glibmm/main.h>
 
 #include "shell/kit/picture_button.h"
-#include "shell/tabs/tab_strip.h"
-#include "shell/tabs/web_events.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {
@@ -12,9 +10,14 @@ namespace {
 
 constexpr const char* kTabIcon = "applications-games";
 
+TabId NextTabId() {
+  static std::uint64_t last = 0;
+  return TabId{++last};
+}
+
 }  // namespace
 
-N_TRzTabSheet::N_TRzTabSheet(TabContext context) : context_(std::move(context)) {
+N_TRzTabSheet::N_TRzTabSheet(TabHooks hooks) : hooks_(std::move(hooks)), id_(NextTabId()) {
   tab_image_.set_from_icon_name(kTabIcon, Gtk::ICON_SIZE_MENU);
   tab_image_.set_size_request(20, 20);
   tab_label_.pack_start(tab_image_, Gtk::PACK_SHRINK);
@@ -157,42 +160,10 @@ host::WebControlClient& N_TRzTabSheet::WebControl() {
 host::WebControlClient& N_TRzTabSheet::StartHost(const startup::ProfileScope&) {
   if (!FWebControl) {
     auto client = std::make_shared<host::WebControlClient>();
-    TWebEvents& events = context_.events;
-    client->OnDocumentComplete = [&events](bool is_application, const std::string& url, std::int32_t tab) {
-      events.WebControl1DocumentComplete(is_application, url, tab);
-    };
-    client->OnForeground = [&events] { events.WebControl1Foreground(); };
-    client->OnNewTab = [&events](std::int32_t& tab, std::int32_t web_handle) {
-      events.WebControl1NewTab(tab, web_handle);
-    };
-    client->OnProgressChange = [&events](std::int32_t progress, std::int32_t progress_max, std::int32_t tab) {
-      events.WebControl1ProgressChange(progress, progress_max, tab);
-    };
-    client->OnStatusTextChange = [&events](const std::string& text, std::int32_t tab) {
-      events.WebControl1StatusTextChange(text, tab);
-    };
-    client->OnPageResponsiveChange = [&events](bool responsive, std::int32_t tab) {
-      events.WebControl1PageResponsiveChange(responsive, tab);
-    };
-    client->OnPageEnded = [&events](bool crashed, std::int32_t tab) {
-      events.WebControl1PageEnded(crashed, tab);
-    };
-    client->OnDownloadAsk = [&events](const std::string& name, const std::string& url, std::int32_t tab) {
-      return events.WebControl1DownloadAsk(name, url, tab);
-    };
-    client->OnDownloadProgress = [&events](std::int32_t percent, const std::string& file, std::int32_t tab) {
-      events.WebControl1DownloadProgress(percent, file, tab);
-    };
-    client->OnDownloadEnded = [&events](bool succeeded, const std::string& file, std::int32_t tab) {
-      events.WebControl1DownloadEnded(succeeded, file, tab);
-    };
-    // Told from the main loop, while the client lives: every tab of that host shows the loss.
-    client->OnHostLost = [&strip = context_.strip, raw = client.get()](host::HostLoss loss) {
-      strip.HostLost(*raw, loss);
-    };
+    hooks_.attach_events(*client);
     FWebControl = client;
     client->Connect();
-    client->Serverhandle(context_.main_window());
+    client->Serverhandle(hooks_.main_window());
   }
   return *FWebControl;
 }
@@ -253,7 +224,7 @@ void N_TRzTabSheet::tmrTimer() {
 }
 
 void N_TRzTabSheet::FrameResize() {
-  if (FWebControl && !PageLost() && context_.strip.IsActive(*this)) {
+  if (FWebControl && !PageLost() && hooks_.is_active(*this)) {
     try {
       FWebControl->SetParent(TabHandle());
     } catch (const std::exception&) {
@@ -272,7 +243,7 @@ int CaptionLimit(int tab_width) {
   return -1;
 }
 
-void FitTabCaption(N_TRzTabSheet& tab, const std::function<void()>& active_tab_changed) {
+void FitTabCaption(N_TRzTabSheet& tab) {
   const std::string full = tab.Hint();
   if (!full.empty()) {
     const int limit = CaptionLimit(kTabWidth);
@@ -291,9 +262,7 @@ void FitTabCaption(N_TRzTabSheet& tab, const std::function<void()>& active_tab_c
     }
     tab.SetCaption(caption);
   }
-  if (active_tab_changed) {
-    active_tab_changed();
-  }
+  tab.signal_title_changed().emit();
 }
 
 }  // namespace playdock::shell

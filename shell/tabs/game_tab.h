@@ -13,20 +13,47 @@
 #include <optional>
 #include <string>
 
-#include "host/web_control_client.h"
+#include "host/client/web_control_client.h"
 #include "shell/tabs/lost_page_panel.h"
 #include "startup/profile.h"
 
 namespace playdock::shell {
 
-class TabStrip;
-class TWebEvents;
+class N_TRzTabSheet;
 
-// What every tab needs of its surroundings.
-struct TabContext {
-  TabStrip& strip;                            // the strip the tab is in
-  TWebEvents& events;                         // the five handlers all tabs deliver to
+// A tab's identity: given once and never again for the program's life, so that work deferred past an
+// event (an activation from idle, a menu, an overview cell, the answer of a host call that served other
+// events) finds its tab again or learns that it is gone, never a newer tab in its place.
+enum class TabId : std::uint64_t {};
+
+// What a tab needs of the strip it is in.
+struct TabHooks {
+  // Routes the events of a new host client to the strip's tabs (before it connects).
+  std::function<void(host::WebControlClient&)> attach_events;
   std::function<std::int32_t()> main_window;  // the main window's handle, announced to hosts
+  std::function<bool(const N_TRzTabSheet&)> is_active;
+};
+
+// What the shell keeps of a tab's page beside the page itself.
+struct TabState {
+  // The profile folder the tab's host was started with, as the user's settings name it.
+  std::string ProfileFolder;
+  // The address of the last page the tab was told of: where a reload after a lost host goes.
+  std::string LastUrl;
+  // The catalogue address the page was opened from; "" for none.
+  std::string GameUrlID;
+  // The saved account the tab was opened with (empty for none), and whether that account's pages run at
+  // full speed while they are not on the screen.
+  std::string AccountId;
+  bool RunsInBackground = false;
+  // A login to fill once the page is first shown (armed by the opener), and the account's name, which
+  // the tab's hint carries.
+  bool LoginAcc = false;
+  std::string LoginInfo;
+  std::string LoginUser;
+  bool TabLocked = false;
+  std::string TabPassword;
+  bool AllowChangeCaption = true;
 };
 
 // The width every tab gets in the strip; captions are fitted into it.
@@ -41,7 +68,7 @@ inline constexpr const char* kEndPageText = "结束页面";
 // Once its host is lost, the tab shows why in place of the page, with a way to load the page again.
 class N_TRzTabSheet : public Gtk::Stack {
  public:
-  explicit N_TRzTabSheet(TabContext context);
+  explicit N_TRzTabSheet(TabHooks hooks);
   ~N_TRzTabSheet() override;
 
   // The client of this tab's host, made and connected if the tab has none: that starts the host, which
@@ -60,10 +87,9 @@ class N_TRzTabSheet : public Gtk::Stack {
   // What the tab shows while its page is there: the page, and above it a notice while it does not respond.
   Gtk::Widget& PageView() { return page_view_; }
 
-  // The profile folder the tab's host was started with, as the user's settings name it.
-  std::string ProfileFolder;
-  // The address of the last page the tab was told of: where a reload after a lost host goes.
-  std::string LastUrl;
+  TabId Id() const { return id_; }
+  TabState& State() { return state_; }
+  const TabState& State() const { return state_; }
 
   // The host is lost: the tab shows that in place of the page until ReplaceHost.
   void ShowHostLost(host::HostLoss loss);
@@ -90,22 +116,12 @@ class N_TRzTabSheet : public Gtk::Stack {
   // The user asked to load the lost page again.
   sigc::signal<void()>& signal_reload_clicked() { return reload_clicked_; }
 
-  std::string GameUrlID;
-  // The saved account the tab was opened with (empty for none), and whether that account's pages run at
-  // full speed while they are not on the screen.
-  std::string AccountId;
-  bool RunsInBackground = false;
-  bool LoginAcc = false;
-  std::string LoginInfo;
-  std::string LoginUser;
-  bool TabLocked = false;
-  std::string TabPassword;
-  bool AllowChangeCaption = true;
-
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
   const std::string& Hint() const { return hint_; }
   void SetHint(const std::string& hint);
+  // The caption was fitted to a new hint (the page's title).
+  sigc::signal<void()>& signal_title_changed() { return title_changed_; }
   // The widget shown in the strip: the tab's picture and caption; the hint is its tool tip.
   Gtk::Widget& TabLabel() { return tab_label_; }
   // Pixel width of a text in the tab's font.
@@ -126,7 +142,9 @@ class N_TRzTabSheet : public Gtk::Stack {
   void FrameResize();
   void BuildNotice();
 
-  TabContext context_;
+  TabHooks hooks_;
+  TabId id_;
+  TabState state_;
   Gtk::Box page_view_{Gtk::ORIENTATION_VERTICAL, 0};
   Gtk::Box notice_{Gtk::ORIENTATION_HORIZONTAL, 8};
   Gtk::Image notice_icon_;
@@ -147,6 +165,7 @@ class N_TRzTabSheet : public Gtk::Stack {
   Gtk::Label tab_caption_;
   Gtk::Button btnClose;
   sigc::signal<void()> close_clicked_;
+  sigc::signal<void()> title_changed_;
   sigc::connection tmrFresh;
   std::optional<unsigned> refresh_interval_;
   void StartRefreshTimer();
@@ -154,7 +173,7 @@ class N_TRzTabSheet : public Gtk::Stack {
 
 // Shortens the tab's hint (its full title) into its caption: the shortest prefix wider than the tab's
 // limit, followed by "..", or the whole title when it fits.
-void FitTabCaption(N_TRzTabSheet& tab, const std::function<void()>& active_tab_changed);
+void FitTabCaption(N_TRzTabSheet& tab);
 
 // The caption limit of a tab width, in pixels; -1 when even one character does not fit.
 int CaptionLimit(int tab_width);

@@ -5,7 +5,7 @@
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 
-#include "host/web_control_client.h"
+#include "host/client/web_control_client.h"
 
 namespace playdock::shell {
 

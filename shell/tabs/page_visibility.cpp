@@ -10,7 +10,7 @@ namespace playdock::shell {
 
 PageVisibility::PageVisibility(TabStrip& tabs, Gtk::Window& window, std::function<bool()> covered)
     : tabs_(tabs), window_(window), covered_(std::move(covered)) {
-  removed_ = tabs_.signal_tab_removed().connect([this](N_TRzTabSheet* tab) { told_.erase(tab); });
+  removed_ = tabs_.signal_tab_removed().connect([this](N_TRzTabSheet* tab) { told_.erase(tab->Id()); });
 }
 
 PageVisibility::~PageVisibility() {
@@ -27,14 +27,14 @@ bool PageVisibility::WindowOnScreen() const {
 }
 
 bool PageVisibility::ShouldShow(N_TRzTabSheet& tab) {
-  if (tab.RunsInBackground) {
+  if (tab.State().RunsInBackground) {
     return true;
   }
   return tabs_.IsActive(tab) && WindowOnScreen() && !(covered_ && covered_());
 }
 
 std::optional<bool> PageVisibility::Told(const N_TRzTabSheet& tab) const {
-  const auto found = told_.find(&tab);
+  const auto found = told_.find(tab.Id());
   if (found == told_.end()) {
     return std::nullopt;
   }
@@ -68,6 +68,7 @@ void PageVisibility::Update() {
 
 void PageVisibility::TellAll() {
   struct Change {
+    TabId tab;
     std::int32_t handle;
     bool shown;
   };
@@ -82,23 +83,23 @@ void PageVisibility::TellAll() {
       continue;
     }
     const bool shown = ShouldShow(*tab);
-    const auto found = told_.find(tab);
+    const auto found = told_.find(tab->Id());
     const bool same_host = found != told_.end() && found->second.client.lock() == client;
     if (same_host && found->second.shown == shown) {
       continue;
     }
     if (!same_host && shown) {
       // A page starts shown: a host that was never told of it needs no call for that.
-      told_[tab] = {client, true};
+      told_[tab->Id()] = {client, true};
       continue;
     }
-    changes.push_back({tab->TabHandle(), shown});
+    changes.push_back({tab->Id(), tab->TabHandle(), shown});
   }
   // The page coming onto the screen first, the ones leaving it after.
   std::stable_partition(changes.begin(), changes.end(), [](const Change& change) { return change.shown; });
   for (const Change& change : changes) {
     // Looked up again: an earlier call may have served the closing of this tab.
-    N_TRzTabSheet* tab = tabs_.Find(change.handle);
+    N_TRzTabSheet* tab = tabs_.Find(change.tab);
     if (tab == nullptr) {
       continue;
     }
@@ -108,7 +109,7 @@ void PageVisibility::TellAll() {
     }
     try {
       client->SetWebShown(change.handle, change.shown);
-      told_[tab] = {client, change.shown};
+      told_[tab->Id()] = {client, change.shown};
     } catch (const host::WebControlError&) {
       // The host is gone or did not answer: its loss is shown when it is told, and a new host starts
       // with its page shown.

@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-#include "host/web_control_client.h"
+#include "host/client/web_control_client.h"
 #include "shell/tabs/game_tab.h"
 #include "shell/tabs/tab_strip.h"
 
@@ -49,7 +49,7 @@ class PageVisibility {
   TabStrip& tabs_;
   Gtk::Window& window_;
   std::function<bool()> covered_;
-  std::map<const N_TRzTabSheet*, Telling> told_;
+  std::map<TabId, Telling> told_;
   sigc::connection removed_;
   sigc::connection soon_;
   bool updating_ = false;

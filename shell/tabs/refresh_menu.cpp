@@ -91,6 +91,7 @@ void RefreshMenu::miCustClick() {
     pmWebConfigPopup();
     return;
   }
+  const TabId id = tab->Id();
   std::string seconds = miCust.get_label();
   if (seconds.starts_with(kCustomRefreshPrefix)) {
     seconds.erase(0, std::string_view(kCustomRefreshPrefix).size());
@@ -103,7 +104,8 @@ void RefreshMenu::miCustClick() {
     return;
   }
   const auto parsed = ParseRefreshSeconds(seconds);
-  if (!tabs_.Contains(tab)) {
+  // The question's wait may have closed the tab.
+  if ((tab = tabs_.Find(id)) == nullptr) {
     return;
   }
   if (!parsed) {

@@ -35,8 +35,8 @@ void TabMenu::Popup(const GdkEvent* event) {
 void TabMenu::popTabPopup() {
   N_TRzTabSheet* tab = tabs_.Active();
   syncing_ = true;
-  N1.set_active(tab != nullptr && tab->TabLocked);
-  N31.set_active(tab != nullptr && !tab->TabPassword.empty());
+  N1.set_active(tab != nullptr && tab->State().TabLocked);
+  N31.set_active(tab != nullptr && !tab->State().TabPassword.empty());
   syncing_ = false;
   N19.set_sensitive(!add_favourite_.empty());
 }
@@ -46,16 +46,17 @@ void TabMenu::N11Click() {
   if (tab == nullptr) {
     return;
   }
+  const TabId id = tab->Id();
   std::string name = tab->Hint();
-  if (!platform::ShowInputDialog("输入", "请输入一个新的名字", name, false, 20) || !tabs_.Contains(tab)) {
+  if (!platform::ShowInputDialog("输入", "请输入一个新的名字", name, false, 20) ||
+      (tab = tabs_.Find(id)) == nullptr) {
     return;
   }
   // The tab keeps this name: later pages no longer rename it. An empty name empties the tool tip and
   // leaves the caption as it was.
-  tab->AllowChangeCaption = false;
+  tab->State().AllowChangeCaption = false;
   tab->SetHint(name);
-  FitTabCaption(*tab, tabs_.IsActive(*tab) ? std::function<void()>([this] { tabs_.pcMainChange(); })
-                                           : std::function<void()>());
+  FitTabCaption(*tab);
 }
 
 void TabMenu::N1Click() {
@@ -63,7 +64,7 @@ void TabMenu::N1Click() {
     return;
   }
   if (N_TRzTabSheet* tab = tabs_.Active()) {
-    tab->TabLocked = !tab->TabLocked;
+    tab->State().TabLocked = !tab->State().TabLocked;
   }
 }
 
@@ -75,9 +76,11 @@ void TabMenu::N31Click() {
   if (tab == nullptr) {
     return;
   }
-  std::string password = tab->TabPassword;
-  if (platform::ShowInputDialog("输入", "请输入保护密码", password, true, 8) && tabs_.Contains(tab)) {
-    tab->TabPassword = password;  // empty: no protection
+  const TabId id = tab->Id();
+  std::string password = tab->State().TabPassword;
+  if (platform::ShowInputDialog("输入", "请输入保护密码", password, true, 8) &&
+      (tab = tabs_.Find(id)) != nullptr) {
+    tab->State().TabPassword = password;  // empty: no protection
   }
 }
 

@@ -3,7 +3,7 @@
 #include <gdkmm/general.h>
 #include <glibmm/fileutils.h>
 
-#include "host/snapshot.h"
+#include "host/contract/picture_folders.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "startup/accessible.h"
@@ -84,13 +84,13 @@ OverviewCell::OverviewCell(const std::string& id, const std::string& number) : n
 
 void OverviewCell::Clear() {
   snapshot_.reset();
-  tab_ = nullptr;
+  tab_.reset();
   pnl.get_accessible()->set_name(number_);
   img.queue_draw();
 }
 
 void OverviewCell::SetTab(N_TRzTabSheet* tab) {
-  tab_ = tab;
+  tab_ = tab != nullptr ? std::optional<TabId>(tab->Id()) : std::nullopt;
   pnl.get_accessible()->set_name(tab != nullptr && !tab->Hint().empty() ? tab->Hint() : number_);
 }
 
@@ -221,14 +221,18 @@ std::filesystem::path TabOverview::SnapshotFile(N_TRzTabSheet& tab) const {
   return snapshots_ / std::to_string(tab.TabHandle());
 }
 
+N_TRzTabSheet* TabOverview::TabOf(const OverviewCell& cell) {
+  return cell.Tab() ? tabs_.Find(*cell.Tab()) : nullptr;
+}
+
 void TabOverview::Forget(N_TRzTabSheet* tab) {
   for (auto& cell : grid_cells_) {
-    if (cell->Tab() == tab) {
+    if (cell->Tab() == tab->Id()) {
       cell->SetTab(nullptr);
     }
   }
   for (auto& cell : strip_cells_) {
-    if (cell->Tab() == tab) {
+    if (cell->Tab() == tab->Id()) {
       cell->SetTab(nullptr);
     }
   }
@@ -277,8 +281,8 @@ void TabOverview::LoadSC8() {
 void TabOverview::RzURLLabel2Click() { pnlBaseSC8.hide(); }
 
 void TabOverview::img1Click(OverviewCell& cell) {
-  N_TRzTabSheet* tab = cell.Tab();
-  if (!tabs_.Contains(tab)) {
+  N_TRzTabSheet* tab = TabOf(cell);
+  if (tab == nullptr) {
     return;
   }
   pnlBase.hide();
@@ -287,20 +291,20 @@ void TabOverview::img1Click(OverviewCell& cell) {
 }
 
 void TabOverview::img81Click(OverviewCell& cell) {
-  N_TRzTabSheet* tab = cell.Tab();
-  if (tabs_.Contains(tab)) {
+  if (N_TRzTabSheet* tab = TabOf(cell)) {
     tabs_.ActivateTab(*tab);
   }
 }
 
 void TabOverview::Hover(OverviewCell& cell, Gtk::Label& title, bool inside) {
   cell.SetHovered(inside);
-  title.set_text(inside && tabs_.Contains(cell.Tab()) ? cell.Tab()->Hint() : "");
+  const N_TRzTabSheet* tab = inside ? TabOf(cell) : nullptr;
+  title.set_text(tab != nullptr ? tab->Hint() : "");
 }
 
 void TabOverview::DocumentShown(N_TRzTabSheet& tab) {
   for (auto& cell : grid_cells_) {
-    if (cell->Tab() == &tab) {
+    if (cell->Tab() == tab.Id()) {
       cell->LoadThumbnail(SnapshotFile(tab));
     }
   }

@@ -11,6 +11,7 @@
 #include <array>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "shell/tabs/tab_strip.h"
@@ -24,14 +25,14 @@ int ThumbnailRows(int snapshot_width, int cell_width, int cell_height);
 // Where the hosts write the tabs' snapshots: "WebImage/" in the program folder.
 std::filesystem::path SnapshotFolder();
 
-// One cell of an overview: the thumbnail of the tab it remembers. A cell keeps the tab itself, not its
+// One cell of an overview: the thumbnail of the tab it remembers. A cell keeps the tab's id, not its
 // position, so that a click after other tabs went still reaches the tab it pictures (or nothing).
 class OverviewCell {
  public:
   OverviewCell(const std::string& id, const std::string& number);
 
   Gtk::Widget& Widget() { return pnl; }
-  N_TRzTabSheet* Tab() const { return tab_; }
+  std::optional<TabId> Tab() const { return tab_; }
   void Clear();
   // The tab the cell shows; a screen reader names the cell by that tab's title.
   void SetTab(N_TRzTabSheet* tab);
@@ -55,7 +56,7 @@ class OverviewCell {
   Gtk::DrawingArea img;
   std::string number_;
   Glib::RefPtr<Gdk::Pixbuf> snapshot_;
-  N_TRzTabSheet* tab_ = nullptr;
+  std::optional<TabId> tab_;
   bool hovered_ = false;
   sigc::signal<void()> click_;
   sigc::signal<void(bool)> hover_;
@@ -90,6 +91,8 @@ class TabOverview {
 
   OverviewCell& GridCell(std::size_t i) { return *grid_cells_.at(i); }
   OverviewCell& StripCell(std::size_t i) { return *strip_cells_.at(i); }
+  // The tab a cell shows while it is in the strip; nullptr for none.
+  N_TRzTabSheet* TabOf(const OverviewCell& cell);
   std::string GridTitle() const { return pnlSCTop.get_text(); }
   std::string StripTitle() const { return pnlSC8Top.get_text(); }
 

@@ -6,7 +6,6 @@
 #include "platform/start_trace.h"
 #include "shell/kit/picture_button.h"
 #include "shell/tabs/navigation_rules.h"
-#include "shell/tabs/web_events.h"
 #include "startup/accessible.h"
 
 namespace playdock::shell {
@@ -21,8 +20,7 @@ bool HostGone(const N_TRzTabSheet& tab) {
 
 }  // namespace
 
-TabStrip::TabStrip(TWebEvents& events, std::function<std::int32_t()> main_window)
-    : events_(events), main_window_(std::move(main_window)) {
+TabStrip::TabStrip(std::function<std::int32_t()> main_window) : main_window_(std::move(main_window)) {
   pcMain.set_scrollable(true);
   BuildTabList();
   pcMain.add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON_PRESS_MASK);
@@ -33,12 +31,12 @@ TabStrip::TabStrip(TWebEvents& events, std::function<std::int32_t()> main_window
       [this](Gtk::Widget* page, guint) {
         auto* tab = dynamic_cast<N_TRzTabSheet*>(page);
         // While a tab is being removed the strip has no current page and must take one.
-        if (permitted_ || closing_all_ || tab == nullptr || tab->TabPassword.empty() ||
+        if (permitted_ || closing_all_ || tab == nullptr || tab->State().TabPassword.empty() ||
             pcMain.get_current_page() < 0) {
           return;
         }
         g_signal_stop_emission_by_name(pcMain.gobj(), "switch-page");
-        ActivateFromIdle(tab);
+        ActivateFromIdle(tab->Id());
       },
       false);
   switch_page_ = pcMain.signal_switch_page().connect([this](Gtk::Widget*, guint) {
@@ -117,10 +115,61 @@ bool TabStrip::FormMouseWheel(GdkEventScroll* event) {
   return true;
 }
 
-TabContext TabStrip::Context() { return TabContext{*this, events_, main_window_}; }
+TabHooks TabStrip::Hooks() {
+  return TabHooks{[this](host::WebControlClient& client) { AttachEvents(client); }, main_window_,
+                  [this](const N_TRzTabSheet& tab) { return IsActive(tab); }};
+}
+
+void TabStrip::AttachEvents(host::WebControlClient& client) {
+  // Each event finds its tab once; a handler that waits on a host finds it again by its id.
+  const auto route = [this](std::int32_t handle, const auto& handler, auto&&... values) {
+    if (N_TRzTabSheet* tab = FindByHandle(handle); tab != nullptr && handler) {
+      handler(*tab, values...);
+    }
+  };
+  client.OnDocumentComplete = [this, route](bool is_application, const std::string& url, std::int32_t tab) {
+    route(tab, handlers_.document_complete, is_application, url);
+  };
+  client.OnForeground = [] {};
+  client.OnNewTab = [this](std::int32_t& tab, std::int32_t) {
+    new_tab_redraw_ = true;
+    if (N_TRzTabSheet* opener = FindByHandle(tab); opener != nullptr && handlers_.new_tab) {
+      handlers_.new_tab(*opener, tab);
+    }
+    // No tab to take the window: the host keeps it under the asking handle.
+  };
+  client.OnProgressChange = [this, route](std::int32_t progress, std::int32_t progress_max,
+                                          std::int32_t tab) {
+    route(tab, handlers_.progress_change, progress, progress_max);
+  };
+  client.OnStatusTextChange = [this, route](const std::string& text, std::int32_t tab) {
+    route(tab, handlers_.status_text_change, text);
+  };
+  client.OnPageResponsiveChange = [this, route](bool responsive, std::int32_t tab) {
+    route(tab, handlers_.page_responsive_change, responsive);
+  };
+  client.OnPageEnded = [this, route](bool crashed, std::int32_t tab) {
+    route(tab, handlers_.page_ended, crashed);
+  };
+  client.OnDownloadAsk = [this](const std::string& name, const std::string& url, std::int32_t) {
+    return handlers_.download_ask ? handlers_.download_ask(name, url) : std::string();
+  };
+  client.OnDownloadProgress = [this](std::int32_t percent, const std::string& file, std::int32_t) {
+    if (handlers_.download_progress) {
+      handlers_.download_progress(percent, file);
+    }
+  };
+  client.OnDownloadEnded = [this](bool succeeded, const std::string& file, std::int32_t) {
+    if (handlers_.download_ended) {
+      handlers_.download_ended(succeeded, file);
+    }
+  };
+  // Told from the main loop, while the client lives: every tab of that host shows the loss.
+  client.OnHostLost = [this, raw = &client](host::HostLoss loss) { HostLost(*raw, loss); };
+}
 
 N_TRzTabSheet& TabStrip::AppendTab(std::shared_ptr<host::WebControlClient> client) {
-  auto* tab = Gtk::make_managed<N_TRzTabSheet>(Context());
+  auto* tab = Gtk::make_managed<N_TRzTabSheet>(Hooks());
   tab->SetCaption(kLoadingCaption);
   tab->SetHint(kLoadingCaption);
   if (client) {
@@ -131,6 +180,12 @@ N_TRzTabSheet& TabStrip::AppendTab(std::shared_ptr<host::WebControlClient> clien
   pcMain.set_tab_reorderable(*tab, true);
   tab->signal_close_clicked().connect([this] { pcMainClose(); });
   tab->signal_reload_clicked().connect([this, tab] { reload_requested_.emit(*tab); });
+  // The window's title follows the active tab's.
+  tab->signal_title_changed().connect([this, tab] {
+    if (IsActive(*tab)) {
+      pcMainChange();
+    }
+  });
   ShowCloseButtons();
   tab_added_.emit(tab);
   return *tab;
@@ -158,7 +213,16 @@ N_TRzTabSheet& TabStrip::NewWindowTab(std::shared_ptr<host::WebControlClient> cl
   return AppendTab(std::move(client));
 }
 
-N_TRzTabSheet* TabStrip::Find(std::int32_t handle) {
+N_TRzTabSheet* TabStrip::Find(TabId id) {
+  for (int i = 0; i < pcMain.get_n_pages(); ++i) {
+    if (N_TRzTabSheet* tab = At(i); tab != nullptr && tab->Id() == id) {
+      return tab;
+    }
+  }
+  return nullptr;
+}
+
+N_TRzTabSheet* TabStrip::FindByHandle(std::int32_t handle) {
   if (handle < 0) {
     return nullptr;
   }
@@ -177,25 +241,15 @@ N_TRzTabSheet* TabStrip::At(int index) {
 
 int TabStrip::IndexOf(const N_TRzTabSheet& tab) { return pcMain.page_num(tab); }
 
-// By address only: the tab may be gone, and must not be touched to find out.
-bool TabStrip::Contains(const N_TRzTabSheet* tab) {
-  for (int i = 0; tab != nullptr && i < Count(); ++i) {
-    if (pcMain.get_nth_page(i) == tab) {
-      return true;
-    }
-  }
-  return false;
-}
-
 void TabStrip::RemovePage(N_TRzTabSheet& tab) {
-  if (!Contains(&tab)) {
+  if (IndexOf(tab) < 0) {
     return;
   }
-  if (previous_ == &tab) {
-    previous_ = nullptr;
+  if (previous_ == tab.Id()) {
+    previous_.reset();
   }
-  if (current_ == &tab) {
-    current_ = nullptr;
+  if (current_ == tab.Id()) {
+    current_.reset();
   }
   tab_removed_.emit(&tab);
   pcMain.remove_page(tab);
@@ -209,7 +263,7 @@ bool TabStrip::IsActive(const N_TRzTabSheet& tab) { return Active() == &tab; }
 bool TabStrip::AskPassword(N_TRzTabSheet& tab) {
   std::string typed;
   const bool ok = platform::ShowInputDialog("输入", "请输入解除保护的密码", typed, true, 8);
-  return ok && typed == tab.TabPassword;
+  return ok && typed == tab.State().TabPassword;
 }
 
 void TabStrip::SwitchTo(N_TRzTabSheet& tab) {
@@ -218,10 +272,10 @@ void TabStrip::SwitchTo(N_TRzTabSheet& tab) {
   permitted_ = false;
 }
 
-void TabStrip::ActivateFromIdle(N_TRzTabSheet* tab) {
+void TabStrip::ActivateFromIdle(TabId id) {
   pending_ask_.disconnect();
-  pending_ask_ = Glib::signal_idle().connect([this, tab] {
-    if (Contains(tab)) {
+  pending_ask_ = Glib::signal_idle().connect([this, id] {
+    if (N_TRzTabSheet* tab = Find(id)) {
       ActivateTab(*tab);
     }
     return false;
@@ -229,14 +283,16 @@ void TabStrip::ActivateFromIdle(N_TRzTabSheet* tab) {
 }
 
 bool TabStrip::ActivateTab(N_TRzTabSheet& tab) {
-  if (!Contains(&tab)) {
+  if (IndexOf(tab) < 0) {
     return false;
   }
   if (IsActive(tab)) {
     return true;
   }
-  // The password is asked at every switch; a wrong one or a cancel keeps the old tab, without a word.
-  if (!tab.TabPassword.empty() && (!AskPassword(tab) || !Contains(&tab))) {
+  // The password is asked at every switch; a wrong one or a cancel keeps the old tab, without a word. The
+  // question's wait may have closed the tab.
+  const TabId id = tab.Id();
+  if (!tab.State().TabPassword.empty() && (!AskPassword(tab) || Find(id) == nullptr)) {
     return false;
   }
   SwitchTo(tab);
@@ -266,7 +322,7 @@ bool TabStrip::HandOver(N_TRzTabSheet& leaving) {
   for (int distance = 1; distance < Count(); ++distance) {
     for (const int candidate : {index - distance, index + distance}) {
       N_TRzTabSheet* tab = At(candidate);
-      if (tab != nullptr && tab != &leaving && tab->TabPassword.empty()) {
+      if (tab != nullptr && tab != &leaving && tab->State().TabPassword.empty()) {
         SwitchTo(*tab);
         return true;
       }
@@ -280,13 +336,14 @@ bool TabStrip::pcMainClose() {
   if (tab == nullptr || Count() == 1) {
     return false;
   }
-  if (tab->TabLocked &&
+  const TabId id = tab->Id();
+  if (tab->State().TabLocked &&
       platform::ShowMessage("是否关闭当前页面？", "提示", platform::MessageIcon::kQuestion,
                             platform::MessageButtons::kYesNo, 1) != platform::MessageAnswer::kYes) {
     return false;
   }
   // The successor first: when no tab may take the place, the tab stays whole, browser included.
-  if (!Contains(tab) || !HandOver(*tab) || !Contains(tab)) {
+  if ((tab = Find(id)) == nullptr || !HandOver(*tab) || (tab = Find(id)) == nullptr) {
     return false;
   }
   const auto client = tab->SharedWebControl();
@@ -335,8 +392,8 @@ void TabStrip::CloseAll() {
 
 void TabStrip::RemoveDeadTab(N_TRzTabSheet& tab) {
   // Back to the tab the user came from, when there is one; else as after a close.
-  N_TRzTabSheet* back = previous_;
-  const bool returned = IsActive(tab) && Contains(back) && back != &tab && ActivateTab(*back);
+  N_TRzTabSheet* back = previous_ ? Find(*previous_) : nullptr;
+  const bool returned = IsActive(tab) && back != nullptr && back != &tab && ActivateTab(*back);
   if (!returned && !HandOver(tab)) {
     // Every other tab is protected and none was opened: the dead tab stays until one is.
     return;
@@ -355,14 +412,15 @@ void TabStrip::HostLost(const host::WebControlClient& client, host::HostLoss los
 
 void TabStrip::pcMainChange() {
   N_TRzTabSheet* tab = Active();
-  if (tab != current_) {
+  const std::optional<TabId> active = tab != nullptr ? std::optional<TabId>(tab->Id()) : std::nullopt;
+  if (active != current_) {
     previous_ = current_;
-    current_ = tab;
+    current_ = active;
   }
   active_url_.clear();
   if (tab != nullptr && tab->PageLost()) {
     // Nothing to ask a lost host: the address is the page's last one, which a reload opens again.
-    active_url_ = tab->LastUrl;
+    active_url_ = tab->State().LastUrl;
   } else if (tab != nullptr && tab->SharedWebControl()) {
     const auto client = tab->SharedWebControl();
     const std::int32_t handle = tab->TabHandle();
@@ -370,27 +428,27 @@ void TabStrip::pcMainChange() {
       client->SetParent(handle);
       const std::string url = client->WebUrl(handle);
       // The calls served other events meanwhile: the tab may be gone.
-      if (!Contains(tab)) {
+      if ((tab = Find(*active)) == nullptr) {
         return;
       }
       active_url_ = url;
-      tab->LastUrl = url;
+      tab->State().LastUrl = url;
     } catch (const host::WebControlError&) {
-      if (!Contains(tab)) {
+      if ((tab = Find(*active)) == nullptr) {
         return;
       }
       if (const auto loss = client->Lost()) {
         // Shown now rather than when the loss is told from the main loop.
         HostLost(*client, *loss);
-        active_url_ = tab->LastUrl;
+        active_url_ = tab->State().LastUrl;
       } else if (HostGone(*tab)) {
         RemoveDeadTab(*tab);
         return;
       }
     }
   }
-  if (events_.new_tab_redraw) {
-    events_.new_tab_redraw = false;
+  if (new_tab_redraw_) {
+    new_tab_redraw_ = false;
     if (Gtk::Widget* top = pcMain.get_toplevel()) {
       top->queue_draw();
     }
@@ -420,9 +478,9 @@ void TabStrip::BuildTabList() {
               Gtk::make_managed<Gtk::CheckMenuItem>(tab->Hint().empty() ? tab->Caption() : tab->Hint());
           item->set_draw_as_radio(true);
           item->set_active(IsActive(*tab));
-          item->signal_activate().connect([this, tab] {
-            if (Contains(tab)) {
-              ActivateTab(*tab);
+          item->signal_activate().connect([this, id = tab->Id()] {
+            if (N_TRzTabSheet* listed = Find(id)) {
+              ActivateTab(*listed);
             }
           });
           tab_list_.append(*item);
@@ -481,8 +539,8 @@ bool TabStrip::pcMainMouseDown(GdkEventButton* event) {
   // A protected tab is not left to the strip's own click: a refused switch would leave the strip thinking
   // the tab has the focus, and a second click on it would do nothing.
   if (event->type == GDK_BUTTON_PRESS && event->button == 1 && tab != nullptr && !IsActive(*tab) &&
-      !tab->TabPassword.empty()) {
-    ActivateFromIdle(tab);
+      !tab->State().TabPassword.empty()) {
+    ActivateFromIdle(tab->Id());
     return true;
   }
   if (event->type == GDK_2BUTTON_PRESS && event->button == 1) {

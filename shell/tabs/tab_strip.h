@@ -8,25 +8,40 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
-#include "host/web_control_client.h"
+#include "host/client/web_control_client.h"
 #include "shell/tabs/game_tab.h"
 
 namespace playdock::shell {
 
-class TWebEvents;
+// What is done with the hosts' events. The strip finds the tab an event is about once, by its window
+// handle, and hands it over; an event about no tab of the strip is dropped. Downloads belong to the person,
+// not to a tab. Whoever handles the events fills these in.
+struct TabEventHandlers {
+  std::function<void(N_TRzTabSheet&, bool is_application, const std::string& url)> document_complete;
+  // A page opens a new window; `tab_handle` is the opener's and is set to the window's tab.
+  std::function<void(N_TRzTabSheet& opener, std::int32_t& tab_handle)> new_tab;
+  std::function<void(N_TRzTabSheet&, std::int32_t progress, std::int32_t progress_max)> progress_change;
+  std::function<void(N_TRzTabSheet&, const std::string& text)> status_text_change;
+  std::function<void(N_TRzTabSheet&, bool responsive)> page_responsive_change;
+  std::function<void(N_TRzTabSheet&, bool crashed)> page_ended;
+  std::function<std::string(const std::string& suggested_name, const std::string& url)> download_ask;
+  std::function<void(std::int32_t percent, const std::string& destination)> download_progress;
+  std::function<void(bool succeeded, const std::string& destination)> download_ended;
+};
 
 // The strip of tabs (pcMain): it makes, finds, activates and closes tabs, and keeps the active tab's
-// browser in its tab. Every tab's host delivers its events to `events`; hosts are told the main window's
-// handle.
+// browser in its tab. Every tab's host delivers its events through the strip to Handlers(); hosts are told
+// the main window's handle.
 //
 // Every activation goes through ActivateTab, whether it comes from a click on a tab, the strip's own
 // keys, a shortcut, the overview grids or the closing of another tab: a protected tab is shown only
 // after its password was given.
 class TabStrip {
  public:
-  TabStrip(TWebEvents& events, std::function<std::int32_t()> main_window);
+  explicit TabStrip(std::function<std::int32_t()> main_window);
   ~TabStrip();
   TabStrip(const TabStrip&) = delete;
   TabStrip& operator=(const TabStrip&) = delete;
@@ -42,11 +57,12 @@ class TabStrip {
   // A tab for a page's new window, at the end of the strip and not activated; it shares `client`.
   N_TRzTabSheet& NewWindowTab(std::shared_ptr<host::WebControlClient> client);
 
+  // The tab with this id while it is in the strip; nullptr once it has gone.
+  N_TRzTabSheet* Find(TabId id);
   // The first tab whose window handle is `handle`; nullptr for none (and for any negative handle).
-  N_TRzTabSheet* Find(std::int32_t handle);
+  N_TRzTabSheet* FindByHandle(std::int32_t handle);
   N_TRzTabSheet* Active();
   bool IsActive(const N_TRzTabSheet& tab);
-  bool Contains(const N_TRzTabSheet* tab);
   int Count() const { return pcMain.get_n_pages(); }
   N_TRzTabSheet* At(int index);
   int IndexOf(const N_TRzTabSheet& tab);
@@ -71,6 +87,8 @@ class TabStrip {
   sigc::signal<void(N_TRzTabSheet*)>& signal_active_changed() { return active_changed_; }
   // The active tab's address, as read at the last change.
   const std::string& ActiveUrl() const { return active_url_; }
+
+  TabEventHandlers& Handlers() { return handlers_; }
 
   // The button at the strip's end with the list of every tab.
   Gtk::MenuButton& TabListButton() { return btnTabList; }
@@ -97,13 +115,15 @@ class TabStrip {
   N_TRzTabSheet* TabAtScreen(double x_root, double y_root);
 
  private:
-  TabContext Context();
+  TabHooks Hooks();
+  // Routes a new client's events to the tab each is about, and its loss to every tab it serves.
+  void AttachEvents(host::WebControlClient& client);
   // A new tab titled "载入中" at the end of the strip, sharing `client` (nullptr: it gets its own later).
   N_TRzTabSheet& AppendTab(std::shared_ptr<host::WebControlClient> client);
   bool AskPassword(N_TRzTabSheet& tab);
   // ActivateTab once the current event is over: where no dialog may run (inside the strip's own switch, a
   // press the strip would otherwise take).
-  void ActivateFromIdle(N_TRzTabSheet* tab);
+  void ActivateFromIdle(TabId tab);
   // Switches without asking: the rules were applied by the caller.
   void SwitchTo(N_TRzTabSheet& tab);
   // Before `leaving` (the active tab) goes: the tab before it (or the new first one) takes its place,
@@ -119,8 +139,8 @@ class TabStrip {
   N_TRzTabSheet* TabAtRoot(double x_root, double y_root);
   bool pcMainMouseDown(GdkEventButton* event);
 
-  TWebEvents& events_;
   std::function<std::int32_t()> main_window_;
+  TabEventHandlers handlers_;
   Gtk::Notebook pcMain;
   Gtk::MenuButton btnTabList;
   Gtk::Menu tab_list_;
@@ -136,8 +156,10 @@ class TabStrip {
   sigc::connection pending_ask_;
   std::string active_url_;
   // The active tab as of the last change, and the one before it.
-  N_TRzTabSheet* current_ = nullptr;
-  N_TRzTabSheet* previous_ = nullptr;
+  std::optional<TabId> current_;
+  std::optional<TabId> previous_;
+  // A tab was made for a page's new window: the next change redraws the window.
+  bool new_tab_redraw_ = false;
   bool permitted_ = false;
   bool closing_all_ = false;
   bool wheel_busy_ = false;

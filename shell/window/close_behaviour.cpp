@@ -1,5 +1,7 @@
 #include "shell/window/close_behaviour.h"
 
+#include "shell/kit/shell_dialogs.h"
+
 #include <string>
 
 #include "platform/prompts.h"
@@ -16,7 +18,7 @@ CloseAction CloseBehaviour::btnCloseClick() {
   } catch (const store::DatabaseError&) {
   }
   if (CloseActionOf(value) == CloseAction::kAsk) {
-    const platform::CloseTypeAnswer answer = platform::CurrentPrompter().AskCloseType({kTitleText, 0, false});
+    const CloseTypeAnswer answer = CurrentShellDialogs().AskCloseType({kTitleText, 0, false});
     if (!answer.ok) {
       return CloseAction::kNothing;
     }
@@ -37,8 +39,8 @@ void CloseBehaviour::N15Click() {
     return;  // nothing to show a choice from
   }
   const bool asks = CloseActionOf(value) == CloseAction::kAsk;
-  const platform::CloseTypeAnswer answer =
-      platform::CurrentPrompter().AskCloseType({"设置", asks ? 0 : CloseChoiceOf(value), !asks});
+  const CloseTypeAnswer answer =
+      CurrentShellDialogs().AskCloseType({"设置", asks ? 0 : CloseChoiceOf(value), !asks});
   if (answer.ok && answer.save) {
     Save(answer.choice);
   }

@@ -29,7 +29,7 @@ TFrmCloseType::TFrmCloseType(Gtk::Window* parent) : BorderlessDialog(parent, 300
   show_all_children();
 }
 
-void TFrmCloseType::Fill(const platform::CloseTypeRequest& request) {
+void TFrmCloseType::Fill(const CloseTypeRequest& request) {
   if (!request.caption.empty()) {
     SetCaption(request.caption);
   }
@@ -38,7 +38,7 @@ void TFrmCloseType::Fill(const platform::CloseTypeRequest& request) {
   btnOK.grab_focus();
 }
 
-platform::CloseTypeAnswer RunCloseTypeDialog(Gtk::Window* parent, const platform::CloseTypeRequest& request) {
+CloseTypeAnswer RunCloseTypeDialog(Gtk::Window* parent, const CloseTypeRequest& request) {
   TFrmCloseType dialog(parent);
   dialog.Fill(request);
   const int response = dialog.run();

@@ -6,6 +6,7 @@
 
 #include "platform/prompts.h"
 #include "shell/kit/borderless_dialog.h"
+#include "shell/kit/shell_dialogs.h"
 
 namespace playdock::shell {
 
@@ -14,7 +15,7 @@ class TFrmCloseType : public BorderlessDialog {
  public:
   explicit TFrmCloseType(Gtk::Window* parent);
 
-  void Fill(const platform::CloseTypeRequest& request);
+  void Fill(const CloseTypeRequest& request);
   int Choice() const { return rbExit.get_active() ? 1 : 0; }
 
   Gtk::Frame RzRadioGroup1{"关闭设置"};
@@ -29,6 +30,6 @@ class TFrmCloseType : public BorderlessDialog {
   Gtk::Box group_box_{Gtk::ORIENTATION_VERTICAL, 2};
 };
 
-platform::CloseTypeAnswer RunCloseTypeDialog(Gtk::Window* parent, const platform::CloseTypeRequest& request);
+CloseTypeAnswer RunCloseTypeDialog(Gtk::Window* parent, const CloseTypeRequest& request);
 
 }  // namespace playdock::shell

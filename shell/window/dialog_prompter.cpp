@@ -1,8 +1,10 @@
 #include "shell/window/dialog_prompter.h"
 
+#include "shell/accounts/account_manager.h"
 #include "shell/capture/save_picture_dialog.h"
 #include "shell/catalogue/address_dialog.h"
 #include "shell/favorites/favorite_dialogs.h"
+#include "shell/opening/active_page.h"
 #include "shell/window/close_type_dialog.h"
 #include "shell/window/input_dialog.h"
 
@@ -12,20 +14,30 @@ platform::InputAnswer DialogPrompter::AskInput(const platform::InputRequest& req
   return RunInputDialog(&parent_, request);
 }
 
-platform::AddressAnswer DialogPrompter::AskAddress(const platform::AddressRequest& request) {
+platform::SaveFileAnswer DialogPrompter::AskSaveFile(const platform::SaveFileRequest& request) {
+  return RunSavePictureDialog(&parent_, request);
+}
+
+AddressAnswer DialogPrompter::AskAddress(const AddressRequest& request) {
   return RunAddressDialog(db_, &parent_, request, [this] { games_added_.emit(); });
 }
 
-platform::CloseTypeAnswer DialogPrompter::AskCloseType(const platform::CloseTypeRequest& request) {
+CloseTypeAnswer DialogPrompter::AskCloseType(const CloseTypeRequest& request) {
   return RunCloseTypeDialog(&parent_, request);
 }
 
-platform::AddFavoriteAnswer DialogPrompter::AskAddFavorite(const platform::AddFavoriteRequest& request) {
+AddFavoriteAnswer DialogPrompter::AskAddFavorite(const AddFavoriteRequest& request) {
   return RunAddFavoriteDialog(&parent_, request);
 }
 
-platform::SaveFileAnswer DialogPrompter::AskSaveFile(const platform::SaveFileRequest& request) {
-  return RunSavePictureDialog(&parent_, request);
+void DialogPrompter::RunAccountManager(const AccountManagerRequest& request) {
+  shell::RunAccountManager(
+      &parent_, db_, request.edit_mode, request.address_id, ActivePageReader(tabs_),
+      [this](const std::string& account_id, bool runs) { background_changed_.emit(account_id, runs); });
+}
+
+void DialogPrompter::OrganizeFavorites(const OrganizeFavoritesRequest& request) {
+  RunOrganizeFavorites(&parent_, request.root);
 }
 
 }  // namespace playdock::shell

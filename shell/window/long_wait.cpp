@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "host/host_traffic.h"
+#include "host/contract/host_traffic.h"
 #include "platform/main_loop.h"
 
 namespace playdock::shell {

@@ -9,17 +9,15 @@
 #include <filesystem>
 #include <iostream>
 
-#include "host/host_traffic.h"
-#include "host/page_sandbox.h"
-#include "host/snapshot.h"
+#include "host/contract/host_traffic.h"
+#include "host/contract/page_sandbox.h"
+#include "host/contract/picture_folders.h"
 #include "platform/callbacks.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/start_trace.h"
-#include "shell/accounts/account_manager.h"
 #include "shell/kit/picture_button.h"
-#include "shell/opening/active_page.h"
 #include "shell/opening/login_fill.h"
 #include "shell/window/about_box.h"
 #include "shell/window/long_wait.h"
@@ -38,16 +36,17 @@ std::string IconFile() {
 
 }  // namespace
 
-TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db)
-    : tabs_(events_, [this] { return WindowHandle(); }),
+TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db, InShellControlMaker make_in_shell_control)
+    : tabs_([this] { return WindowHandle(); }),
       address_(tabs_, platform::UserRegistry::ForCurrentUser()),
+      make_in_shell_control_(std::move(make_in_shell_control)),
       redirection_(platform::UserRegistry::ForCurrentUser()),
       db_(db),
       opener_(db, tabs_, redirection_),
       catalogue_(db, opener_),
       history_(db, opener_, catalogue_.Context(), catalogue_.Menus()),
       page_to_catalogue_(db, tabs_),
-      dialogs_(db, *this),
+      dialogs_(db, *this, tabs_),
       close_(db),
       exit_(tabs_, hot_keys_, db),
       // An exit while the start still waits for the start page comes before the main loop runs.
@@ -187,6 +186,7 @@ void TFrmMultOpenApp::Wire() {
   page_to_catalogue_.signal_catalogue_changed().connect(
       sigc::mem_fun(catalogue_, &CataloguePanel::actLoadWebGamePnl));
   dialogs_.signal_games_added().connect(sigc::mem_fun(catalogue_, &CataloguePanel::actLoadWebGamePnl));
+  dialogs_.signal_background_changed().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::BackgroundRunChanged));
   opener_.signal_history_changed().connect(sigc::mem_fun(history_, &HistoryPanel::actLoadHistory));
   catalogue_.Commands().signal_account_manager().connect(
       sigc::mem_fun(*this, &TFrmMultOpenApp::OpenAccountManager));
@@ -312,8 +312,8 @@ void TFrmMultOpenApp::HotKeyTray() {
 
 void TFrmMultOpenApp::actOpenMainUrlExecute() {
   // Never called and never given a browser: it holds no host and starts no process.
-  if (!in_shell_control_) {
-    in_shell_control_ = std::make_unique<host::TWebControl>(nullptr, nullptr);
+  if (!in_shell_control_ && make_in_shell_control_) {
+    in_shell_control_ = make_in_shell_control_();
   }
   opener_.OpenGame(platform::SettingValue(platform::Setting::kSite) + "/news/", "", "");
 }
@@ -321,19 +321,13 @@ void TFrmMultOpenApp::actOpenMainUrlExecute() {
 void TFrmMultOpenApp::NewBlankPage() { opener_.OpenGame("about:blank", "", ""); }
 
 void TFrmMultOpenApp::OpenAccountManager(bool edit_mode, const std::string& address_id) {
-  if (account_manager_) {
-    account_manager_(edit_mode, address_id);
-    return;
-  }
-  RunAccountManager(
-      this, db_, edit_mode, address_id, ActivePageReader(tabs_),
-      [this](const std::string& account_id, bool runs) { BackgroundRunChanged(account_id, runs); });
+  CurrentShellDialogs().RunAccountManager({edit_mode, address_id});
 }
 
 void TFrmMultOpenApp::BackgroundRunChanged(const std::string& account_id, bool runs) {
   for (int i = 0; i < tabs_.Count(); ++i) {
-    if (N_TRzTabSheet* tab = tabs_.At(i); tab != nullptr && tab->AccountId == account_id) {
-      tab->RunsInBackground = runs;
+    if (N_TRzTabSheet* tab = tabs_.At(i); tab != nullptr && tab->State().AccountId == account_id) {
+      tab->State().RunsInBackground = runs;
     }
   }
   visibility_.Update();

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "host/shell_window.h"
-#include "host/t_web_control.h"
+#include "host/contract/shell_window.h"
+#include "host/contract/web_control.h"
 #include "shell/capture/capture_commands.h"
 #include "shell/catalogue/catalogue_panel.h"
 #include "shell/catalogue/page_to_catalogue.h"
@@ -52,7 +52,11 @@ inline constexpr const char* kMainWindowClass = host::kShellWindowClass;
 // status bar. It builds the frame, owns the parts and wires them together; the parts do the work.
 class TFrmMultOpenApp : public Gtk::Window {
  public:
-  explicit TFrmMultOpenApp(store::Database& db);
+  // Makes the in-shell control object, which holds no host and starts no process. The program passes the
+  // host role's own object; without a maker the window has none.
+  using InShellControlMaker = std::function<std::unique_ptr<host::IWebControl>()>;
+
+  explicit TFrmMultOpenApp(store::Database& db, InShellControlMaker make_in_shell_control = {});
   ~TFrmMultOpenApp() override;
 
   // The window handle announced to hosts.
@@ -100,12 +104,9 @@ class TFrmMultOpenApp : public Gtk::Window {
   TFrmMin* MiniWindow() { return mini_homepage_.Window(); }
   // Whether the start opens the mini homepage (tests of other parts leave it closed).
   void SetShowMiniWindow(bool show) { show_mini_window_ = show; }
-  // What opens the account manager for an address (maintenance, or capture of the active tab's page):
-  // the modal dialog unless replaced (by tests, which cannot answer it).
-  using AccountManagerRunner = std::function<void(bool edit_mode, const std::string& address_id)>;
-  void SetAccountManagerRunner(AccountManagerRunner runner) { account_manager_ = std::move(runner); }
   PageToCatalogue& PageActions() { return page_to_catalogue_; }
-  // The input, address and message dialogs over this window, for the program to install as its prompter.
+  // The questions and dialogs over this window, for the program to install as its prompter and its shell
+  // dialogs.
   DialogPrompter& Dialogs() { return dialogs_; }
   // The news page in a new tab (the home button). The first run also makes the one client object that
   // lives inside the shell for the program's life.
@@ -154,7 +155,8 @@ class TFrmMultOpenApp : public Gtk::Window {
   MainMenu tray_menu_{actions_, true};
   std::unique_ptr<Tray> tray_;
   HotKeys hot_keys_;
-  std::unique_ptr<host::TWebControl> in_shell_control_;
+  InShellControlMaker make_in_shell_control_;
+  std::unique_ptr<host::IWebControl> in_shell_control_;
   startup::ProfileRedirection redirection_;
   store::Database& db_;
   GameOpener opener_;
@@ -165,7 +167,6 @@ class TFrmMultOpenApp : public Gtk::Window {
   PageToCatalogue page_to_catalogue_;
   ScreenCapture capture_{tabs_};
   DialogPrompter dialogs_;
-  AccountManagerRunner account_manager_;
   CloseBehaviour close_;
   ExitCleanup exit_;
   std::unique_ptr<ShellWeb> shell_web_;

@@ -1,6 +1,6 @@
 #include "shell/window/scratch_data.h"
 
-#include "host/snapshot.h"
+#include "host/contract/picture_folders.h"
 #include "platform/file_ops.h"
 #include "startup/profile.h"
 

@@ -6,8 +6,8 @@
 
 #include <fstream>
 
-#include "host/shell_window.h"
-#include "host/web_control_class.h"
+#include "host/contract/shell_window.h"
+#include "host/contract/web_control_class.h"
 #include "platform/class_registry.h"
 #include "platform/main_loop.h"
 #include "platform/processes.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/web_control_client.h"
+#include "host/client/web_control_client.h"
 #include "tests/support/temp_dir.h"
 
 namespace playdock::testing {

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "host/host_launcher.h"
-#include "host/host_start.h"
+#include "host/client/host_launcher.h"
+#include "host/client/host_start.h"
+#include "host/contract/host_process.h"
 #include "platform/processes.h"
 #include "tests/host/host_fixture.h"
 #include "tests/support/program.h"

@@ -1,4 +1,4 @@
-#include "host/host_traffic.h"
+#include "host/contract/host_traffic.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "host/browser.h"
+#include "host/server/browser.h"
 #include "tests/host/host_fixture.h"
 #include "tests/support/recording_server.h"
 

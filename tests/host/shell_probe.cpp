@@ -6,8 +6,8 @@
 #include <iostream>
 #include <memory>
 
-#include "host/shell_window.h"
-#include "host/web_control_client.h"
+#include "host/client/web_control_client.h"
+#include "host/contract/shell_window.h"
 
 int main(int argc, char** argv) {
   gdk_set_allowed_backends("x11");

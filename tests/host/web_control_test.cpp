@@ -10,11 +10,11 @@
 #include <sstream>
 #include <thread>
 
-#include "host/frm_client.h"
+#include "host/server/frm_client.h"
 
-#include "host/snapshot.h"
-#include "host/spare_host.h"
-#include "host/t_web_control.h"
+#include "host/client/spare_host.h"
+#include "host/server/snapshot.h"
+#include "host/server/t_web_control.h"
 #include "platform/main_loop.h"
 #include "platform/processes.h"
 #include "tests/host/host_fixture.h"

@@ -43,10 +43,9 @@ TEST(Prompters, AnswerWithTheDefaultButtonTheQuestionNamesAndLogIt) {
   EXPECT_EQ(i, std::size(cases));
 }
 
-// The input and address dialogs hand their values back through the two routines: the input's value on
-// both paths, the address's only when confirmed. A prompter that answers by itself cancels them, and the log
-// never holds a password.
-TEST(Prompters, InputAndAddressAnswersReachTheCallerAsTheRoutinesPromise) {
+// The input dialog hands its value back through the routine on both paths. A prompter that answers by
+// itself cancels it, and the log never holds a password.
+TEST(Prompters, InputAnswersReachTheCallerAsTheRoutinePromises) {
   ScriptedPrompter scripted;
   SetPrompter(&scripted);
   scripted.QueueInput({false, "typed then cancelled"});
@@ -60,22 +59,12 @@ TEST(Prompters, InputAndAddressAnswersReachTheCallerAsTheRoutinesPromise) {
   EXPECT_EQ(scripted.InputRequests()[0].value, "start");
   EXPECT_EQ(scripted.InputRequests()[0].max_length, 20);
 
-  std::string game = "{G}", description = "d", address = "a";
-  scripted.QueueAddress({false, "{X}", "x", "x"});
-  EXPECT_FALSE(ShowAddressDialog(game, description, address, "1"));
-  EXPECT_EQ(game + description + address, "{G}da");
-  scripted.QueueAddress({true, "{H}", "一区", "http://h/"});
-  EXPECT_TRUE(ShowAddressDialog(game, description, address, "2"));
-  EXPECT_EQ(game + description + address, "{H}一区http://h/");
-  EXPECT_EQ(scripted.AddressRequests().at(1).category, "2");
-
   testing::TempDir dir;
   LoggingPrompter logging((dir / "prompts.jsonl").string());
   SetPrompter(&logging);
   std::string password = "s3cret";
   EXPECT_FALSE(ShowInputDialog("输入", "请输入保护密码", password, true, 8));
   EXPECT_EQ(password, "s3cret");
-  EXPECT_FALSE(ShowAddressDialog(game, description, address, "1"));
   SetPrompter(nullptr);
   const std::string log = testing::ReadFile(dir / "prompts.jsonl");
   EXPECT_EQ(log.find("s3cret"), std::string::npos);
@@ -83,8 +72,6 @@ TEST(Prompters, InputAndAddressAnswersReachTheCallerAsTheRoutinesPromise) {
   std::string line;
   ASSERT_TRUE(std::getline(lines, line));
   EXPECT_EQ(nlohmann::json::parse(line)["text"], "请输入保护密码");
-  ASSERT_TRUE(std::getline(lines, line));
-  EXPECT_EQ(nlohmann::json::parse(line)["kind"], "address");
 }
 
 }  // namespace

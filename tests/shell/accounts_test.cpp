@@ -43,7 +43,7 @@ class AccountManagerTest : public CatalogueTest {
   // The page in the active tab, completed.
   shell::N_TRzTabSheet& OpenPage(const std::string& path) {
     auto& tab = main_->Opener().OpenGame(server_.Url(path), "", "");
-    tab.GameUrlID = address_;
+    tab.State().GameUrlID = address_;
     EXPECT_TRUE(WaitFor([&] { return tab.Hint() == "login"; })) << tab.Hint();
     return tab;
   }

@@ -1,5 +1,8 @@
 #include "tests/shell/catalogue_fixture.h"
 
+#include <memory>
+
+#include "host/server/t_web_control.h"
 #include "startup/profile.h"
 #include "tests/support/test_database.h"
 
@@ -36,12 +39,11 @@ void CatalogueTest::SetUp() {
   db_file_ = MakeEmptyDatabase(ProgramFolder());
   db_.Open(db_file_);
   platform::SetPrompter(&prompts_);
-  main_ = std::make_unique<shell::TFrmMultOpenApp>(db_);
-  main_->SetShowMiniWindow(ShowsMiniWindow());
   // The account manager's own tests show it; here its wish to open is only noted.
-  main_->SetAccountManagerRunner([this](bool edit_mode, const std::string& address_id) {
-    account_managers_.emplace_back(edit_mode, address_id);
-  });
+  shell::SetShellDialogs(&dialogs_);
+  main_ = std::make_unique<shell::TFrmMultOpenApp>(
+      db_, [] { return std::make_unique<host::TWebControl>(nullptr, nullptr); });
+  main_->SetShowMiniWindow(ShowsMiniWindow());
   main_->set_default_size(1000, 700);
   main_->show();
   WaitFor([&] { return main_->get_realized(); }, std::chrono::seconds(5));
@@ -49,6 +51,7 @@ void CatalogueTest::SetUp() {
 
 void CatalogueTest::TearDown() {
   main_.reset();
+  shell::SetShellDialogs(nullptr);
   platform::SetPrompter(nullptr);
   locker_.reset();
   HostTest::TearDown();

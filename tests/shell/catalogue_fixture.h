@@ -8,6 +8,7 @@
 #include "tests/host/host_fixture.h"
 // (keep this order)
 #include "platform/prompts.h"
+#include "shell/kit/answering_dialogs.h"
 #include "shell/window/main_window.h"
 #include "store/database.h"
 
@@ -47,9 +48,10 @@ class CatalogueTest : public HostTest {
   store::Database db_;
   std::filesystem::path db_file_;
   platform::ScriptedPrompter prompts_;
+  // The shell's own dialogs; the account managers the window wanted to open (maintenance or capture, for
+  // which address) are among its requests.
+  shell::ScriptedShellDialogs dialogs_;
   std::unique_ptr<shell::TFrmMultOpenApp> main_;
-  // The account managers the window wanted to open: maintenance or capture, for which address.
-  std::vector<std::pair<bool, std::string>> account_managers_;
 
  private:
   std::unique_ptr<store::Database> locker_;

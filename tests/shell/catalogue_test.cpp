@@ -133,10 +133,10 @@ TEST_F(CatalogueCommandsTest, AddingAnAddressAsksForItsGameAndStoresTheAnswers) 
   add.push_back(0);
   const std::string empty_game = RecordAt(Web(), "空游戏").id;
 
-  prompts_.QueueAddress({true, stellar_, "三区 '--", "http://127.0.0.1:1/3"});
+  dialogs_.QueueAddress({true, stellar_, "三区 '--", "http://127.0.0.1:1/3"});
   Panel().vstWebGameClick(Web(), add);
-  ASSERT_EQ(prompts_.AddressRequests().size(), 1u);
-  const auto& asked = prompts_.AddressRequests()[0];
+  ASSERT_EQ(dialogs_.AddressRequests().size(), 1u);
+  const auto& asked = dialogs_.AddressRequests()[0];
   EXPECT_EQ(asked.game_id, empty_game);
   EXPECT_EQ(asked.category, "1");
   EXPECT_EQ(asked.description + asked.address, "");
@@ -144,12 +144,12 @@ TEST_F(CatalogueCommandsTest, AddingAnAddressAsksForItsGameAndStoresTheAnswers) 
   EXPECT_EQ(RecordAt(Web(), "三区 '--").address, "http://127.0.0.1:1/3");
 
   const std::string long_address = "http://127.0.0.1:1/" + std::string(10000, 'a');
-  prompts_.QueueAddress({true, stellar_, std::string(10000, 'd'), long_address});
+  dialogs_.QueueAddress({true, stellar_, std::string(10000, 'd'), long_address});
   Panel().vstWebGameClick(Web(), add);
   EXPECT_EQ(RecordAt(Web(), std::string(10000, 'd')).address, long_address) << "long texts are kept whole";
 
   LockDatabase();
-  prompts_.QueueAddress({true, stellar_, "四区", "http://127.0.0.1:1/4"});
+  dialogs_.QueueAddress({true, stellar_, "四区", "http://127.0.0.1:1/4"});
   Panel().vstWebGameClick(Web(), add);
   UnlockDatabase();
   EXPECT_EQ(MessageTexts(), Texts{"添加游戏地址失败，请重试！"});
@@ -158,7 +158,7 @@ TEST_F(CatalogueCommandsTest, AddingAnAddressAsksForItsGameAndStoresTheAnswers) 
   // A click on a game opens nothing and asks nothing.
   Panel().vstWebGameClick(Web(), PathOf(Web(), "星辰战纪"));
   EXPECT_EQ(main_->Tabs().Count(), 0);
-  EXPECT_EQ(prompts_.AddressRequests().size(), 3u);
+  EXPECT_EQ(dialogs_.AddressRequests().size(), 3u);
 }
 
 TEST_F(CatalogueCommandsTest, ARightPressSetsTheContextNodeAndChoosesTheMenu) {
@@ -371,13 +371,13 @@ class PageToCatalogueTest : public WithDemoSite<CatalogueTest> {
 
 TEST_F(PageToCatalogueTest, SavingTheFormOfAPageOutsideTheCatalogueFirstPutsThePageIntoIt) {
   shell::N_TRzTabSheet& tab = OpenPage();
-  ASSERT_EQ(tab.GameUrlID, "0");
+  ASSERT_EQ(tab.State().GameUrlID, "0");
 
-  prompts_.QueueAddress({false, "", "", ""});
+  dialogs_.QueueAddress({false, "", "", ""});
   main_->PageActions().btnSaveFormClick();
   EXPECT_EQ(MessageTexts(), Texts{"请先保存游戏信息！"});
-  ASSERT_EQ(prompts_.AddressRequests().size(), 1u);
-  const auto& asked = prompts_.AddressRequests()[0];
+  ASSERT_EQ(dialogs_.AddressRequests().size(), 1u);
+  const auto& asked = dialogs_.AddressRequests()[0];
   EXPECT_EQ(asked.game_id, "0");
   EXPECT_EQ(asked.description, "星辰战纪 - 登录");
   EXPECT_EQ(asked.address, url_);
@@ -385,18 +385,18 @@ TEST_F(PageToCatalogueTest, SavingTheFormOfAPageOutsideTheCatalogueFirstPutsTheP
   EXPECT_TRUE(wanted_.empty()) << "a cancelled dialog ends it";
 
   LockDatabase();
-  prompts_.QueueAddress({true, game_, "一区", url_});
+  dialogs_.QueueAddress({true, game_, "一区", url_});
   main_->PageActions().btnSaveFormClick();
   UnlockDatabase();
   EXPECT_EQ(MessageTexts().back(), "保存游戏信息失败！");
   EXPECT_EQ(prompts_.Requests().back().icon, platform::MessageIcon::kInformation);
-  EXPECT_EQ(tab.GameUrlID, "0");
+  EXPECT_EQ(tab.State().GameUrlID, "0");
 
-  prompts_.QueueAddress({true, game_, "一区", url_});
+  dialogs_.QueueAddress({true, game_, "一区", url_});
   main_->PageActions().btnSaveFormClick();
   const auto stored = store::SelectAddressesOfGame(db_, game_);
   ASSERT_EQ(stored.size(), 1u);
-  EXPECT_EQ(tab.GameUrlID, stored[0].id);
+  EXPECT_EQ(tab.State().GameUrlID, stored[0].id);
   ASSERT_EQ(wanted_.size(), 1u);
   EXPECT_EQ(wanted_[0], std::make_pair(false, stored[0].id)) << "then the account manager captures the form";
   EXPECT_EQ(Lines(Web()), (Texts{"星辰战纪", "  一区", "  添加新地址", "添加新游戏"}));
@@ -411,19 +411,19 @@ TEST_F(PageToCatalogueTest, SavingTheFormOfAPageOutsideTheCatalogueFirstPutsTheP
 TEST_F(PageToCatalogueTest, AddingThePageAsksWhereItGoesAndTheTabThenBelongsToTheNewAddress) {
   shell::N_TRzTabSheet& tab = OpenPage();
   LockDatabase();
-  prompts_.QueueAddress({true, game_, "一区", url_});
+  dialogs_.QueueAddress({true, game_, "一区", url_});
   main_->PageActions().btnAddListClick();
   UnlockDatabase();
   EXPECT_EQ(MessageTexts(), Texts{"添加失败，请重试！"});
   EXPECT_EQ(prompts_.Requests().back().icon, platform::MessageIcon::kError);
 
-  prompts_.QueueAddress({true, game_, "一区", url_});
+  dialogs_.QueueAddress({true, game_, "一区", url_});
   main_->PageActions().btnAddListClick();
   const auto stored = store::SelectAddressesOfGame(db_, game_);
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].value, url_);
-  EXPECT_EQ(tab.GameUrlID, stored[0].id);
-  EXPECT_EQ(prompts_.AddressRequests().back().game_id, "0") << "the tab's own id goes to the dialog";
+  EXPECT_EQ(tab.State().GameUrlID, stored[0].id);
+  EXPECT_EQ(dialogs_.AddressRequests().back().game_id, "0") << "the tab's own id goes to the dialog";
   EXPECT_TRUE(wanted_.empty());
   EXPECT_EQ(Lines(Web())[1], "  一区");
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/prompts.h"
+#include "shell/kit/answering_dialogs.h"
 #include "store/settings_queries.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
@@ -19,8 +20,12 @@ class CloseBehaviourTest : public ::testing::Test {
   void SetUp() override {
     db_.Open(testing::MakeDeliveredDatabase(dir_.Path()));
     platform::SetPrompter(&prompter_);
+    SetShellDialogs(&dialogs_);
   }
-  void TearDown() override { platform::SetPrompter(nullptr); }
+  void TearDown() override {
+    SetShellDialogs(nullptr);
+    platform::SetPrompter(nullptr);
+  }
 
   void Store(const std::string& value) { store::WriteCloseType(db_, value); }
   std::string Stored() { return store::ReadCloseType(db_); }
@@ -28,6 +33,7 @@ class CloseBehaviourTest : public ::testing::Test {
   testing::TempDir dir_;
   store::Database db_;
   platform::ScriptedPrompter prompter_;
+  ScriptedShellDialogs dialogs_;
   CloseBehaviour close_{db_};
 };
 
@@ -35,16 +41,15 @@ TEST_F(CloseBehaviourTest, TheCloseButtonAsksOnlyWhenToldAndStoresOnlyARemembere
   struct Case {
     const char* name;
     std::string stored;
-    std::optional<platform::CloseTypeAnswer> answer;  // nothing: no question expected
+    std::optional<shell::CloseTypeAnswer> answer;  // nothing: no question expected
     CloseAction action;
     std::string stored_after;
   };
   const std::vector<Case> cases{
-      {"exit chosen, not remembered", "-1", platform::CloseTypeAnswer{true, 1, false}, CloseAction::kExit,
-       "-1"},
-      {"tray chosen and remembered", "-1", platform::CloseTypeAnswer{true, 0, true}, CloseAction::kTray, "0"},
-      {"exit chosen and remembered", "-1", platform::CloseTypeAnswer{true, 1, true}, CloseAction::kExit, "1"},
-      {"question cancelled", "-1", platform::CloseTypeAnswer{false, 1, true}, CloseAction::kNothing, "-1"},
+      {"exit chosen, not remembered", "-1", shell::CloseTypeAnswer{true, 1, false}, CloseAction::kExit, "-1"},
+      {"tray chosen and remembered", "-1", shell::CloseTypeAnswer{true, 0, true}, CloseAction::kTray, "0"},
+      {"exit chosen and remembered", "-1", shell::CloseTypeAnswer{true, 1, true}, CloseAction::kExit, "1"},
+      {"question cancelled", "-1", shell::CloseTypeAnswer{false, 1, true}, CloseAction::kNothing, "-1"},
       {"tray remembered", "0", std::nullopt, CloseAction::kTray, "0"},
       {"exit remembered", "1", std::nullopt, CloseAction::kExit, "1"},
       {"not a number", "abc", std::nullopt, CloseAction::kNothing, "abc"},
@@ -53,14 +58,14 @@ TEST_F(CloseBehaviourTest, TheCloseButtonAsksOnlyWhenToldAndStoresOnlyARemembere
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Store(c.stored);
-    prompter_ = platform::ScriptedPrompter();
+    dialogs_ = ScriptedShellDialogs();
     if (c.answer) {
-      prompter_.QueueCloseType(*c.answer);
+      dialogs_.QueueCloseType(*c.answer);
     }
     EXPECT_EQ(close_.btnCloseClick(), c.action);
-    ASSERT_EQ(prompter_.CloseTypeRequests().size(), c.answer ? 1u : 0u);
+    ASSERT_EQ(dialogs_.CloseTypeRequests().size(), c.answer ? 1u : 0u);
     if (c.answer) {
-      const auto& asked = prompter_.CloseTypeRequests().front();
+      const auto& asked = dialogs_.CloseTypeRequests().front();
       EXPECT_EQ(asked.caption, "Velkor游戏盒-网页游戏专用多开浏览器");
       EXPECT_EQ(asked.choice, 0);
       EXPECT_FALSE(asked.save);
@@ -72,9 +77,9 @@ TEST_F(CloseBehaviourTest, TheCloseButtonAsksOnlyWhenToldAndStoresOnlyARemembere
 TEST_F(CloseBehaviourTest, WithoutTheSettingRowTheCloseButtonDoesNothingAndNothingIsInserted) {
   db_.ExecutePlain("delete from t_base where basename='CLOSETYPE'");
   EXPECT_EQ(close_.btnCloseClick(), CloseAction::kNothing);
-  EXPECT_TRUE(prompter_.CloseTypeRequests().empty());
+  EXPECT_TRUE(dialogs_.CloseTypeRequests().empty());
   close_.N15Click();
-  ASSERT_EQ(prompter_.CloseTypeRequests().size(), 1u);
+  ASSERT_EQ(dialogs_.CloseTypeRequests().size(), 1u);
   EXPECT_EQ(Stored(), "");
 }
 
@@ -83,7 +88,7 @@ TEST_F(CloseBehaviourTest, TheSettingsDialogShowsTheStoredChoiceAndStoresOnlyWhe
     std::string stored;
     int shown_choice;
     bool shown_save;
-    platform::CloseTypeAnswer answer;
+    shell::CloseTypeAnswer answer;
     std::string stored_after;
   };
   for (const auto& c : std::vector<Case>{
@@ -96,11 +101,11 @@ TEST_F(CloseBehaviourTest, TheSettingsDialogShowsTheStoredChoiceAndStoresOnlyWhe
        }) {
     SCOPED_TRACE("stored " + c.stored);
     Store(c.stored);
-    prompter_ = platform::ScriptedPrompter();
-    prompter_.QueueCloseType(c.answer);
+    dialogs_ = ScriptedShellDialogs();
+    dialogs_.QueueCloseType(c.answer);
     close_.N15Click();
-    ASSERT_EQ(prompter_.CloseTypeRequests().size(), 1u);
-    const auto& asked = prompter_.CloseTypeRequests().front();
+    ASSERT_EQ(dialogs_.CloseTypeRequests().size(), 1u);
+    const auto& asked = dialogs_.CloseTypeRequests().front();
     EXPECT_EQ(asked.caption, "设置");
     EXPECT_EQ(asked.choice, c.shown_choice);
     EXPECT_EQ(asked.save, c.shown_save);
@@ -112,9 +117,9 @@ TEST_F(CloseBehaviourTest, AChoiceThatCannotBeStoredIsReportedKeepsTheOldValueAn
   Store("-1");
   // The connection may read but no longer write, as with a database on a read-only medium.
   db_.ExecutePlain("PRAGMA query_only = ON");
-  prompter_.QueueCloseType({true, 0, true});
+  dialogs_.QueueCloseType({true, 0, true});
   EXPECT_EQ(close_.btnCloseClick(), CloseAction::kTray);
-  prompter_.QueueCloseType({true, 1, true});
+  dialogs_.QueueCloseType({true, 1, true});
   close_.N15Click();
   ASSERT_EQ(prompter_.Requests().size(), 2u);
   for (const auto& message : prompter_.Requests()) {
@@ -130,7 +135,7 @@ TEST_F(CloseBehaviourTest, ASettingThatCannotBeReadExitsFromTheCloseButtonAndOpe
   db_.ExecutePlain("drop table t_base");
   EXPECT_EQ(close_.btnCloseClick(), CloseAction::kExit);
   close_.N15Click();
-  EXPECT_TRUE(prompter_.CloseTypeRequests().empty());
+  EXPECT_TRUE(dialogs_.CloseTypeRequests().empty());
 }
 
 }  // namespace

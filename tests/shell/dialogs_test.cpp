@@ -103,7 +103,7 @@ class AddressDialogTest : public CatalogueTest {
     CatalogueTest::TearDown();
   }
 
-  void Show(const platform::AddressRequest& request) {
+  void Show(const shell::AddressRequest& request) {
     dialog_->Prepare(request);
     dialog_->show();
     WaitFor([&] { return dialog_->get_mapped(); }, std::chrono::seconds(5));

@@ -138,7 +138,7 @@ TEST_F(HiddenPagesTest, TheOverviewOverThePagesHidesThemAndItsCellShowsTheChosen
   EXPECT_TRUE(Sleeps("second"));
   EXPECT_TRUE(Sleeps("first"));
 
-  ASSERT_EQ(main_->Overview().GridCell(0).Tab(), &first);
+  ASSERT_EQ(main_->Overview().TabOf(main_->Overview().GridCell(0)), &first);
   main_->Overview().img1Click(main_->Overview().GridCell(0));
   EXPECT_FALSE(main_->Overview().GridShown());
   EXPECT_TRUE(Draws("first"));
@@ -153,7 +153,7 @@ TEST_F(HiddenPagesTest, AnAccountSetToRunInTheBackgroundDrawsBehindOtherTabsAndW
   store::SetAccountRunsInBackground(db_, account, true);
 
   N_TRzTabSheet& tab = main_->Opener().OpenGame(address, &game_node, account);
-  EXPECT_TRUE(tab.RunsInBackground);
+  EXPECT_TRUE(tab.State().RunsInBackground);
   ASSERT_TRUE(Draws("account"));
   OpenPage("front");
   EXPECT_TRUE(Draws("front"));
@@ -167,7 +167,7 @@ TEST_F(HiddenPagesTest, AnAccountSetToRunInTheBackgroundDrawsBehindOtherTabsAndW
   // Switched off in the account manager, its page behind the active tab is hidden at once.
   store::SetAccountRunsInBackground(db_, account, false);
   main_->BackgroundRunChanged(account, false);
-  EXPECT_FALSE(tab.RunsInBackground);
+  EXPECT_FALSE(tab.State().RunsInBackground);
   EXPECT_TRUE(Sleeps("account"));
 }
 

@@ -156,7 +156,8 @@ TEST_F(HistoryTest, ARightPressOnAnEntryOffersItsAccountsButNoEditing) {
   ASSERT_TRUE(Panel().Context().Node());
   EXPECT_EQ(Panel().Context().Node()->node.id, addresses_["今区"]);
   menus.MenuItem2.activate();  // "维护登录信息"
-  EXPECT_EQ(account_managers_, (std::vector<std::pair<bool, std::string>>{{true, addresses_["今区"]}}));
+  EXPECT_EQ(dialogs_.AccountManagerRequests(),
+            (std::vector<shell::AccountManagerRequest>{{true, addresses_["今区"]}}));
 
   // The catalogue's own addresses can be edited again.
   Panel().actLoadWebGamePnl();

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <thread>
 
-#include "host/web_control_class.h"
+#include "host/contract/web_control_class.h"
 #include "platform/class_registry.h"
 #include "platform/paths.h"
 #include "platform/processes.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "host/t_web_control.h"
+#include "host/server/t_web_control.h"
 #include "shell/accounts/login_data.h"
 #include "shell/window/main_window.h"
 #include "startup/profile.h"

@@ -6,7 +6,7 @@
 #include <csignal>
 #include <set>
 
-#include "host/web_control_class.h"
+#include "host/contract/web_control_class.h"
 #include "platform/class_registry.h"
 #include "platform/processes.h"
 #include "shell/accounts/login_data.h"
@@ -30,14 +30,14 @@ TEST_F(MultiAccountTest, TwoAccountsOfOneGameStayLoggedInSideBySideAndAfterARest
   N_TRzTabSheet& a = Open(account_a_);
   N_TRzTabSheet& b = Open(account_b_);
   EXPECT_NE(a.WebControl().HostPid(), b.WebControl().HostPid());
-  EXPECT_EQ(a.GameUrlID, node_.id);
+  EXPECT_EQ(a.State().GameUrlID, node_.id);
   EXPECT_TRUE(std::filesystem::is_directory(ProfileRoot() / "VelkorCache" / "A"));
   EXPECT_TRUE(std::filesystem::is_directory(ProfileRoot() / "VelkorCache" / "B"));
 
   // The first completed page gets the account's fields, once.
   ASSERT_TRUE(WaitForHint(a, "[A]星辰战纪 - 登录"));
   ASSERT_TRUE(WaitForHint(b, "[B]星辰战纪 - 登录"));
-  EXPECT_FALSE(a.LoginAcc);
+  EXPECT_FALSE(a.State().LoginAcc);
   EXPECT_EQ(FieldValue(a, "user"), "A");
   EXPECT_EQ(FieldValue(a, "pwd"), "pa");
   EXPECT_EQ(FieldValue(b, "user"), "B");
@@ -277,8 +277,8 @@ TEST_F(MultiAccountTest, AnonymousOpensGetFoldersOfTheirOwnUnlessTheyNameOne) {
   N_TRzTabSheet& plain = main_->Opener().OpenGame(Site().Base() + "/news/", "", "");
   main_->Opener().OpenGame(Site().Base() + "/ee/top.htm", "", "FlashGame");
   main_->Opener().OpenGame(Site().Base() + "/down/sort/680/680_1.htm", "", "FlashGame");
-  EXPECT_EQ(plain.GameUrlID, "0");
-  EXPECT_FALSE(plain.LoginAcc);
+  EXPECT_EQ(plain.State().GameUrlID, "0");
+  EXPECT_FALSE(plain.State().LoginAcc);
 
   std::set<std::string> folders;
   for (const auto& entry : std::filesystem::directory_iterator(ProfileRoot() / "VelkorCache")) {
@@ -370,7 +370,7 @@ TEST_F(MultiAccountTest, TitlesAreCutToTheTabAndPopupsOpenAsInactiveTabsOfTheSam
   EXPECT_EQ(first_caption, "载入中") << "until its page completes";
   EXPECT_EQ(main_->Tabs().ActiveIndex(), 0) << "the pop-up's tab is not activated";
   EXPECT_EQ(popup->SharedWebControl(), tab.SharedWebControl()) << "no host of its own";
-  EXPECT_EQ(popup->GameUrlID, "0") << "a pop-up belongs to its opener's address";
+  EXPECT_EQ(popup->State().GameUrlID, "0") << "a pop-up belongs to its opener's address";
   ASSERT_TRUE(WaitForHint(*popup, "child window of anonymous"));
 
   ASSERT_TRUE(WaitForHint(tab, "popups of anonymous"));
@@ -384,7 +384,7 @@ TEST_F(MultiAccountTest, TitlesAreCutToTheTabAndPopupsOpenAsInactiveTabsOfTheSam
       << "the active tab's full title";
 
   tab.SetHint("短");
-  shell::FitTabCaption(tab, {});
+  shell::FitTabCaption(tab);
   EXPECT_EQ(tab.Caption(), "短");
 
   // Closing the opener leaves the pop-up working in the same host.
@@ -396,8 +396,8 @@ TEST_F(MultiAccountTest, QuickLoginOpensTheContextNodeWithTheChosenAccount) {
   EXPECT_EQ(main_->Opener().QuickLoginItemClick(std::nullopt, account_a_), nullptr);
   N_TRzTabSheet* tab = main_->Opener().QuickLoginItemClick(shell::ContextNode{node_, game_}, account_b_);
   ASSERT_NE(tab, nullptr);
-  EXPECT_EQ(tab->LoginUser, "B");
-  EXPECT_EQ(tab->LoginInfo, "user=B\rpwd=pb");
+  EXPECT_EQ(tab->State().LoginUser, "B");
+  EXPECT_EQ(tab->State().LoginInfo, "user=B\rpwd=pb");
   EXPECT_TRUE(std::filesystem::is_directory(ProfileRoot() / "VelkorCache" / "B"));
   const auto today = store::SelectHistoryOfDay(db_, store::TodayDayNumber(), 0);
   ASSERT_EQ(today.size(), 1u);

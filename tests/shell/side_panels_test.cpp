@@ -134,7 +134,7 @@ TEST_F(SidePanelsTest, MiniGamesAndHelpShareOneProfileWhileEveryProblemReportGet
   flash.get_selection()->select(puzzles);
   links.tvFlashClick(puzzles);
   EXPECT_EQ(LoadedUrl(Newest()), Site().Base() + "/down/sort/680/680_1.htm");
-  EXPECT_EQ(Newest().GameUrlID, "0");
+  EXPECT_EQ(Newest().State().GameUrlID, "0");
   links.HelpLink().clicked();
   EXPECT_EQ(LoadedUrl(Newest()), Site().Base() + "/thread-42296-1-1.html");
   EXPECT_EQ(AnonymousFolders(), (std::set<std::string>{"AppTempFlashGame"}));
@@ -209,7 +209,7 @@ TEST_F(MiniWindowTest, ItShowsTheMakersPageAndOpensOnlyWebPagesItAsksForAsTabs) 
   mini.wbAdNewWindow3(Site().Base() + "/news/");
   ASSERT_TRUE(WaitFor([&] { return main_->Tabs().Count() == 1; }, std::chrono::seconds(10)));
   EXPECT_EQ(LoadedUrl(Newest()), Site().Base() + "/news/");
-  EXPECT_EQ(Newest().GameUrlID, "0");
+  EXPECT_EQ(Newest().State().GameUrlID, "0");
 
   // Into the tray and back with the window.
   main_->TrayIcon().MinimizeApp();
@@ -246,13 +246,13 @@ TEST_F(SidePanelsTest, AddingTheActivePageShowsItAndItsLinkOpensInAFreshAnonymou
 
   // Cancelled: nothing is written.
   main_->TabCommands().N19Click();
-  ASSERT_EQ(prompts_.AddFavoriteRequests().size(), 1u);
-  EXPECT_EQ(prompts_.AddFavoriteRequests()[0].name, "Velkor新闻");
-  EXPECT_EQ(prompts_.AddFavoriteRequests()[0].url, url);
-  EXPECT_EQ(prompts_.AddFavoriteRequests()[0].folders, std::vector<std::string>{""});
+  ASSERT_EQ(dialogs_.AddFavoriteRequests().size(), 1u);
+  EXPECT_EQ(dialogs_.AddFavoriteRequests()[0].name, "Velkor新闻");
+  EXPECT_EQ(dialogs_.AddFavoriteRequests()[0].url, url);
+  EXPECT_EQ(dialogs_.AddFavoriteRequests()[0].folders, std::vector<std::string>{""});
   EXPECT_TRUE(shell::ReadFavorites(root).empty());
 
-  prompts_.QueueAddFavorite({true, "新闻/今日", ""});
+  dialogs_.QueueAddFavorite({true, "新闻/今日", ""});
   main_->TabCommands().N19Click();
   EXPECT_EQ(shell::ReadUrlFile(root / "新闻_今日.url"), url);
   EXPECT_EQ(TreeLines(favorites.Tree().View()), (std::vector<std::string>{"IE收藏夹", "  新闻_今日"}));
@@ -264,9 +264,9 @@ TEST_F(SidePanelsTest, AddingTheActivePageShowsItAndItsLinkOpensInAFreshAnonymou
   main_->Left().Expand(LeftPanel::kFavourites);  // opening the panel reads the folder again
   EXPECT_EQ(TreeLines(favorites.Tree().View()),
             (std::vector<std::string>{"IE收藏夹", "  游戏", "  新闻_今日"}));
-  prompts_.QueueAddFavorite({true, "新闻_今日", "游戏"});
+  dialogs_.QueueAddFavorite({true, "新闻_今日", "游戏"});
   main_->TabCommands().N19Click();
-  EXPECT_EQ(prompts_.AddFavoriteRequests().back().folders, (std::vector<std::string>{"", "游戏"}));
+  EXPECT_EQ(dialogs_.AddFavoriteRequests().back().folders, (std::vector<std::string>{"", "游戏"}));
   EXPECT_TRUE(fs::exists(root / "游戏" / "新闻_今日.url"));
 
   // Chosen: a new tab with a fresh anonymous profile, not in the history.
@@ -275,7 +275,7 @@ TEST_F(SidePanelsTest, AddingTheActivePageShowsItAndItsLinkOpensInAFreshAnonymou
   favorites.Click(FavoritePath(favorites.Tree(), "新闻_今日"));
   ASSERT_EQ(main_->Tabs().Count(), 2);
   EXPECT_EQ(LoadedUrl(Newest()), url);
-  EXPECT_EQ(Newest().GameUrlID, "0");
+  EXPECT_EQ(Newest().State().GameUrlID, "0");
   EXPECT_EQ(AnonymousFolders().size(), folders + 1);
   EXPECT_EQ(HistoryCount(), history);
 }
@@ -351,9 +351,9 @@ TEST_F(SidePanelsTest, OrganisingWorksOnTheFolderAndTheTreeShowsWhatChanged) {
   WriteFile(root / "a.url", "[InternetShortcut]\r\nURL=http://a/\r\n");
   shell::FavoritesPanel& favorites = main_->Favorites();
   fs::path organised;
-  favorites.SetOrganizer([&](const fs::path& folder) {
-    organised = folder;
-    shell::RenameFavorite(folder, folder / "a.url", "改名");
+  dialogs_.QueueOrganizing([&](const shell::OrganizeFavoritesRequest& request) {
+    organised = request.root;
+    shell::RenameFavorite(request.root, request.root / "a.url", "改名");
   });
   favorites.MenuItem1Click();
   EXPECT_EQ(organised, root);

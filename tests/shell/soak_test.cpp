@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "host/allocator_thread.h"
+#include "host/server/allocator_thread.h"
 #include "platform/processes.h"
 #include "tests/shell/multi_account_fixture.h"
 

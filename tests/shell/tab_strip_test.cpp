@@ -63,7 +63,7 @@ class TabStripTest : public WithDemoSite<CatalogueTest> {
     ASSERT_TRUE(Tabs().ActivateTab(tab));
     QueueInput(true, password);
     main_->TabCommands().N31Click();
-    ASSERT_EQ(tab.TabPassword, password);
+    ASSERT_EQ(tab.State().TabPassword, password);
   }
 };
 
@@ -94,7 +94,7 @@ TEST_F(TabStripTest, AProtectedTabAsksForItsPasswordAtEverySwitchHoweverItIsReac
   QueueInput(true, "1234");
   EXPECT_TRUE(Tabs().ActivateTab(b));
   EXPECT_EQ(Active(), &b);
-  EXPECT_EQ(b.TabPassword, "1234") << "the protection stays after a right answer";
+  EXPECT_EQ(b.State().TabPassword, "1234") << "the protection stays after a right answer";
 
   // The strip's own switch (a click on the tab, its keys): refused there, asked from idle.
   ASSERT_TRUE(Tabs().ActivateTab(c));
@@ -127,7 +127,7 @@ TEST_F(TabStripTest, ClosingKeepsTheLastTabAsksForLockedTabsAndHandsOverWithTheR
   N_TRzTabSheet& b = OpenPage("/ee/top.htm");
   EXPECT_TRUE(b.CloseButton().get_visible());
   EXPECT_FALSE(a.CloseButton().get_visible()) << "only the active tab shows its close button";
-  b.TabLocked = true;
+  b.State().TabLocked = true;
   prompts_.QueueAnswer(MessageAnswer::kNo);
   EXPECT_FALSE(Tabs().pcMainClose());
   EXPECT_EQ(Tabs().Count(), 2);
@@ -224,17 +224,17 @@ TEST_F(TabStripTest, LockAndProtectShowTheirStateAndAnEmptyPasswordRemovesThePro
   N_TRzTabSheet& tab = OpenPage("/news/");
   main_->TabCommands().popTabPopup();
   main_->TabCommands().N1Click();
-  EXPECT_TRUE(tab.TabLocked);
+  EXPECT_TRUE(tab.State().TabLocked);
   main_->TabCommands().N1Click();
-  EXPECT_FALSE(tab.TabLocked);
+  EXPECT_FALSE(tab.State().TabLocked);
   Protect(tab, "abc");
   QueueInput(false, "");
   main_->TabCommands().N31Click();
-  EXPECT_EQ(tab.TabPassword, "abc") << "cancel changes nothing";
+  EXPECT_EQ(tab.State().TabPassword, "abc") << "cancel changes nothing";
   QueueInput(true, "");
   main_->TabCommands().N31Click();
   EXPECT_EQ(prompts_.InputRequests().back().value, "abc") << "the box starts with the password";
-  EXPECT_EQ(tab.TabPassword, "");
+  EXPECT_EQ(tab.State().TabPassword, "");
 }
 
 TEST_F(TabStripTest, EachTabHasItsOwnRefreshIntervalAndTheCustomOneIsChecked) {
@@ -525,7 +525,7 @@ class TabOverviewTest : public TabStripTest {
   std::vector<N_TRzTabSheet*> CellTabs(bool grid) {
     std::vector<N_TRzTabSheet*> tabs;
     for (std::size_t i = 0; i < (grid ? 9u : 8u); ++i) {
-      tabs.push_back(grid ? Overview().GridCell(i).Tab() : Overview().StripCell(i).Tab());
+      tabs.push_back(Overview().TabOf(grid ? Overview().GridCell(i) : Overview().StripCell(i)));
     }
     return tabs;
   }

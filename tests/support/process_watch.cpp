@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/host_launcher.h"
+#include "host/contract/host_process.h"
 #include "platform/process_handle.h"
 #include "platform/processes.h"
 

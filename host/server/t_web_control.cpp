@@ -1,0 +1,330 @@
+#include "host/server/t_web_control.h"
+
+#include "host/contract/answer_limit.h"
+
+#include <nlohmann/json.hpp>
+
+#include "host/server/browser_engine.h"
+#include "host/server/snapshot.h"
+#include "platform/paths.h"
+#include "platform/prompts.h"
+
+namespace playdock::host {
+namespace {
+
+std::int32_t stored_serverhandle = 0;
+
+}  // namespace
+
+std::int32_t StoredServerhandle() { return stored_serverhandle; }
+
+TWebControl::TWebControl(IWebControlEvents* events, std::function<void(const std::string&)> log)
+    : FEvents(events),
+      log_(std::move(log)),
+      downloads_([this](WebKitWebView* view) { return TabHandleOfView(view); },
+                 [this]() -> IWebControlEvents& { return Events(); }) {}
+
+TWebControl::~TWebControl() = default;
+
+std::shared_ptr<Browser> TWebControl::CreateBrowser(std::int32_t TabHandle, WebKitWebView* related) {
+  BrowserEvents events;
+  events.progress = [this](Browser& browser, std::int32_t progress, std::int32_t progress_max) {
+    Guarded([&] { BrowserProgressChange(browser, progress, progress_max); });
+  };
+  events.status_text = [this](Browser& browser, const std::string& text) {
+    Guarded([&] { BrowserStatusTextChange(browser, text); });
+  };
+  events.document_complete = [this](Browser& browser, bool top, const std::string& url) {
+    Guarded([&] { BrowserDocumentComplete(browser, top, url); });
+  };
+  events.responsive = [this](Browser& browser, bool responsive) {
+    Guarded([&] { BrowserResponsiveChange(browser, responsive); });
+  };
+  events.page_ended = [this](Browser& browser, bool crashed) {
+    Guarded([&] { BrowserPageEnded(browser, crashed); });
+  };
+  events.new_window = [this](Browser& browser) {
+    WebKitWebView* view = nullptr;
+    Guarded([&] { view = BrowserNewWindow3(browser); });
+    return view;
+  };
+  auto browser = Browser::Create(TabHandle, related, std::move(events));
+  browser->SetShown(!hidden_tabs_.contains(TabHandle));
+  return browser;
+}
+
+std::shared_ptr<Browser> TWebControl::FindBrowser(std::int32_t TabHandle) const {
+  if (!FWebList) {
+    return nullptr;
+  }
+  const std::string key = std::to_string(TabHandle);
+  for (const auto& [text, browser] : *FWebList) {
+    if (text == key) {
+      return browser;
+    }
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Browser> TWebControl::RequireBrowser(std::int32_t TabHandle) const {
+  auto browser = FindBrowser(TabHandle);
+  if (browser == nullptr) {
+    throw WebControlError("没有找到标签页 " + std::to_string(TabHandle) + " 的浏览器");
+  }
+  return browser;
+}
+
+std::int32_t TWebControl::TabHandleOf(const Browser& browser) const {
+  if (FWebList) {
+    for (const auto& [text, entry] : *FWebList) {
+      if (entry.get() == &browser) {
+        return std::stoi(text);
+      }
+    }
+  }
+  throw std::runtime_error("the browser is not in the list");
+}
+
+std::int32_t TWebControl::TabHandleOfView(WebKitWebView* view) const {
+  if (FWebList) {
+    for (const auto& [text, entry] : *FWebList) {
+      if (entry->View() == view) {
+        return std::stoi(text);
+      }
+    }
+  }
+  return 0;
+}
+
+IWebControlEvents& TWebControl::Events() const {
+  if (FEvents == nullptr) {
+    throw std::runtime_error("no event sink is connected");
+  }
+  return *FEvents;
+}
+
+void TWebControl::Guarded(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    if (log_) {
+      log_(error.what());
+    }
+  }
+}
+
+void TWebControl::Navigate(std::int32_t TabHandle, const std::string& Url, const std::string& PostData) {
+  const auto browser = RequireBrowser(TabHandle);
+  if (PostData.empty()) {
+    browser->Navigate(Url);
+  } else {
+    browser->NavigatePost(Url, PostData);
+  }
+}
+
+std::int32_t TWebControl::CreateWeb(std::int32_t TabHandle) {
+  if (!FWebList) {
+    FWebList.emplace();
+  }
+  auto browser = CreateBrowser(TabHandle, nullptr);
+  downloads_.Watch(BrowserEngine::ForProcess().Context());
+  const auto handle = static_cast<std::int32_t>(browser->WindowHandle());
+  FWebList->emplace_back(std::to_string(TabHandle), std::move(browser));
+  return handle;
+}
+
+void TWebControl::LoginWeb(const std::string& Name, const std::string& Value, std::int32_t TabHandle) {
+  if (Name.empty()) {
+    return;
+  }
+  const auto browser = RequireBrowser(TabHandle);
+  // The names are handed to the page as arguments, never as script text. Login forms name their fields
+  // rather than giving them ids, so an element with that name counts as well.
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert(&arguments, "name", "s", Name.c_str());
+  g_variant_dict_insert(&arguments, "value", "s", Value.c_str());
+  const std::optional<std::string> found = browser->CallScript(
+      "let element = document.getElementById(name);"
+      "if (!element) { const named = document.getElementsByName(name); element = named.length ? named[0] : "
+      "null; }"
+      "if (!element || !(element instanceof HTMLInputElement)) return false;"
+      "element.value = value;"
+      "return true;",
+      g_variant_dict_end(&arguments), kPageScriptLimit);
+  if (!found) {
+    return;  // the page is busy: the fill runs as soon as it is free
+  }
+  if (*found != "true") {
+    throw WebControlError("页面中没有名为“" + Name + "”的输入框");
+  }
+}
+
+std::int32_t TWebControl::WebHandle(std::int32_t TabHandle) {
+  try {
+    const auto browser = FindBrowser(TabHandle);
+    return browser != nullptr ? static_cast<std::int32_t>(browser->WindowHandle()) : 0;
+  } catch (...) {
+    return 0;
+  }
+}
+
+void TWebControl::WebRefresh(std::int32_t TabHandle) {
+  if (const auto browser = FindBrowser(TabHandle)) {
+    webkit_web_view_reload(browser->View());
+  }
+}
+
+void TWebControl::WebForward(std::int32_t TabHandle) {
+  if (const auto browser = FindBrowser(TabHandle);
+      browser != nullptr && webkit_web_view_can_go_forward(browser->View())) {
+    webkit_web_view_go_forward(browser->View());
+  }
+}
+
+void TWebControl::WebBack(std::int32_t TabHandle) {
+  if (const auto browser = FindBrowser(TabHandle);
+      browser != nullptr && webkit_web_view_can_go_back(browser->View())) {
+    webkit_web_view_go_back(browser->View());
+  }
+}
+
+std::string TWebControl::WebUrl(std::int32_t TabHandle) {
+  const char* uri = webkit_web_view_get_uri(RequireBrowser(TabHandle)->View());
+  return uri != nullptr ? uri : "";
+}
+
+std::string TWebControl::WebTitle(std::int32_t TabHandle) {
+  WebKitWebView* view = RequireBrowser(TabHandle)->View();
+  if (webkit_web_view_get_uri(view) == nullptr) {
+    throw WebControlError("浏览器中没有文档");
+  }
+  const char* title = webkit_web_view_get_title(view);
+  return title != nullptr ? title : "";
+}
+
+void TWebControl::Serverhandle(std::int32_t Value) { stored_serverhandle = Value; }
+
+void TWebControl::FreeWeb(std::int32_t TabHandle) {
+  if (!FWebList) {
+    return;
+  }
+  const std::string key = std::to_string(TabHandle);
+  for (auto it = FWebList->begin(); it != FWebList->end(); ++it) {
+    if (it->first == key) {
+      // Out of the list at once; the browser itself goes once nothing that is running still uses it.
+      auto browser = std::move(it->second);
+      FWebList->erase(it);
+      hidden_tabs_.erase(TabHandle);
+      return;
+    }
+  }
+}
+
+std::int32_t TWebControl::WebCount() {
+  if (!FWebList) {
+    throw WebControlError("浏览器列表还没有建立");
+  }
+  return static_cast<std::int32_t>(FWebList->size());
+}
+
+void TWebControl::SetFoucseWeb(std::int32_t TabHandle) {
+  if (const auto browser = FindBrowser(TabHandle)) {
+    gtk_widget_grab_focus(GTK_WIDGET(browser->View()));
+  }
+}
+
+void TWebControl::SetParent(std::int32_t TabHandle) {
+  if (const auto browser = FindBrowser(TabHandle)) {
+    browser->AttachToTab();
+  }
+}
+
+void TWebControl::SaveWebPicture(std::int32_t TabHandle, const char* folder, bool limited) {
+  const auto browser = RequireBrowser(TabHandle);  // held across the snapshot's waits and the box
+  const std::filesystem::path path =
+      std::filesystem::path(platform::ProgramFolder()) / folder / std::to_string(TabHandle);
+  try {
+    browser->WithFreshFrame([&] { DrawPageToFile(path, *browser, limited); }, kFreshFrameLimit);
+  } catch (const std::exception& error) {
+    platform::ShowMessage(error.what(), "", platform::MessageIcon::kNone);
+  }
+  browser->AttachToTab();
+}
+
+void TWebControl::SaveWebToPic(std::int32_t TabHandle) {
+  SaveWebPicture(TabHandle, kPagePictureFolder, false);
+}
+
+void TWebControl::SaveWebToPicSmall(std::int32_t TabHandle) {
+  SaveWebPicture(TabHandle, kThumbnailFolder, true);
+}
+
+std::vector<WebInput> TWebControl::WebInputs(std::int32_t TabHandle) {
+  const std::optional<std::string> answer = RequireBrowser(TabHandle)->CallScript(
+      "return Array.from(document.querySelectorAll('input'), e => [e.type, e.name, e.value]);", nullptr,
+      kPageFieldsLimit);
+  if (!answer) {
+    throw WebControlError(kPageBusyText);
+  }
+  const auto list = nlohmann::json::parse(*answer);
+  std::vector<WebInput> inputs;
+  for (const auto& entry : list) {
+    inputs.push_back(
+        {entry.at(0).get<std::string>(), entry.at(1).get<std::string>(), entry.at(2).get<std::string>()});
+  }
+  return inputs;
+}
+
+void TWebControl::EndPage(std::int32_t TabHandle) { RequireBrowser(TabHandle)->EndPage(); }
+
+void TWebControl::SetWebShown(std::int32_t TabHandle, bool Shown) {
+  // Told before its browser exists (a page's new window, whose tab the shell made while the host waited
+  // for it), it is kept for the browser to come.
+  if (Shown) {
+    hidden_tabs_.erase(TabHandle);
+  } else {
+    hidden_tabs_.insert(TabHandle);
+  }
+  if (const auto browser = FindBrowser(TabHandle)) {
+    browser->SetShown(Shown);
+  }
+}
+
+void TWebControl::BrowserResponsiveChange(Browser& browser, bool responsive) {
+  Events().PageResponsiveChange(responsive, TabHandleOf(browser));
+}
+
+void TWebControl::BrowserPageEnded(Browser& browser, bool crashed) {
+  Events().PageEnded(crashed, TabHandleOf(browser));
+}
+
+void TWebControl::BrowserProgressChange(Browser& browser, std::int32_t Progress, std::int32_t ProgressMax) {
+  Events().ProgressChange(Progress, ProgressMax, TabHandleOf(browser));
+}
+
+void TWebControl::BrowserStatusTextChange(Browser& browser, const std::string& Text) {
+  Events().StatusTextChange(Text, TabHandleOf(browser));
+}
+
+WebKitWebView* TWebControl::BrowserNewWindow3(Browser& browser) {
+  const auto opener = browser.shared_from_this();  // the NewTab event may free it
+  std::int32_t tab = TabHandleOf(browser);
+  Events().NewTab(tab, 0);
+  auto popup = CreateBrowser(tab, opener->View());
+  popup->AttachToTab();
+  WebKitWebView* view = popup->View();
+  FWebList->emplace_back(std::to_string(tab), std::move(popup));
+  return view;
+}
+
+void TWebControl::BrowserDocumentComplete(Browser& browser, bool top, const std::string& Url) {
+  const std::int32_t tab = TabHandleOf(browser);
+  if (top) {
+    // The thumbnail is on disk before the shell hears of the load: its handler shows that file.
+    SaveWebPicture(tab, kThumbnailFolder, true);
+  }
+  Events().DocumentComplete(top, Url, tab);
+}
+
+}  // namespace playdock::host
