@@ -15,16 +15,12 @@
 
 #include "host/client/web_control_client.h"
 #include "shell/tabs/lost_page_panel.h"
+#include "shell/tabs/tab_state.h"
 #include "startup/profile.h"
 
 namespace playdock::shell {
 
 class N_TRzTabSheet;
-
-// A tab's identity: given once and never again for the program's life, so that work deferred past an
-// event (an activation from idle, a menu, an overview cell, the answer of a host call that served other
-// events) finds its tab again or learns that it is gone, never a newer tab in its place.
-enum class TabId : std::uint64_t {};
 
 // What a tab needs of the strip it is in.
 struct TabHooks {
@@ -32,28 +28,6 @@ struct TabHooks {
   std::function<void(host::WebControlClient&)> attach_events;
   std::function<std::int32_t()> main_window;  // the main window's handle, announced to hosts
   std::function<bool(const N_TRzTabSheet&)> is_active;
-};
-
-// What the shell keeps of a tab's page beside the page itself.
-struct TabState {
-  // The profile folder the tab's host was started with, as the user's settings name it.
-  std::string ProfileFolder;
-  // The address of the last page the tab was told of: where a reload after a lost host goes.
-  std::string LastUrl;
-  // The catalogue address the page was opened from; "" for none.
-  std::string GameUrlID;
-  // The saved account the tab was opened with (empty for none), and whether that account's pages run at
-  // full speed while they are not on the screen.
-  std::string AccountId;
-  bool RunsInBackground = false;
-  // A login to fill once the page is first shown (armed by the opener), and the account's name, which
-  // the tab's hint carries.
-  bool LoginAcc = false;
-  std::string LoginInfo;
-  std::string LoginUser;
-  bool TabLocked = false;
-  std::string TabPassword;
-  bool AllowChangeCaption = true;
 };
 
 // The width every tab gets in the strip; captions are fitted into it.

@@ -11,21 +11,21 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(CaptureNames, TimeStampsAreLocalTimeWithFixedWidths) {
-  std::tm early{};
-  early.tm_year = 2026 - 1900;
-  early.tm_mon = 0;
-  early.tm_mday = 2;
-  early.tm_hour = 3;
-  early.tm_min = 4;
-  early.tm_sec = 5;
-  EXPECT_EQ(TimeStampText(early), "20260102-030405");
-  std::tm late = early;
-  late.tm_mon = 11;
-  late.tm_mday = 31;
-  late.tm_hour = 23;
-  late.tm_min = 59;
-  late.tm_sec = 59;
-  EXPECT_EQ(TimeStampText(late), "20261231-235959");
+  struct Case {
+    int month, day, hour, minute, second;  // month counted from 0, as std::tm does
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{0, 2, 3, 4, 5, "20260102-030405"}, Case{11, 31, 23, 59, 59, "20261231-235959"}}) {
+    std::tm time{};
+    time.tm_year = 2026 - 1900;
+    time.tm_mon = c.month;
+    time.tm_mday = c.day;
+    time.tm_hour = c.hour;
+    time.tm_min = c.minute;
+    time.tm_sec = c.second;
+    EXPECT_EQ(TimeStampText(time), c.text);
+  }
 }
 
 TEST(CaptureNames, CapturesWithinOneSecondGetNamesOfTheirOwn) {
