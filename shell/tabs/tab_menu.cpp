@@ -29,6 +29,13 @@ TabMenu::TabMenu(TabStrip& tabs) : tabs_(tabs) {
 
 void TabMenu::Popup(const GdkEvent* event) {
   popTabPopup();
+  N_TRzTabSheet* tab = tabs_.Active();
+  if (event == nullptr && tab != nullptr) {
+    // From the keyboard: below the tab it is for, with its first item selected.
+    popTab.popup_at_widget(&tab->TabLabel(), Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr);
+    popTab.select_first(false);
+    return;
+  }
   popTab.popup_at_pointer(event);
 }
 
@@ -94,8 +101,9 @@ void TabMenu::N19Click() {
   try {
     const std::string title = client->WebTitle(handle);
     const std::string url = client->WebUrl(handle);
-    if (!platform::TrimBlanks(title).empty() && !platform::TrimBlanks(url).empty()) {
-      add_favourite_.emit(url, title);
+    // A page without a title is kept under its address, which the person may change in the dialog.
+    if (!platform::TrimBlanks(url).empty()) {
+      add_favourite_.emit(url, platform::TrimBlanks(title).empty() ? url : title);
     }
   } catch (const host::WebControlError&) {
     // A tab whose host has gone has nothing to add.

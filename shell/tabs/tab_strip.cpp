@@ -18,6 +18,48 @@ bool HostGone(const N_TRzTabSheet& tab) {
   return !client || (!client->Connected() && !client->Connecting());
 }
 
+// The frame the theme draws around a tab's label (its padding and border): the tab as a person sees it
+// and as the strip itself takes presses.
+GtkBorder TabFrame(Gtk::Notebook& strip) {
+  GtkWidgetPath* path = gtk_widget_path_copy(gtk_widget_get_path(GTK_WIDGET(strip.gobj())));
+  for (const char* node : {"header", "tabs", "tab"}) {
+    gtk_widget_path_append_type(path, G_TYPE_NONE);
+    gtk_widget_path_iter_set_object_name(path, -1, node);
+  }
+  gtk_widget_path_iter_add_class(path, gtk_widget_path_length(path) - 3, "top");  // the header
+  GtkStyleContext* context = gtk_style_context_new();
+  gtk_style_context_set_path(context, path);
+  gtk_style_context_set_screen(context, strip.get_screen()->gobj());
+  GtkBorder padding{};
+  GtkBorder border{};
+  gtk_style_context_get_padding(context, GTK_STATE_FLAG_NORMAL, &padding);
+  gtk_style_context_get_border(context, GTK_STATE_FLAG_NORMAL, &border);
+  g_object_unref(context);
+  gtk_widget_path_unref(path);
+  return GtkBorder{
+      static_cast<gint16>(padding.left + border.left), static_cast<gint16>(padding.right + border.right),
+      static_cast<gint16>(padding.top + border.top), static_cast<gint16>(padding.bottom + border.bottom)};
+}
+
+struct Area {
+  double left = 0;
+  double right = 0;
+  double top = 0;
+  double bottom = 0;
+};
+
+// A tab's label widened by the tab's frame, in root-window coordinates. The toolkit takes a press on the
+// line just around the frame for the tab's as well.
+Area RootArea(Gtk::Widget& label, const GtkBorder& frame) {
+  const Gtk::Allocation area = label.get_allocation();
+  int x = 0;
+  int y = 0;
+  label.get_window()->get_root_coords(area.get_x(), area.get_y(), x, y);
+  return {static_cast<double>(x - frame.left - 1),
+          static_cast<double>(x + area.get_width() + frame.right + 2), static_cast<double>(y - frame.top - 1),
+          static_cast<double>(y + area.get_height() + frame.bottom + 2)};
+}
+
 }  // namespace
 
 TabStrip::TabStrip(std::function<std::int32_t()> main_window) : main_window_(std::move(main_window)) {
@@ -48,6 +90,16 @@ TabStrip::TabStrip(std::function<std::int32_t()> main_window) : main_window_(std
     });
   });
   pcMain.signal_button_press_event().connect(sigc::mem_fun(*this, &TabStrip::pcMainMouseDown), false);
+  // The menu key and Shift+F10 open the active tab's menu, as a right press on it does.
+  pcMain.signal_popup_menu().connect(
+      [this] {
+        if (Active() == nullptr) {
+          return false;
+        }
+        tab_menu_.emit(nullptr);
+        return true;
+      },
+      false);
   pcMain.add_events(Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
   pcMain.signal_scroll_event().connect(sigc::mem_fun(*this, &TabStrip::FormMouseWheel), false);
   // The wheel then reaches the strip.
@@ -502,24 +554,58 @@ void TabStrip::ShowCloseButtons() {
 }
 
 N_TRzTabSheet* TabStrip::TabAtRoot(double x_root, double y_root) {
+  const GtkBorder frame = TabFrame(pcMain);
   for (int i = 0; i < Count(); ++i) {
     N_TRzTabSheet* tab = At(i);
-    if (tab == nullptr || !tab->TabLabel().get_mapped()) {
+    if (tab == nullptr || !tab->TabLabel().get_mapped() || !tab->TabLabel().get_child_visible()) {
       continue;
     }
-    // The label's area, widened to the whole tab the strip draws around it.
-    Gtk::Widget& label = tab->TabLabel();
-    const Gtk::Allocation area = label.get_allocation();
-    int x = 0;
-    int y = 0;
-    label.get_window()->get_root_coords(area.get_x(), area.get_y(), x, y);
-    constexpr int kPadding = 6;
-    if (x_root >= x - kPadding && x_root < x + area.get_width() + kPadding && y_root >= y - kPadding &&
-        y_root < y + area.get_height() + kPadding) {
+    const Area area = RootArea(tab->TabLabel(), frame);
+    if (x_root >= area.left && x_root < area.right && y_root >= area.top && y_root < area.bottom) {
       return tab;
     }
   }
   return nullptr;
+}
+
+bool TabStrip::InTabRow(double y_root) {
+  const GtkBorder frame = TabFrame(pcMain);
+  for (int i = 0; i < Count(); ++i) {
+    N_TRzTabSheet* tab = At(i);
+    if (tab != nullptr && tab->TabLabel().get_mapped() && tab->TabLabel().get_child_visible()) {
+      const Area area = RootArea(tab->TabLabel(), frame);
+      return y_root >= area.top && y_root < area.bottom;
+    }
+  }
+  return false;
+}
+
+// While some tab is scrolled out of the strip, the strip shows its scroll arrows in the row of tabs.
+bool TabStrip::TabsScrolled() {
+  for (int i = 0; i < Count(); ++i) {
+    if (N_TRzTabSheet* tab = At(i); tab != nullptr && !tab->TabLabel().get_child_visible()) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void TabStrip::CloseFromStrip(N_TRzTabSheet& tab) {
+  if (IsActive(tab)) {
+    pcMainClose();
+    return;
+  }
+  // Closing shows nothing of the page, so a protected tab needs no password for it: a forgotten one
+  // would keep the tab (and its host) for good.
+  const TabId id = tab.Id();
+  if ((tab.State().TabLocked || !tab.State().TabPassword.empty()) &&
+      platform::ShowMessage(kCloseThisPageText, "提示", platform::MessageIcon::kQuestion,
+                            platform::MessageButtons::kYesNo, 1) != platform::MessageAnswer::kYes) {
+    return;
+  }
+  if (N_TRzTabSheet* asked = Find(id); asked != nullptr && !IsActive(*asked)) {
+    Close(*asked);
+  }
 }
 
 bool TabStrip::pcMainMouseDown(GdkEventButton* event) {
@@ -536,6 +622,15 @@ bool TabStrip::pcMainMouseDown(GdkEventButton* event) {
     }
   }
   N_TRzTabSheet* tab = TabAtRoot(event->x_root, event->y_root);
+  // Beside the tabs while they do not all fit are the strip's scroll arrows: theirs, not a new page's.
+  if (tab == nullptr && TabsScrolled() && InTabRow(event->y_root)) {
+    return false;
+  }
+  if (event->type == GDK_BUTTON_PRESS && event->button == 1) {
+    const N_TRzTabSheet* active = Active();
+    active_at_earlier_press_ = active_at_press_;
+    active_at_press_ = active != nullptr ? std::optional<TabId>(active->Id()) : std::nullopt;
+  }
   // A protected tab is not left to the strip's own click: a refused switch would leave the strip thinking
   // the tab has the focus, and a second click on it would do nothing.
   if (event->type == GDK_BUTTON_PRESS && event->button == 1 && tab != nullptr && !IsActive(*tab) &&
@@ -544,20 +639,25 @@ bool TabStrip::pcMainMouseDown(GdkEventButton* event) {
     return true;
   }
   if (event->type == GDK_2BUTTON_PRESS && event->button == 1) {
+    // The first press of the pair has switched to the tab already: what counts is the tab active before.
     if (tab == nullptr) {
       new_page_.emit();
-    } else if (IsActive(*tab)) {
+    } else if (IsActive(*tab) && active_at_earlier_press_ == tab->Id()) {
       pcMainClose();
     } else {
       ActivateTab(*tab);
     }
     return true;
   }
+  if (event->type == GDK_BUTTON_PRESS && event->button == 2 && tab != nullptr) {
+    CloseFromStrip(*tab);
+    return true;
+  }
   if (event->type == GDK_BUTTON_PRESS && event->button == 3) {
     if (tab == nullptr) {
       new_page_.emit();
     } else if (IsActive(*tab)) {
-      tab_menu_.emit(event);
+      tab_menu_.emit(reinterpret_cast<const GdkEvent*>(event));
     }
     return true;
   }

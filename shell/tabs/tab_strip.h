@@ -32,6 +32,9 @@ struct TabEventHandlers {
   std::function<void(bool succeeded, const std::string& destination)> download_ended;
 };
 
+// Asked before an inactive locked or protected tab is closed from the strip.
+inline constexpr const char* kCloseThisPageText = "是否关闭此页面？";
+
 // The strip of tabs (pcMain): it makes, finds, activates and closes tabs, and keeps the active tab's
 // browser in its tab. Every tab's host delivers its events through the strip to Handlers(); hosts are told
 // the main window's handle.
@@ -105,8 +108,9 @@ class TabStrip {
   // A tab's "重新载入" was pressed: the owner of the profile settings starts a new host for it.
   sigc::signal<void(N_TRzTabSheet&)>& signal_reload_requested() { return reload_requested_; }
 
-  // A right press on the active tab: its menu, at the pointer.
-  sigc::signal<void(GdkEventButton*)>& signal_tab_menu() { return tab_menu_; }
+  // A right press on the active tab: its menu, at the pointer; from the keyboard (the menu key,
+  // Shift+F10) the event is nullptr and the menu opens at the active tab.
+  sigc::signal<void(const GdkEvent*)>& signal_tab_menu() { return tab_menu_; }
 
   // A wheel turn over a tab: up selects the tab before the active one, down the one after it, never
   // beyond the ends. Elsewhere the wheel is left to what is under it.
@@ -135,8 +139,15 @@ class TabStrip {
   void ShowCloseButtons();
   // The button at the strip's end that lists every tab, for when there are more than fit.
   void BuildTabList();
-  // The tab whose label is under a root-window point; nullptr over no tab.
+  // The tab drawn under a root-window point (its label with the frame the theme draws around it);
+  // nullptr over no tab.
   N_TRzTabSheet* TabAtRoot(double x_root, double y_root);
+  // Whether a root-window height is in the row of tabs: beside them are the strip's empty end or, while the
+  // tabs do not all fit, its scroll arrows.
+  bool InTabRow(double y_root);
+  bool TabsScrolled();
+  // A middle press on a tab: it closes, an inactive locked or protected one after a question.
+  void CloseFromStrip(N_TRzTabSheet& tab);
   bool pcMainMouseDown(GdkEventButton* event);
 
   std::function<std::int32_t()> main_window_;
@@ -148,7 +159,7 @@ class TabStrip {
   sigc::signal<void()> new_page_;
   sigc::signal<void(N_TRzTabSheet*)> tab_added_;
   sigc::signal<void(N_TRzTabSheet*)> tab_removed_;
-  sigc::signal<void(GdkEventButton*)> tab_menu_;
+  sigc::signal<void(const GdkEvent*)> tab_menu_;
   sigc::signal<void(N_TRzTabSheet&)> reload_requested_;
   sigc::connection veto_;
   sigc::connection switch_page_;
@@ -161,6 +172,10 @@ class TabStrip {
   // A tab was made for a page's new window: the next change redraws the window.
   bool new_tab_redraw_ = false;
   bool permitted_ = false;
+  // The active tab at the last two plain left presses. A double click comes as press, release, press,
+  // double press: it is judged by the tab that was active at its first press, before the toolkit switched.
+  std::optional<TabId> active_at_press_;
+  std::optional<TabId> active_at_earlier_press_;
   bool closing_all_ = false;
   bool wheel_busy_ = false;
 };

@@ -145,8 +145,7 @@ void TFrmMultOpenApp::Wire() {
     overview_.ActiveChanged();
   });
   tabs_.signal_new_page().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::NewBlankPage));
-  tabs_.signal_tab_menu().connect(
-      [this](GdkEventButton* event) { tab_menu_.Popup(reinterpret_cast<const GdkEvent*>(event)); });
+  tabs_.signal_tab_menu().connect(sigc::mem_fun(tab_menu_, &TabMenu::Popup));
   tab_menu_.signal_new_page().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::NewBlankPage));
   tabs_.signal_reload_requested().connect([this](N_TRzTabSheet& tab) { opener_.ReloadLostPage(tab); });
   address_.signal_open().connect([this](const std::string& url) { opener_.OpenGame(url, "", ""); });

@@ -447,21 +447,49 @@ TEST_F(TabStripTest, TheHomeButtonOpensTheNewsInATabOfItsOwnAndMakesTheInShellOb
   EXPECT_FALSE(hosts.contains(0));
 }
 
-// A press of the mouse on the strip, as the window system delivers it, at a point right of (or in) a tab.
-void PressOnStrip(Gtk::Notebook& strip, Gtk::Widget& label, int dx, GdkEventType type, guint button) {
+// A point of the strip's row of tabs, `dx` pixels right of a tab's caption box, in root coordinates.
+struct StripPoint {
+  double x = 0;
+  double y = 0;
+};
+StripPoint PointBeside(Gtk::Widget& label, int dx) {
   int x = 0;
   int y = 0;
   const Gtk::Allocation area = label.get_allocation();
   label.get_window()->get_root_coords(area.get_x(), area.get_y(), x, y);
+  return {static_cast<double>(x + dx), y + area.get_height() / 2.0};
+}
+
+// A press (or release) of the mouse on the strip, as the window system delivers it.
+void SendToStrip(Gtk::Notebook& strip, StripPoint point, GdkEventType type, guint button) {
   GdkEvent* event = gdk_event_new(type);
   event->button.window = GDK_WINDOW(g_object_ref(strip.get_window()->gobj()));
   event->button.button = button;
-  event->button.x_root = x + dx;
-  event->button.y_root = y + area.get_height() / 2.0;
+  event->button.x_root = point.x;
+  event->button.y_root = point.y;
+  // The toolkit finds the tab from the point in the strip's window.
+  int origin_x = 0;
+  int origin_y = 0;
+  strip.get_window()->get_origin(origin_x, origin_y);
+  event->button.x = point.x - origin_x;
+  event->button.y = point.y - origin_y;
   event->button.time = GDK_CURRENT_TIME;
   gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
   gtk_widget_event(GTK_WIDGET(strip.gobj()), event);
   gdk_event_free(event);
+}
+
+void PressOnStrip(Gtk::Notebook& strip, Gtk::Widget& label, int dx, GdkEventType type, guint button) {
+  SendToStrip(strip, PointBeside(label, dx), type, button);
+}
+
+// A double click as the window system delivers it: press, release, press, the double press, release.
+void DoubleClickOnStrip(Gtk::Notebook& strip, Gtk::Widget& label, int dx) {
+  const StripPoint point = PointBeside(label, dx);  // the tab may close on the way
+  for (const GdkEventType type :
+       {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE, GDK_BUTTON_PRESS, GDK_2BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
+    SendToStrip(strip, point, type, 1);
+  }
 }
 
 TEST_F(TabStripTest, TheMouseOnTheStripOpensBlankPagesClosesAndShowsTheTabMenu) {
@@ -472,7 +500,7 @@ TEST_F(TabStripTest, TheMouseOnTheStripOpensBlankPagesClosesAndShowsTheTabMenu) 
   N_TRzTabSheet* blank = Active();
   ASSERT_NE(blank, &a);
   Settle();
-  PressOnStrip(Strip(), a.TabLabel(), blank->TabLabel().get_allocated_width() * 2 + 40, GDK_BUTTON_PRESS, 3);
+  PressOnStrip(Strip(), a.TabLabel(), blank->TabLabel().get_allocated_width() * 2 + 80, GDK_BUTTON_PRESS, 3);
   EXPECT_EQ(Tabs().Count(), 3) << "so does a right click";
   Settle();
 
@@ -484,11 +512,122 @@ TEST_F(TabStripTest, TheMouseOnTheStripOpensBlankPagesClosesAndShowsTheTabMenu) 
   EXPECT_FALSE(main_->TabCommands().Menu().get_visible()) << "on another tab: nothing";
   EXPECT_EQ(Tabs().Count(), 3);
 
-  PressOnStrip(Strip(), third->TabLabel(), 10, GDK_2BUTTON_PRESS, 1);
+  DoubleClickOnStrip(Strip(), third->TabLabel(), 10);
   EXPECT_EQ(Tabs().Count(), 2) << "a double click on the active tab closes it";
   Settle();
-  PressOnStrip(Strip(), a.TabLabel(), 10, GDK_2BUTTON_PRESS, 1);
+  // The toolkit switches on the first press of the pair: the second must not take the tab for the active one.
+  DoubleClickOnStrip(Strip(), a.TabLabel(), 10);
   EXPECT_EQ(Active(), &a) << "on another tab, activates it";
+  EXPECT_EQ(Tabs().Count(), 2) << "and leaves it open";
+}
+
+// Where the toolkit itself takes a press for a tab (a left press there switches to it), a right press is on
+// that tab too: its menu, never a new page.
+TEST_F(TabStripTest, APressAnywhereOnADrawnTabIsOnThatTab) {
+  N_TRzTabSheet& a = OpenPage("/news/");
+  N_TRzTabSheet& b = OpenPage("/ee/top.htm");
+  N_TRzTabSheet& c = OpenPage("/thread-42296-1-1.html");
+  const int width = b.TabLabel().get_allocated_width();
+  int probed = 0;
+  for (int dx = -40; dx < width + 40; dx += dx < 0 || dx >= width - 2 ? 1 : 9) {
+    N_TRzTabSheet* hit = nullptr;
+    // From a and from c: a press on one of them switches away from the other.
+    for (N_TRzTabSheet* from : {&a, &c}) {
+      ASSERT_TRUE(Tabs().ActivateTab(*from));
+      PressOnStrip(Strip(), b.TabLabel(), dx, GDK_BUTTON_PRESS, 1);
+      PressOnStrip(Strip(), b.TabLabel(), dx, GDK_BUTTON_RELEASE, 1);
+      if (Active() != from) {
+        hit = Active();
+      }
+    }
+    if (hit == nullptr) {
+      continue;  // on no tab
+    }
+    ++probed;
+    ASSERT_TRUE(Tabs().ActivateTab(*hit));
+    PressOnStrip(Strip(), b.TabLabel(), dx, GDK_BUTTON_PRESS, 3);
+    EXPECT_TRUE(main_->TabCommands().Menu().get_visible()) << dx << " px from the tab's caption box";
+    main_->TabCommands().Menu().popdown();
+    ASSERT_EQ(Tabs().Count(), 3) << "a right press " << dx << " px from the caption box opened a page";
+  }
+  EXPECT_GT(probed, 40);
+}
+
+// While the tabs do not all fit, the strip's ends hold its scroll arrows: pressing them scrolls, and opens no
+// page.
+TEST_F(TabStripTest, TheScrollArrowsOfAFullStripOpenNoPage) {
+  N_TRzTabSheet& first = main_->Opener().OpenGame("about:blank", "", "");
+  for (int i = 1; i < 30; ++i) {
+    Tabs().NewWindowTab(first.SharedWebControl());
+  }
+  Settle();
+  Gtk::Widget& label = first.TabLabel();
+  int strip_x = 0;
+  int strip_y = 0;
+  Strip().get_window()->get_root_coords(Strip().get_allocation().get_x(), Strip().get_allocation().get_y(),
+                                        strip_x, strip_y);
+  int label_x = 0;
+  int label_y = 0;
+  label.get_window()->get_root_coords(label.get_allocation().get_x(), label.get_allocation().get_y(), label_x,
+                                      label_y);
+  // Points at both ends of the row of tabs, relative to the first tab's caption box.
+  const int left_end = strip_x + 6 - label_x;
+  const int right_end = strip_x + Strip().get_allocated_width() - 6 - label_x;
+  for (const int dx : {left_end, right_end}) {
+    PressOnStrip(Strip(), label, dx, GDK_BUTTON_PRESS, 3);
+    PressOnStrip(Strip(), label, dx, GDK_BUTTON_RELEASE, 3);
+    DoubleClickOnStrip(Strip(), label, dx);
+    Settle();
+    EXPECT_EQ(Tabs().Count(), 30) << "a press " << dx << " px from the first caption opened a page";
+  }
+}
+
+// A protected tab whose password is forgotten still closes: a middle press on it, after a question, as for a
+// locked one. Closing shows nothing of the page.
+TEST_F(TabStripTest, AMiddlePressClosesATabAndAsksFirstForALockedOrProtectedOne) {
+  N_TRzTabSheet& a = OpenPage("/news/");
+  N_TRzTabSheet& b = OpenPage("/ee/top.htm");
+  N_TRzTabSheet& c = OpenPage("/thread-42296-1-1.html");
+  Protect(b, "forgotten");
+  ASSERT_TRUE(Tabs().ActivateTab(c));
+  const std::size_t asked = prompts_.Requests().size();
+  prompts_.QueueAnswer(platform::MessageAnswer::kNo);
+  PressOnStrip(Strip(), b.TabLabel(), 10, GDK_BUTTON_PRESS, 2);
+  ASSERT_EQ(prompts_.Requests().size(), asked + 1);
+  EXPECT_EQ(prompts_.Requests().back().text, shell::kCloseThisPageText);
+  EXPECT_EQ(Tabs().Count(), 3) << "kept on no";
+  prompts_.QueueAnswer(platform::MessageAnswer::kYes);
+  PressOnStrip(Strip(), b.TabLabel(), 10, GDK_BUTTON_PRESS, 2);
+  EXPECT_EQ(Tabs().Count(), 2) << "closed on yes, without its password";
+  EXPECT_EQ(Active(), &c) << "the active tab stays";
+  EXPECT_EQ(InputPrompts().size(), 1u) << "only the protection's own question";
+
+  PressOnStrip(Strip(), a.TabLabel(), 10, GDK_BUTTON_PRESS, 2);
+  EXPECT_EQ(Tabs().Count(), 1) << "a plain tab closes without a question";
+  EXPECT_EQ(prompts_.Requests().size(), asked + 2);
+}
+
+// The menu key opens the active tab's menu, as a right press on it does.
+TEST_F(TabStripTest, TheTabMenuOpensFromTheKeyboard) {
+  OpenPage("/news/");
+  Strip().grab_focus();
+  ASSERT_TRUE(Strip().has_focus());
+  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(main_->get_window()->gobj()));
+  event->key.keyval = GDK_KEY_Menu;
+  event->key.time = GDK_CURRENT_TIME;
+  // Key bindings are matched by the key's code, as the keyboard sends it.
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  ASSERT_TRUE(gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
+                                                GDK_KEY_Menu, &keys, &count));
+  event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+  g_free(keys);
+  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_widget_event(GTK_WIDGET(main_->gobj()), event);
+  gdk_event_free(event);
+  EXPECT_TRUE(main_->TabCommands().Menu().get_visible());
+  main_->TabCommands().Menu().popdown();
 }
 
 TEST_F(TabStripTest, SixtyTabsStayReachableThroughTheListOfEveryTab) {
