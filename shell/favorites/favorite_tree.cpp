@@ -1,5 +1,6 @@
 #include "shell/favorites/favorite_tree.h"
 
+#include <glibmm/markup.h>
 #include <gtkmm/cellrendererpixbuf.h>
 #include <gtkmm/cellrenderertext.h>
 
@@ -27,7 +28,7 @@ FavoriteTree::FavoriteTree(const char* id, std::filesystem::path root)
   column->add_attribute(picture->property_icon_name(), columns_.icon);
   column->add_attribute(caption->property_text(), columns_.name);
   view_.append_column(*column);
-  view_.set_tooltip_column(2);  // a link's address
+  view_.set_tooltip_column(columns_.tooltip.index());  // a link's address
   StyleSidePanelTree(view_);
   scroller_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
   scroller_.add(view_);
@@ -71,10 +72,16 @@ void FavoriteTree::Add(const std::vector<FavoriteEntry>& entries, const Gtk::Tre
     row[columns_.icon] = folder ? "folder" : "text-html";
     row[columns_.name] = entry.name;
     row[columns_.url] = entry.url;
+    row[columns_.tooltip] = Glib::Markup::escape_text(entry.url);
     row[columns_.path] = entry.path.string();
     row[columns_.kind] = static_cast<int>(folder ? Node::Kind::kFolder : Node::Kind::kLink);
     Add(entry.children, row);
   }
+}
+
+std::string FavoriteTree::TooltipMarkup(const Gtk::TreeModel::Path& row) const {
+  const auto iter = store_->get_iter(row);
+  return iter ? static_cast<Glib::ustring>((*iter)[columns_.tooltip]).raw() : std::string();
 }
 
 std::optional<FavoriteTree::Node> FavoriteTree::NodeAt(const Gtk::TreeModel::Path& path) const {

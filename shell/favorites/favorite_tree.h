@@ -40,6 +40,8 @@ class FavoriteTree {
   std::optional<Node> Selected() const;
   // The row of the entry with that path (the root's row for the root), if it is shown.
   std::optional<Gtk::TreeModel::Path> PathOf(const std::filesystem::path& entry) const;
+  // The tool tip of a row as the toolkit reads it (markup).
+  std::string TooltipMarkup(const Gtk::TreeModel::Path& row) const;
 
  private:
   struct Columns : Gtk::TreeModelColumnRecord {
@@ -49,12 +51,15 @@ class FavoriteTree {
       add(url);
       add(path);
       add(kind);
+      add(tooltip);
     }
     Gtk::TreeModelColumn<Glib::ustring> icon;
     Gtk::TreeModelColumn<Glib::ustring> name;
     Gtk::TreeModelColumn<std::string> url;
     Gtk::TreeModelColumn<std::string> path;
     Gtk::TreeModelColumn<int> kind;
+    // The tool tip is markup to the toolkit: the address, escaped, so that it shows as the text it is.
+    Gtk::TreeModelColumn<Glib::ustring> tooltip;
   };
 
   void Add(const std::vector<FavoriteEntry>& entries, const Gtk::TreeRow& parent);

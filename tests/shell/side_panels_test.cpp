@@ -280,6 +280,31 @@ TEST_F(SidePanelsTest, AddingTheActivePageShowsItAndItsLinkOpensInAFreshAnonymou
   EXPECT_EQ(HistoryCount(), history);
 }
 
+// A favourite's address is text, whatever it holds: its tool tip shows it as written.
+TEST_F(SidePanelsTest, AFavouritesAddressShowsAsTextInItsToolTip) {
+  const fs::path root = shell::FavoritesFolder();
+  fs::create_directories(root);
+  const std::string address = "http://s1.example/login?a=1&b=<i>2</i>";
+  WriteFile(root / "game.url", "[InternetShortcut]\r\nURL=" + address + "\r\n");
+  shell::FavoritesPanel& favorites = main_->Favorites();
+  favorites.Refresh();
+  const std::string markup = favorites.Tree().TooltipMarkup(FavoritePath(favorites.Tree(), "game"));
+  char* text = nullptr;
+  ASSERT_TRUE(pango_parse_markup(markup.c_str(), -1, 0, nullptr, &text, nullptr, nullptr)) << markup;
+  EXPECT_EQ(std::string(text), address);
+  g_free(text);
+}
+
+// A page without a title is kept under its address.
+TEST_F(SidePanelsTest, AnUntitledPageIsOfferedToTheFavouritesUnderItsAddress) {
+  main_->Opener().OpenGame("about:blank", "", "");
+  ASSERT_TRUE(WaitFor([&] { return main_->Tabs().ActiveUrl() == "about:blank"; }));
+  main_->TabCommands().N19Click();
+  ASSERT_EQ(dialogs_.AddFavoriteRequests().size(), 1u);
+  EXPECT_EQ(dialogs_.AddFavoriteRequests()[0].name, "about:blank");
+  EXPECT_EQ(dialogs_.AddFavoriteRequests()[0].url, "about:blank");
+}
+
 TEST_F(SidePanelsTest, TheMenuComesOnlyForTheSelectedNodeAndDeletingAsksAndNeverTakesTheFolderItself) {
   const fs::path root = shell::FavoritesFolder();
   fs::create_directories(root / "目录" / "更深");
