@@ -30,6 +30,12 @@ std::vector<GameName> SelectGameNamesOfCategory(Database& db, std::int32_t categ
   return db.Prepare(sql::kSelectGameNamesOfCategory).Bind(1, category).TextRows<GameName, 2>();
 }
 
+bool AddressExists(Database& db, std::string_view address_id) {
+  auto count = db.Prepare(sql::kCountAddress);
+  count.Bind(1, address_id);
+  return count.Step() && count.ColumnText(0) != "0";
+}
+
 std::string InsertGame(Database& db, std::string_view name, std::int32_t category) {
   std::string id = NewRecordId();
   db.Prepare(sql::kInsertGame).Bind(1, name).Bind(2, std::string_view{}).Bind(3, category).Bind(4, id).Run();

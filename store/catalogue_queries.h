@@ -52,6 +52,8 @@ class AddressesOfGame {
 };
 // Every game of the category (the address dialog's list), in stored order.
 std::vector<GameName> SelectGameNamesOfCategory(Database& db, std::int32_t category);
+// Whether the catalogue holds an address of this id (deleted ones are gone).
+bool AddressExists(Database& db, std::string_view address_id);
 
 // Inserts return the new row's record id.
 std::string InsertGame(Database& db, std::string_view name, std::int32_t category);

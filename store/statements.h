@@ -19,6 +19,7 @@ inline constexpr const char* kDeleteAddress = "delete from  t_gameurllist where 
 inline constexpr const char* kDeleteAccountsOfAddress = "delete from t_usermanage where urlid=?";
 inline constexpr const char* kDeleteAddressesOfGame = "delete from  t_gameurllist where gameid=?";
 inline constexpr const char* kDeleteGame = "delete From t_gamelist where id=?";
+inline constexpr const char* kCountAddress = "Select count(*) From t_gameurllist where id=?";
 inline constexpr const char* kSelectGameNamesOfCategory =
     "Select GAMENAME,ID From t_gamelist where gametype=?";
 

@@ -10,6 +10,7 @@
 #include "shell/accounts/login_data.h"
 #include "startup/accessible.h"
 #include "store/account_queries.h"
+#include "store/catalogue_queries.h"
 
 namespace playdock::shell {
 namespace {
@@ -270,6 +271,16 @@ void TFrmSaveTable::btnSaveClick() {
   }
   if (chkSavePassword.get_active() && edtPassword1.get_text() != edtPassword2.get_text()) {
     Tell("两次输入的密码不同，请检查！", MessageIcon::kError);
+    return;
+  }
+  // Saved under an address that has left the catalogue, the account would be listed nowhere.
+  try {
+    if (!store::AddressExists(db_, GameUrlId)) {
+      Tell(kAddressGoneText, MessageIcon::kError);
+      return;
+    }
+  } catch (const store::DatabaseError&) {
+    Tell("保存失败请重试！", MessageIcon::kError);
     return;
   }
   std::vector<TEle> ticked;

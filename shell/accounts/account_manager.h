@@ -129,6 +129,8 @@ void RunAccountManager(Gtk::Window* parent, store::Database& db, bool edit_mode,
                        std::function<void(const std::string&, bool)> background_changed = {});
 
 inline constexpr const char* kPageNotReadyText = "页面没有加载完成，请稍后！";
+// Said instead of saving when the address was deleted from the catalogue meanwhile.
+inline constexpr const char* kAddressGoneText = "此地址已从目录中删除，账号没有保存！";
 // Said when the manager opens on accounts whose saved login can no longer be read, and put after each
 // such account's name in the list.
 inline constexpr const char* kUnreadableAccountsText = "以下账号保存的登录信息已无法读取，请重新保存：";

@@ -136,6 +136,7 @@ void CatalogueCommands::DeleteContextNode(const char* question, DeleteRows delet
     Glib::RefPtr<Gtk::TreeStore>::cast_dynamic(context_.Tree()->get_model())->erase(row);
   }
   DeleteProfileFolders(folders);
+  rows_deleted_.emit();
 }
 
 void CatalogueCommands::ChangeContextRecord(const std::function<void(TreeNodeRecord&)>& change) {

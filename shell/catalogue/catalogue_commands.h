@@ -26,6 +26,8 @@ class CatalogueCommands {
   sigc::signal<void()>& signal_catalogue_changed() { return catalogue_changed_; }
   // The account manager is wanted: maintenance (true) or capture (false) for an address id.
   sigc::signal<void(bool, std::string)>& signal_account_manager() { return account_manager_; }
+  // An address or a game (with its addresses) has left the catalogue: what still names it must let go.
+  sigc::signal<void()>& signal_rows_deleted() { return rows_deleted_; }
 
   // "添加新游戏" / "添加新SNS": a new game of the category.
   void AddGame(std::int32_t category);
@@ -56,6 +58,7 @@ class CatalogueCommands {
   TreeContext& context_;
   sigc::signal<void()> catalogue_changed_;
   sigc::signal<void(bool, std::string)> account_manager_;
+  sigc::signal<void()> rows_deleted_;
 };
 
 // Messages of refused changes.

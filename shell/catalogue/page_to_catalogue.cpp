@@ -49,13 +49,14 @@ void PageToCatalogue::btnSaveFormClick() {
   if (tab == nullptr) {
     return;
   }
-  if (tab->State().GameUrlID != "0") {
+  // An address deleted since the page opened counts as none: accounts saved under it would be lost.
+  if (tab->State().GameUrlID != kNoAddressId && store::AddressExists(db_, tab->State().GameUrlID)) {
     account_manager_.emit(false, tab->State().GameUrlID);
     return;
   }
   const std::int32_t handle = tab->TabHandle();
   platform::ShowMessage("请先保存游戏信息！", "提示", platform::MessageIcon::kInformation);
-  if (const auto id = SavePage(handle, "0", "保存游戏信息失败！", false)) {
+  if (const auto id = SavePage(handle, kNoAddressId, "保存游戏信息失败！", false)) {
     account_manager_.emit(false, *id);
   }
 }

@@ -141,7 +141,7 @@ N_TRzTabSheet* GameOpener::QuickLoginItemClick(const std::optional<ContextNode>&
 
 N_TRzTabSheet& GameOpener::OpenGame(const std::string& url, const std::string& post_data,
                                     const std::string& cache_dir) {
-  return OpenInProfile(AnonymousFolder(cache_dir), "0", url, post_data, {});
+  return OpenInProfile(AnonymousFolder(cache_dir), kNoAddressId, url, post_data, {});
 }
 
 }  // namespace playdock::shell

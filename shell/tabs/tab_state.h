@@ -10,13 +10,17 @@ namespace playdock::shell {
 // events) finds its tab again or learns that it is gone, never a newer tab in its place.
 enum class TabId : std::uint64_t {};
 
+// The catalogue address of a page opened from no address (the address bar, a favourite, a new window of
+// such a page), or of one whose address was deleted.
+inline constexpr const char* kNoAddressId = "0";
+
 // What the shell keeps of a tab's page beside the page itself.
 struct TabState {
   // The profile folder the tab's host was started with, as the user's settings name it.
   std::string ProfileFolder;
   // The address of the last page the tab was told of: where a reload after a lost host goes.
   std::string LastUrl;
-  // The catalogue address the page was opened from; "" for none.
+  // The catalogue address the page was opened from; kNoAddressId for none.
   std::string GameUrlID;
   // The saved account the tab was opened with (empty for none), and whether that account's pages run at
   // full speed while they are not on the screen.

@@ -23,6 +23,7 @@
 #include "shell/window/long_wait.h"
 #include "shell/window/network_settings.h"
 #include "startup/accessible.h"
+#include "store/catalogue_queries.h"
 
 namespace playdock::shell {
 namespace {
@@ -187,6 +188,8 @@ void TFrmMultOpenApp::Wire() {
   dialogs_.signal_games_added().connect(sigc::mem_fun(catalogue_, &CataloguePanel::actLoadWebGamePnl));
   dialogs_.signal_background_changed().connect(sigc::mem_fun(*this, &TFrmMultOpenApp::BackgroundRunChanged));
   opener_.signal_history_changed().connect(sigc::mem_fun(history_, &HistoryPanel::actLoadHistory));
+  catalogue_.Commands().signal_rows_deleted().connect(
+      sigc::mem_fun(*this, &TFrmMultOpenApp::AddressesDeleted));
   catalogue_.Commands().signal_account_manager().connect(
       sigc::mem_fun(*this, &TFrmMultOpenApp::OpenAccountManager));
   page_to_catalogue_.signal_account_manager().connect(
@@ -321,6 +324,23 @@ void TFrmMultOpenApp::NewBlankPage() { opener_.OpenGame("about:blank", "", ""); 
 
 void TFrmMultOpenApp::OpenAccountManager(bool edit_mode, const std::string& address_id) {
   CurrentShellDialogs().RunAccountManager({edit_mode, address_id});
+}
+
+void TFrmMultOpenApp::AddressesDeleted() {
+  history_.actLoadHistory();
+  for (int i = 0; i < tabs_.Count(); ++i) {
+    N_TRzTabSheet* tab = tabs_.At(i);
+    if (tab == nullptr || tab->State().GameUrlID == kNoAddressId) {
+      continue;
+    }
+    try {
+      if (!store::AddressExists(db_, tab->State().GameUrlID)) {
+        tab->State().GameUrlID = kNoAddressId;
+      }
+    } catch (const store::DatabaseError&) {
+      // Asked again at the next save, which refuses a deleted address by itself.
+    }
+  }
 }
 
 void TFrmMultOpenApp::BackgroundRunChanged(const std::string& account_id, bool runs) {

@@ -93,6 +93,8 @@ class TFrmMultOpenApp : public Gtk::Window {
   PageVisibility& Visibility() { return visibility_; }
   // An account's "后台继续运行" changed: its open pages follow at once.
   void BackgroundRunChanged(const std::string& account_id, bool runs);
+  // Addresses left the catalogue: the history is read again, and open tabs of them belong to none.
+  void AddressesDeleted();
   ShellActions& Actions() { return actions_; }
   GameOpener& Opener() { return opener_; }
   CataloguePanel& Catalogue() { return catalogue_; }

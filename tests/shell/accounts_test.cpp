@@ -83,6 +83,19 @@ class AccountManagerTest : public CatalogueTest {
   std::string address_;
 };
 
+// The address is deleted while its account manager is open: saving says so and stores nothing, where it
+// would have stored an account no menu lists.
+TEST_F(AccountManagerTest, SavingUnderAnAddressDeletedMeanwhileSaysSoAndStoresNothing) {
+  OpenPage("/login");
+  auto dialog = Dialog(false);
+  ASSERT_EQ(dialog->lstElec.Texts(), (Texts{"user", "pwd"}));
+  store::DeleteAddressWithAccounts(db_, address_);
+  dialog->btnSaveClick();
+  EXPECT_EQ(MessageTexts(), Texts{shell::kAddressGoneText});
+  EXPECT_TRUE(store::SelectAccountsOfAddress(db_, address_).empty());
+  EXPECT_EQ(FieldRows(), 0u);
+}
+
 TEST_F(AccountManagerTest, CaptureOffersTheNamedTextAndPasswordFieldsAndSavesTheTickedOnes) {
   OpenPage("/login");
   auto dialog = Dialog(false);

@@ -143,6 +143,27 @@ TEST_F(HistoryTest, ClearingAsksWithCancelAsTheDefaultAndReportsARefusal) {
   EXPECT_EQ(Lines(View()), (Texts{"今日", "一日前", "二日前", "一周内", "清除历史记录"}));
 }
 
+// Deleting an address from the catalogue leaves nothing that names it: its history entry goes at once, and
+// an open tab of it belongs to no address, so that "保存登录表单" asks for the page to be saved first.
+TEST_F(HistoryTest, ADeletedAddressLeavesTheHistoryAndItsOpenTabs) {
+  Opened("今区", 0);
+  Opened("昨区", 1);
+  History().actLoadHistory();
+  Panel().actLoadWebGamePnl();
+  shell::N_TRzTabSheet& tab = main_->Opener().OpenGame("about:blank", "", "");
+  tab.State().GameUrlID = addresses_["今区"];
+  shell::N_TRzTabSheet& other = main_->Opener().OpenGame("about:blank", "", "");
+  other.State().GameUrlID = addresses_["昨区"];
+
+  RightPress(Web(), "今区");
+  prompts_.QueueAnswer(MessageAnswer::kYes);
+  Panel().Menus().MenuItem7.activate();
+  EXPECT_EQ(Lines(View()), (Texts{"今日", "一日前", "  星辰战纪-昨区", "二日前", "一周内", "清除历史记录"}))
+      << "the history is read again";
+  EXPECT_EQ(tab.State().GameUrlID, shell::kNoAddressId);
+  EXPECT_EQ(other.State().GameUrlID, addresses_["昨区"]);
+}
+
 TEST_F(HistoryTest, ARightPressOnAnEntryOffersItsAccountsButNoEditing) {
   Opened("今区", 0);
   store::InsertAccount(db_, addresses_["今区"], "甲", "VelkorCache\\甲");
