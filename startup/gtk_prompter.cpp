@@ -62,6 +62,22 @@ platform::MessageAnswer DismissAnswer(platform::MessageButtons buttons) {
 
 }  // namespace
 
+Gtk::Window* WindowInUse(Gtk::Window* fallback) {
+  if (GtkWidget* grab = gtk_grab_get_current(); grab != nullptr) {
+    GtkWidget* top = gtk_widget_get_toplevel(grab);
+    if (GTK_IS_WINDOW(top) && gtk_widget_get_visible(top)) {
+      return Glib::wrap(GTK_WINDOW(top));
+    }
+  }
+  for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+    if (window->get_visible() && window->is_active() &&
+        window->get_type_hint() != Gdk::WINDOW_TYPE_HINT_TOOLTIP) {
+      return window;
+    }
+  }
+  return fallback;
+}
+
 platform::MessageAnswer GtkPrompter::ShowMessage(const platform::MessageRequest& request) {
   const std::string caption = request.caption.empty() ? platform::ApplicationTitle() : request.caption;
   // A box may be the first thing a process shows (the refused second shell, a host's snapshot failure):
@@ -85,8 +101,13 @@ platform::MessageAnswer GtkPrompter::ShowMessage(const platform::MessageRequest&
     SetAccessibleId(*button, id);
   }
   dialog.set_default_response(static_cast<int>(platform::DefaultButtonIndex(request)));
+  if (Gtk::Window* over = WindowInUse(); over != nullptr) {
+    dialog.set_transient_for(*over);
+    dialog.set_position(Gtk::WIN_POS_CENTER_ON_PARENT);
+  } else {
+    dialog.set_position(Gtk::WIN_POS_CENTER);
+  }
   dialog.set_keep_above(true);
-  dialog.set_position(Gtk::WIN_POS_CENTER);
   const int response = dialog.run();
   if (response >= 0 && static_cast<std::size_t>(response) < answers.size()) {
     return answers[static_cast<std::size_t>(response)];

@@ -11,33 +11,33 @@
 namespace playdock::shell {
 
 platform::InputAnswer DialogPrompter::AskInput(const platform::InputRequest& request) {
-  return RunInputDialog(&parent_, request);
+  return RunInputDialog(startup::WindowInUse(&parent_), request);
 }
 
 platform::SaveFileAnswer DialogPrompter::AskSaveFile(const platform::SaveFileRequest& request) {
-  return RunSavePictureDialog(&parent_, request);
+  return RunSavePictureDialog(startup::WindowInUse(&parent_), request);
 }
 
 AddressAnswer DialogPrompter::AskAddress(const AddressRequest& request) {
-  return RunAddressDialog(db_, &parent_, request, [this] { games_added_.emit(); });
+  return RunAddressDialog(db_, startup::WindowInUse(&parent_), request, [this] { games_added_.emit(); });
 }
 
 CloseTypeAnswer DialogPrompter::AskCloseType(const CloseTypeRequest& request) {
-  return RunCloseTypeDialog(&parent_, request);
+  return RunCloseTypeDialog(startup::WindowInUse(&parent_), request);
 }
 
 AddFavoriteAnswer DialogPrompter::AskAddFavorite(const AddFavoriteRequest& request) {
-  return RunAddFavoriteDialog(&parent_, request);
+  return RunAddFavoriteDialog(startup::WindowInUse(&parent_), request);
 }
 
 void DialogPrompter::RunAccountManager(const AccountManagerRequest& request) {
   shell::RunAccountManager(
-      &parent_, db_, request.edit_mode, request.address_id, ActivePageReader(tabs_),
+      startup::WindowInUse(&parent_), db_, request.edit_mode, request.address_id, ActivePageReader(tabs_),
       [this](const std::string& account_id, bool runs) { background_changed_.emit(account_id, runs); });
 }
 
 void DialogPrompter::OrganizeFavorites(const OrganizeFavoritesRequest& request) {
-  RunOrganizeFavorites(&parent_, request.root);
+  RunOrganizeFavorites(startup::WindowInUse(&parent_), request.root);
 }
 
 }  // namespace playdock::shell

@@ -3,6 +3,7 @@
 
 #include <glibmm/main.h>
 #include <gtkmm/main.h>
+#include <gtkmm/messagedialog.h>
 
 #include "shell/catalogue/address_dialog.h"
 #include "shell/window/input_dialog.h"
@@ -37,6 +38,43 @@ void Pump() {
 }
 
 using InputDialogTest = CatalogueTest;
+
+// A box or a dialog asked from inside a modal dialog (the account manager's "保存完成！", its "编辑") belongs
+// over that dialog, not over the main window under it, where a window manager may stack it behind.
+TEST_F(InputDialogTest, ABoxOrADialogAskedFromInsideADialogStandsOverIt) {
+  platform::SetPrompter(&main_->Dialogs());  // the boxes and dialogs on the screen
+  shell::TFrmInput outer(main_.get());
+  outer.Fill({"输入", "外层", "", false, 20});
+  Gtk::Window* box_over = nullptr;
+  Gtk::Window* input_over = nullptr;
+  Glib::signal_idle().connect_once([&] {
+    WhenShown<Gtk::MessageDialog>([&](Gtk::MessageDialog& box) {
+      box_over = box.get_transient_for();
+      box.response(0);
+    });
+    platform::ShowMessage("保存完成！", "提示", platform::MessageIcon::kInformation);
+    Glib::signal_timeout().connect(
+        [&] {
+          for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
+            if (auto* inner = dynamic_cast<shell::TFrmInput*>(window);
+                inner != nullptr && inner != &outer && inner->get_mapped()) {
+              input_over = inner->get_transient_for();
+              inner->response(Gtk::RESPONSE_CANCEL);
+              return false;
+            }
+          }
+          return true;
+        },
+        20);
+    std::string value;
+    platform::ShowInputDialog("编辑", "请输入新值", value, false, 20);
+    outer.response(Gtk::RESPONSE_CANCEL);
+  });
+  outer.run();
+  platform::SetPrompter(&prompts_);
+  EXPECT_EQ(box_over, &outer) << "the box is over the main window instead";
+  EXPECT_EQ(input_over, &outer) << "the input dialog is over the main window instead";
+}
 
 // The limit stops typing and pasting, but a longer stored text is shown and handed back whole.
 TEST_F(InputDialogTest, TypingStopsAtTheLimitWhileALongerStartingTextStaysWhole) {
