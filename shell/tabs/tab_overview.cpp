@@ -56,7 +56,26 @@ OverviewCell::OverviewCell(const std::string& id, const std::string& number) : n
   startup::SetAccessibleId(pnl, id.c_str());
   atk_object_set_role(pnl.get_accessible()->gobj(), ATK_ROLE_PUSH_BUTTON);
   pnl.get_accessible()->set_name(number);
-  pnl.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK);
+  pnl.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK |
+                 Gdk::KEY_PRESS_MASK);
+  // A cell is a button to the keyboard as well: it takes the focus, and Enter or Space chooses it.
+  pnl.set_can_focus(true);
+  pnl.signal_key_press_event().connect([this](GdkEventKey* event) {
+    if (event->keyval == GDK_KEY_Return || event->keyval == GDK_KEY_KP_Enter ||
+        event->keyval == GDK_KEY_space) {
+      click_.emit();
+      return true;
+    }
+    return false;
+  });
+  pnl.signal_focus_in_event().connect([this](GdkEventFocus*) {
+    img.queue_draw();
+    return false;
+  });
+  pnl.signal_focus_out_event().connect([this](GdkEventFocus*) {
+    img.queue_draw();
+    return false;
+  });
   pnl.set_hexpand(true);
   pnl.set_vexpand(true);
   pnl.add(img);
@@ -91,7 +110,8 @@ void OverviewCell::Clear() {
 
 void OverviewCell::SetTab(N_TRzTabSheet* tab) {
   tab_ = tab != nullptr ? std::optional<TabId>(tab->Id()) : std::nullopt;
-  pnl.get_accessible()->set_name(tab != nullptr && !tab->Hint().empty() ? tab->Hint() : number_);
+  // Named as the tab is in the strip.
+  pnl.get_accessible()->set_name(tab != nullptr && !tab->Caption().empty() ? tab->Caption() : number_);
 }
 
 void OverviewCell::LoadThumbnail(const std::filesystem::path& file) {
@@ -100,7 +120,9 @@ void OverviewCell::LoadThumbnail(const std::filesystem::path& file) {
     return;
   }
   try {
-    snapshot_ = Gdk::Pixbuf::create_from_file(file.string());
+    // Kept at the cell's width, not the page's: a page picture may be thousands of pixels wide and tall.
+    const int width = std::max(img.get_allocated_width(), kCellPictureWidth);
+    snapshot_ = Gdk::Pixbuf::create_from_file(file.string(), width, -1, true);
   } catch (const Glib::Error&) {
     // A half-written or foreign file: the cell stays as it was.
     return;
@@ -140,7 +162,7 @@ bool OverviewCell::Draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     cr->move_to((width - text_width) / 2.0, (height - text_height) / 2.0);
     layout->show_in_cairo_context(cr);
   }
-  if (hovered_) {
+  if (hovered_ || pnl.has_focus()) {
     cr->set_source_rgb(kHoverBorder[0], kHoverBorder[1], kHoverBorder[2]);
   } else {
     cr->set_source_rgb(1, 1, 1);  // the window colour: a white cell shows no border
@@ -177,6 +199,23 @@ TabOverview::TabOverview(TabStrip& tabs) : tabs_(tabs) {
   pnlBase.show_all();
   pnlBase.set_no_show_all(true);
   pnlBase.hide();
+  // Esc leaves the grid, as it leaves a dialog.
+  pnlBase.add_events(Gdk::KEY_PRESS_MASK);
+  pnlBase.signal_key_press_event().connect(
+      [this](GdkEventKey* event) {
+        if (event->keyval != GDK_KEY_Escape) {
+          return false;
+        }
+        pnlBase.hide();
+        return true;
+      },
+      false);
+  // A hidden overview holds no pictures.
+  pnlBase.signal_hide().connect([this] {
+    for (auto& cell : grid_cells_) {
+      cell->Clear();
+    }
+  });
 
   startup::SetAccessibleId(pnlBaseSC8, "pnlBaseSC8");
   startup::SetAccessibleId(pnlSC8Top, "pnlSC8Top");
@@ -214,6 +253,11 @@ TabOverview::TabOverview(TabStrip& tabs) : tabs_(tabs) {
   pnlBaseSC8.show_all();
   pnlBaseSC8.set_no_show_all(true);
   pnlBaseSC8.hide();
+  pnlBaseSC8.signal_hide().connect([this] {
+    for (auto& cell : strip_cells_) {
+      cell->Clear();
+    }
+  });
   tabs_.signal_tab_removed().connect(sigc::mem_fun(*this, &TabOverview::Forget));
 }
 
@@ -255,6 +299,7 @@ void TabOverview::spSC9Click() {
     }
   }
   pnlBase.show();
+  grid_cells_[0]->Widget().grab_focus();
 }
 
 void TabOverview::LoadSC8() {

@@ -25,6 +25,9 @@ int ThumbnailRows(int snapshot_width, int cell_width, int cell_height);
 // Where the hosts write the tabs' snapshots: "WebImage/" in the program folder.
 std::filesystem::path SnapshotFolder();
 
+// The width at which a cell keeps its picture until it has a size of its own.
+inline constexpr int kCellPictureWidth = 320;
+
 // One cell of an overview: the thumbnail of the tab it remembers. A cell keeps the tab's id, not its
 // position, so that a click after other tabs went still reaches the tab it pictures (or nothing).
 class OverviewCell {
@@ -39,6 +42,8 @@ class OverviewCell {
   // Loads the snapshot file into the cell; a missing or unreadable file leaves it empty.
   void LoadThumbnail(const std::filesystem::path& file);
   bool HasPicture() const { return static_cast<bool>(snapshot_); }
+  int PictureWidth() const { return snapshot_ ? snapshot_->get_width() : 0; }
+  std::string AccessibleName() { return pnl.get_accessible()->get_name(); }
   // The border turns orange while the pointer is over the picture.
   void SetHovered(bool hovered) {
     hovered_ = hovered;

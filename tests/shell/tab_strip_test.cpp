@@ -749,6 +749,54 @@ TEST_F(TabOverviewTest, CellsRememberTheirTabsAndAProtectedTabStillAsks) {
   EXPECT_EQ(prompts_.Requests().size(), messages);
 }
 
+// The grid works from the keyboard: its first cell has the focus, Enter (or Space) chooses a cell, Esc
+// leaves. Each cell is named as its tab is, keeps its picture at the cell's size, and nothing is kept once
+// the grid is hidden.
+TEST_F(TabOverviewTest, TheGridIsWorkedByTheKeyboardAndHoldsNoPicturesOnceHidden) {
+  N_TRzTabSheet& a = OpenPage("/news/");
+  N_TRzTabSheet& b = OpenPage("/ee/top.htm");
+  OpenPage("/status");
+  auto key = [&](guint keyval) {
+    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+    event->key.window = GDK_WINDOW(g_object_ref(main_->get_window()->gobj()));
+    event->key.keyval = keyval;
+    event->key.time = GDK_CURRENT_TIME;
+    gdk_event_set_device(event,
+                         gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_widget_event(GTK_WIDGET(main_->gobj()), event);
+    gdk_event_free(event);
+    Settle();
+  };
+  Overview().spSC9Click();
+  ASSERT_TRUE(Overview().GridShown());
+  EXPECT_TRUE(Overview().GridCell(0).Widget().has_focus()) << "the keyboard is in the grid";
+  EXPECT_EQ(Overview().GridCell(0).AccessibleName(), a.Caption());
+  EXPECT_EQ(Overview().GridCell(1).AccessibleName(), b.Caption());
+  EXPECT_EQ(Overview().GridCell(3).AccessibleName(), "4") << "a cell without a tab";
+  ASSERT_TRUE(Overview().GridCell(0).HasPicture());
+  const int page_width = Tabs().Widget().get_allocated_width();
+  EXPECT_LE(Overview().GridCell(0).PictureWidth(),
+            std::max(Overview().GridCell(0).Widget().get_allocated_width(), shell::kCellPictureWidth));
+  EXPECT_LT(Overview().GridCell(0).PictureWidth(), page_width) << "kept at the page's size";
+
+  key(GDK_KEY_Escape);
+  EXPECT_FALSE(Overview().GridShown()) << "Esc leaves the grid";
+  for (std::size_t i = 0; i < 9; ++i) {
+    EXPECT_FALSE(Overview().GridCell(i).HasPicture()) << "cell " << i + 1 << " keeps its picture";
+  }
+
+  Overview().spSC9Click();
+  Overview().GridCell(1).Widget().grab_focus();
+  key(GDK_KEY_Return);
+  EXPECT_EQ(Active(), &b) << "Enter chooses the cell";
+  EXPECT_FALSE(Overview().GridShown());
+  ASSERT_TRUE(Overview().StripShown());
+  Overview().RzURLLabel2Click();
+  for (std::size_t i = 0; i < 8; ++i) {
+    EXPECT_FALSE(Overview().StripCell(i).HasPicture()) << "strip cell " << i + 1 << " keeps its picture";
+  }
+}
+
 TEST_F(TabOverviewTest, OnlyTheFirstNineTabsHaveCells) {
   std::vector<N_TRzTabSheet*> tabs;
   for (int i = 0; i < 12; ++i) {
