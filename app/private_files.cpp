@@ -29,7 +29,8 @@ void MakeUserFilesPrivate(const std::filesystem::path& program_folder) {
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
     platform::MakePrivate(database.string() + suffix);
   }
-  for (const char* folder : {host::kPagePictureFolder, host::kThumbnailFolder, "VelkorCache"}) {
+  for (const char* folder :
+       {host::kPagePictureFolder, host::kThumbnailFolder, host::kCellPictureFolder, "VelkorCache"}) {
     TightenTree(program_folder / folder);
   }
   TightenTree(platform::ConfigFolder());

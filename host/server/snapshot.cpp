@@ -144,4 +144,36 @@ void DrawPageToFile(const std::filesystem::path& path, Browser& browser, bool li
                        cairo_image_surface_get_stride(picture.get()));
 }
 
+void DrawVisibleToFile(const std::filesystem::path& path, Browser& browser, int width, int height) {
+  std::string error;
+  using Surface = std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)>;
+  const Surface page(Snapshot(browser.View(), WEBKIT_SNAPSHOT_REGION_VISIBLE, error), cairo_surface_destroy);
+  if (!page) {
+    throw std::runtime_error(error);
+  }
+  const int page_width = cairo_image_surface_get_width(page.get());
+  const int page_height = cairo_image_surface_get_height(page.get());
+  if (page_width <= 0 || page_height <= 0) {
+    throw std::runtime_error("the page shows nothing");
+  }
+  const double scale =
+      std::min({1.0, static_cast<double>(width) / page_width, static_cast<double>(height) / page_height});
+  const int picture_width = std::max(1, static_cast<int>(page_width * scale));
+  const int picture_height = std::max(1, static_cast<int>(page_height * scale));
+  const Surface picture(cairo_image_surface_create(CAIRO_FORMAT_RGB24, picture_width, picture_height),
+                        cairo_surface_destroy);
+  if (cairo_surface_status(picture.get()) != CAIRO_STATUS_SUCCESS) {
+    throw std::runtime_error("the picture is too large");
+  }
+  cairo_t* cr = cairo_create(picture.get());
+  cairo_scale(cr, scale, scale);
+  cairo_set_source_surface(cr, page.get(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(picture.get());
+  platform::WriteBmp24(path, cairo_image_surface_get_data(picture.get()), picture_width, picture_height,
+                       cairo_image_surface_get_stride(picture.get()));
+}
+
 }  // namespace playdock::host

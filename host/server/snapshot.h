@@ -36,4 +36,9 @@ PictureSize PictureSizeFor(int scroll_width, int scroll_height, bool limited);
 // page cannot be drawn or the file cannot be written; then no file is left behind.
 void DrawPageToFile(const std::filesystem::path& path, Browser& browser, bool limited);
 
+// Draws what the browser shows now (its visible area), scaled down to fit `width` x `height` in its own
+// shape (never up), into a 24-bit BMP file at `path`. Throws std::runtime_error when the page cannot be
+// drawn or the file cannot be written.
+void DrawVisibleToFile(const std::filesystem::path& path, Browser& browser, int width, int height);
+
 }  // namespace playdock::host

@@ -6,6 +6,7 @@
 
 #include "host/server/browser_engine.h"
 #include "host/server/snapshot.h"
+#include "platform/file_ops.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
 
@@ -258,6 +259,29 @@ void TWebControl::SaveWebToPic(std::int32_t TabHandle) {
 
 void TWebControl::SaveWebToPicSmall(std::int32_t TabHandle) {
   SaveWebPicture(TabHandle, kThumbnailFolder, true);
+}
+
+void TWebControl::SaveWebToPicCell(std::int32_t TabHandle, std::int32_t Width, std::int32_t Height) {
+  // A cell is a few hundred pixels; a larger ask would only cost the host memory.
+  constexpr std::int32_t kLargestCell = 2048;
+  if (Width < 1 || Height < 1 || Width > kLargestCell || Height > kLargestCell) {
+    throw WebControlError("the cell size is out of range");
+  }
+  const auto browser = RequireBrowser(TabHandle);
+  const std::filesystem::path path =
+      std::filesystem::path(platform::ProgramFolder()) / kCellPictureFolder / std::to_string(TabHandle);
+  std::string failure;
+  try {
+    platform::CreatePrivateFolders(
+        path.parent_path());  // made by the shell at its start; gone since, made again
+    browser->WithFreshFrame([&] { DrawVisibleToFile(path, *browser, Width, Height); }, kFreshFrameLimit);
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  browser->AttachToTab();
+  if (!failure.empty()) {
+    throw WebControlError(failure);
+  }
 }
 
 std::vector<WebInput> TWebControl::WebInputs(std::int32_t TabHandle) {

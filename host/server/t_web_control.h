@@ -46,6 +46,7 @@ class TWebControl : public IWebControl {
   void SetParent(std::int32_t TabHandle) override;
   void SaveWebToPic(std::int32_t TabHandle) override;
   void SaveWebToPicSmall(std::int32_t TabHandle) override;
+  void SaveWebToPicCell(std::int32_t TabHandle, std::int32_t Width, std::int32_t Height) override;
   std::vector<WebInput> WebInputs(std::int32_t TabHandle) override;
   void EndPage(std::int32_t TabHandle) override;
   void SetWebShown(std::int32_t TabHandle, bool Shown) override;

@@ -70,7 +70,7 @@ TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db, InShellControlMaker make_i
   startup::ProfileRedirection::ClearProfileRoot();
   // Hosts write each page's thumbnail and whole-page picture into these folders of the program folder;
   // they do not make them.
-  for (const char* folder : {host::kPagePictureFolder, host::kThumbnailFolder}) {
+  for (const char* folder : {host::kPagePictureFolder, host::kThumbnailFolder, host::kCellPictureFolder}) {
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(platform::ProgramFolder()) / folder, ignored);
   }

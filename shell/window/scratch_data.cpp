@@ -36,6 +36,7 @@ void DeleteScratchData(const std::filesystem::path& program_folder, const std::f
   // Whatever the first pass left (a file it could not take in one go).
   platform::DeleteFolderTree(program_folder / host::kThumbnailFolder);
   platform::ShellDeletePath(program_folder / host::kPagePictureFolder);
+  platform::ShellDeletePath(program_folder / host::kCellPictureFolder);
 }
 
 }  // namespace playdock::shell

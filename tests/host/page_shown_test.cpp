@@ -2,6 +2,9 @@
 // reports what the engine lets it do.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "tests/host/host_fixture.h"
 #include "tests/support/frame_reports.h"
 #include "tests/support/temp_dir.h"
@@ -120,6 +123,50 @@ TEST_F(PageShownTest, APictureOfAHiddenPageShowsWhatItDrawsNowAndLeavesItHidden)
   EXPECT_GT(after.frames, before);
   EXPECT_LE(after.frames, before + 40);
   EXPECT_EQ(ChangesAfterLoad(after), "hidden,visible,hidden,visible,hidden");
+}
+
+// A page that repaints in another colour every second, as a game's screen changes without a load.
+constexpr const char* kColourPage =
+    "<!DOCTYPE html><html><head><title>colour</title></head>"
+    "<body style=\"margin:0;background:#ff0000\"><script>"
+    "let red = true;"
+    "setInterval(() => { red = !red; document.body.style.background = red ? '#ff0000' : '#0000ff'; }, 1000);"
+    "</script></body></html>";
+
+// The colour of a 24-bit bottom-up BMP file's pixel, as "r,g,b".
+std::string BmpPixel(const std::filesystem::path& file, int x, int y) {
+  const std::string bytes = ReadFile(file);
+  const auto [width, height] = BmpSize(file);
+  const std::size_t row = static_cast<std::size_t>((width * 3 + 3) & ~3);
+  const std::size_t at =
+      54 + static_cast<std::size_t>(height - 1 - y) * row + static_cast<std::size_t>(x) * 3;
+  if (at + 2 >= bytes.size()) {
+    return "";
+  }
+  const auto value = [&](std::size_t i) { return std::to_string(static_cast<unsigned char>(bytes[i])); };
+  return value(at + 2) + "," + value(at + 1) + "," + value(at);
+}
+
+// The overview's cell picture is what the page shows now, hidden or not, at the cell's size and in the
+// page's shape; a size no cell has is refused.
+TEST_F(PageShownTest, ACellPictureShowsWhatAHiddenPageShowsNowAtTheCellsSize) {
+  server_.Serve("/colour", kColourPage, 200, "text/html; charset=utf-8");
+  const std::int32_t tab = AddTab(400, 300);
+  client_->CreateWeb(tab);
+  ASSERT_TRUE(Open(*client_, heard_, tab, server_.Url("/colour")));
+  client_->SetWebShown(tab, false);
+  const std::filesystem::path file = ProgramFolder() / "WebCell" / std::to_string(tab);
+  std::set<std::string> colours;
+  const auto until = std::chrono::steady_clock::now() + 8s;
+  while (colours.size() < 2 && std::chrono::steady_clock::now() < until) {
+    client_->SaveWebToPicCell(tab, 100, 100);
+    ASSERT_EQ(BmpSize(file), (std::pair<int, int>{100, 75})) << "fitted to the cell in the page's shape";
+    colours.insert(BmpPixel(file, 50, 37));
+    WaitFor([] { return false; }, 300ms);
+  }
+  EXPECT_EQ(colours, (std::set<std::string>{"255,0,0", "0,0,255"})) << "the pictures do not follow the page";
+  EXPECT_THROW(client_->SaveWebToPicCell(tab, 0, 100), host::WebControlError);
+  EXPECT_THROW(client_->SaveWebToPicCell(tab, 100, 100000), host::WebControlError);
 }
 
 }  // namespace
