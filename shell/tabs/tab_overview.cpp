@@ -2,6 +2,11 @@
 
 #include <gdkmm/general.h>
 #include <glibmm/fileutils.h>
+#include <glibmm/main.h>
+
+#include <span>
+#include <tuple>
+#include <vector>
 
 #include "host/contract/picture_folders.h"
 #include "platform/paths.h"
@@ -78,7 +83,12 @@ OverviewCell::OverviewCell(const std::string& id, const std::string& number) : n
   });
   pnl.set_hexpand(true);
   pnl.set_vexpand(true);
-  pnl.add(img);
+  img.set_vexpand(true);
+  column_.pack_start(img, Gtk::PACK_EXPAND_WIDGET);
+  account_.set_ellipsize(Pango::ELLIPSIZE_END);
+  account_.set_size_request(-1, 16);
+  column_.pack_start(account_, Gtk::PACK_SHRINK);
+  pnl.add(column_);
   img.signal_draw().connect(sigc::mem_fun(*this, &OverviewCell::Draw));
   pnl.signal_button_press_event().connect([this](GdkEventButton* event) {
     if (event->type == GDK_BUTTON_PRESS && event->button == 1) {
@@ -104,14 +114,25 @@ OverviewCell::OverviewCell(const std::string& id, const std::string& number) : n
 void OverviewCell::Clear() {
   snapshot_.reset();
   tab_.reset();
+  account_.set_text("");
   pnl.get_accessible()->set_name(number_);
   img.queue_draw();
 }
 
 void OverviewCell::SetTab(N_TRzTabSheet* tab) {
   tab_ = tab != nullptr ? std::optional<TabId>(tab->Id()) : std::nullopt;
+  account_.set_text(tab != nullptr ? tab->State().LoginUser : "");
   // Named as the tab is in the strip.
   pnl.get_accessible()->set_name(tab != nullptr && !tab->Caption().empty() ? tab->Caption() : number_);
+}
+
+std::optional<std::pair<int, int>> OverviewCell::PictureRoom() {
+  const int width = img.get_allocated_width() - 7;
+  const int height = img.get_allocated_height() - 7;
+  if (!img.get_mapped() || width < 8 || height < 8) {
+    return std::nullopt;
+  }
+  return std::pair{width, height};
 }
 
 void OverviewCell::LoadThumbnail(const std::filesystem::path& file) {
@@ -180,7 +201,20 @@ TabOverview::TabOverview(TabStrip& tabs) : tabs_(tabs) {
   PaintGround(pnlBase);
   StyleTitle(pnlSCTop);
   pnlSCTop.set_size_request(-1, 27);
-  pnlBase.pack_start(pnlSCTop, Gtk::PACK_SHRINK);
+  // With more than nine tabs the grid shows them nine at a time.
+  for (auto [button, id, caption] : {std::tuple{&btnGridPrevious, "btnGridPrevious", kPreviousPageCaption},
+                                     std::tuple{&btnGridNext, "btnGridNext", kNextPageCaption}}) {
+    button->set_label(caption);
+    button->set_relief(Gtk::RELIEF_NONE);
+    button->set_focus_on_click(false);
+    startup::SetAccessibleId(*button, id);
+  }
+  btnGridPrevious.signal_clicked().connect([this] { ShowGridPage(grid_page_ - 1); });
+  btnGridNext.signal_clicked().connect([this] { ShowGridPage(grid_page_ + 1); });
+  pnlGridTop.pack_start(btnGridPrevious, Gtk::PACK_SHRINK);
+  pnlGridTop.pack_start(pnlSCTop, Gtk::PACK_EXPAND_WIDGET);
+  pnlGridTop.pack_end(btnGridNext, Gtk::PACK_SHRINK);
+  pnlBase.pack_start(pnlGridTop, Gtk::PACK_SHRINK);
   pnlSC9.set_row_homogeneous(true);
   pnlSC9.set_column_homogeneous(true);
   pnlSC9.set_row_spacing(10);
@@ -201,21 +235,25 @@ TabOverview::TabOverview(TabStrip& tabs) : tabs_(tabs) {
   pnlBase.hide();
   // Esc leaves the grid, as it leaves a dialog.
   pnlBase.add_events(Gdk::KEY_PRESS_MASK);
-  pnlBase.signal_key_press_event().connect(
+  watches_.push_back(pnlBase.signal_key_press_event().connect(
       [this](GdkEventKey* event) {
+        if (event->keyval == GDK_KEY_Page_Up || event->keyval == GDK_KEY_Page_Down) {
+          ShowGridPage(grid_page_ + (event->keyval == GDK_KEY_Page_Down ? 1 : -1));
+          return true;
+        }
         if (event->keyval != GDK_KEY_Escape) {
           return false;
         }
         pnlBase.hide();
         return true;
       },
-      false);
+      false));
   // A hidden overview holds no pictures.
-  pnlBase.signal_hide().connect([this] {
+  watches_.push_back(pnlBase.signal_hide().connect([this] {
     for (auto& cell : grid_cells_) {
       cell->Clear();
     }
-  });
+  }));
 
   startup::SetAccessibleId(pnlBaseSC8, "pnlBaseSC8");
   startup::SetAccessibleId(pnlSC8Top, "pnlSC8Top");
@@ -253,16 +291,77 @@ TabOverview::TabOverview(TabStrip& tabs) : tabs_(tabs) {
   pnlBaseSC8.show_all();
   pnlBaseSC8.set_no_show_all(true);
   pnlBaseSC8.hide();
-  pnlBaseSC8.signal_hide().connect([this] {
+  watches_.push_back(pnlBaseSC8.signal_hide().connect([this] {
     for (auto& cell : strip_cells_) {
       cell->Clear();
     }
-  });
-  tabs_.signal_tab_removed().connect(sigc::mem_fun(*this, &TabOverview::Forget));
+  }));
+  for (Gtk::Widget* overview :
+       {static_cast<Gtk::Widget*>(&pnlBase), static_cast<Gtk::Widget*>(&pnlBaseSC8)}) {
+    watches_.push_back(overview->property_visible().signal_changed().connect(
+        sigc::mem_fun(*this, &TabOverview::FollowShown)));
+  }
+  watches_.push_back(tabs_.signal_tab_removed().connect(sigc::mem_fun(*this, &TabOverview::Forget)));
 }
 
 std::filesystem::path TabOverview::SnapshotFile(N_TRzTabSheet& tab) const {
   return snapshots_ / std::to_string(tab.TabHandle());
+}
+
+TabOverview::~TabOverview() {
+  refresh_.disconnect();
+  for (auto& watch : watches_) {
+    watch.disconnect();
+  }
+}
+
+void TabOverview::FollowShown() {
+  if (!GridShown() && !StripShown()) {
+    refresh_.disconnect();
+  } else if (!refresh_.connected()) {
+    refresh_ = Glib::signal_timeout().connect(
+        [this] {
+          RefreshNextCell();
+          return true;
+        },
+        kCellRefreshStepMs);
+  }
+}
+
+void TabOverview::RefreshNextCell() {
+  std::vector<OverviewCell*> shown;
+  for (const bool grid : {true, false}) {
+    if (grid ? GridShown() : StripShown()) {
+      for (auto& cell : grid ? std::span<std::unique_ptr<OverviewCell>>(grid_cells_)
+                             : std::span<std::unique_ptr<OverviewCell>>(strip_cells_)) {
+        if (cell->Tab()) {
+          shown.push_back(cell.get());
+        }
+      }
+    }
+  }
+  if (shown.empty()) {
+    return;
+  }
+  OverviewCell& cell = *shown[next_cell_++ % shown.size()];
+  N_TRzTabSheet* tab = TabOf(cell);
+  const auto room = cell.PictureRoom();
+  if (tab == nullptr || !room || tab->PageLost() || !tab->SharedWebControl()) {
+    return;
+  }
+  const TabId id = tab->Id();
+  const auto client = tab->SharedWebControl();
+  const std::int32_t handle = tab->TabHandle();
+  try {
+    client->SaveWebToPicCell(handle, room->first, room->second);
+  } catch (const host::WebControlError&) {
+    return;  // a page that cannot be drawn now keeps its last picture
+  }
+  // The call served other events: the cell may show another tab by now, or none.
+  if (cell.Tab() == id && (GridShown() || StripShown())) {
+    // Beside the thumbnails: in the program folder the hosts write to.
+    cell.LoadThumbnail(snapshots_.parent_path() / host::kCellPictureFolder / std::to_string(handle));
+  }
 }
 
 N_TRzTabSheet* TabOverview::TabOf(const OverviewCell& cell) {
@@ -288,17 +387,35 @@ void TabOverview::spSC9Click() {
                           platform::MessageIcon::kInformation);
     return;
   }
-  for (auto& cell : grid_cells_) {
-    cell->Clear();
+  pnlBase.show();
+  // The page that holds the active tab.
+  ShowGridPage(std::max(0, tabs_.ActiveIndex()) / static_cast<int>(grid_cells_.size()));
+}
+
+int TabOverview::GridPages() const {
+  const int cells = static_cast<int>(grid_cells_.size());
+  return std::max(1, (tabs_.Count() + cells - 1) / cells);
+}
+
+void TabOverview::ShowGridPage(int page) {
+  if (!GridShown() || page < 0 || page >= GridPages()) {
+    return;
   }
-  for (std::size_t i = 0; i < grid_cells_.size() && static_cast<int>(i) < tabs_.Count(); ++i) {
-    N_TRzTabSheet* tab = tabs_.At(static_cast<int>(i));
-    grid_cells_[i]->SetTab(tab);
-    if (tab != nullptr) {
-      grid_cells_[i]->LoadThumbnail(SnapshotFile(*tab));
+  grid_page_ = page;
+  const int first = page * static_cast<int>(grid_cells_.size());
+  for (std::size_t i = 0; i < grid_cells_.size(); ++i) {
+    OverviewCell& cell = *grid_cells_[i];
+    cell.Clear();
+    N_TRzTabSheet* tab = tabs_.At(first + static_cast<int>(i));
+    if (first + static_cast<int>(i) < tabs_.Count() && tab != nullptr) {
+      cell.SetTab(tab);
+      cell.LoadThumbnail(SnapshotFile(*tab));
     }
   }
-  pnlBase.show();
+  btnGridPrevious.set_visible(GridPages() > 1);
+  btnGridNext.set_visible(GridPages() > 1);
+  btnGridPrevious.set_sensitive(page > 0);
+  btnGridNext.set_sensitive(page + 1 < GridPages());
   grid_cells_[0]->Widget().grab_focus();
 }
 

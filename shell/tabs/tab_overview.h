@@ -2,6 +2,7 @@
 
 #include <gdkmm/pixbuf.h>
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
 #include <gtkmm/drawingarea.h>
 #include <gtkmm/eventbox.h>
 #include <gtkmm/grid.h>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "shell/tabs/tab_strip.h"
 
@@ -25,8 +27,14 @@ int ThumbnailRows(int snapshot_width, int cell_width, int cell_height);
 // Where the hosts write the tabs' snapshots: "WebImage/" in the program folder.
 std::filesystem::path SnapshotFolder();
 
+inline constexpr const char* kPreviousPageCaption = "上一页";
+inline constexpr const char* kNextPageCaption = "下一页";
+
 // The width at which a cell keeps its picture until it has a size of its own.
 inline constexpr int kCellPictureWidth = 320;
+// While an overview is shown, one of its cells shows a new picture of its page this often, in turn: a
+// game's screen changes without loading pages. Nine cells go round in under four seconds.
+inline constexpr unsigned kCellRefreshStepMs = 400;
 
 // One cell of an overview: the thumbnail of the tab it remembers. A cell keeps the tab's id, not its
 // position, so that a click after other tabs went still reaches the tab it pictures (or nothing).
@@ -43,7 +51,11 @@ class OverviewCell {
   void LoadThumbnail(const std::filesystem::path& file);
   bool HasPicture() const { return static_cast<bool>(snapshot_); }
   int PictureWidth() const { return snapshot_ ? snapshot_->get_width() : 0; }
+  Glib::RefPtr<Gdk::Pixbuf> Picture() const { return snapshot_; }
+  // The room for a picture inside the cell's border; nothing before the cell has a size.
+  std::optional<std::pair<int, int>> PictureRoom();
   std::string AccessibleName() { return pnl.get_accessible()->get_name(); }
+  std::string AccountName() const { return account_.get_text(); }
   // The border turns orange while the pointer is over the picture.
   void SetHovered(bool hovered) {
     hovered_ = hovered;
@@ -58,7 +70,10 @@ class OverviewCell {
   bool Draw(const Cairo::RefPtr<Cairo::Context>& cr);
 
   Gtk::EventBox pnl;
+  Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 2};
   Gtk::DrawingArea img;
+  // The account the tab's page is logged in with, under its picture.
+  Gtk::Label account_;
   std::string number_;
   Glib::RefPtr<Gdk::Pixbuf> snapshot_;
   std::optional<TabId> tab_;
@@ -72,14 +87,24 @@ class OverviewCell {
 class TabOverview {
  public:
   explicit TabOverview(TabStrip& tabs);
+  ~TabOverview();
+  TabOverview(const TabOverview&) = delete;
+  TabOverview& operator=(const TabOverview&) = delete;
 
   Gtk::Widget& Grid() { return pnlBase; }
   Gtk::Widget& Strip() { return pnlBaseSC8; }
   bool GridShown() const { return pnlBase.get_visible(); }
   bool StripShown() const { return pnlBaseSC8.get_visible(); }
 
-  // "9格显示": the first nine tabs in the grid; with fewer than two tabs a message instead.
+  // "9格显示": the tabs in the grid, nine at a time, from the nine that hold the active one; with fewer than
+  // two tabs a message instead.
   void spSC9Click();
+  // The grid's nine tabs from the page'th nine on (from 0); nothing for a page that has none.
+  void ShowGridPage(int page);
+  int GridPage() const { return grid_page_; }
+  int GridPages() const;
+  Gtk::Button& GridPreviousButton() { return btnGridPrevious; }
+  Gtk::Button& GridNextButton() { return btnGridNext; }
   // The other tabs (of the first nine) in the strip.
   void LoadSC8();
   void RzURLLabel2Click();
@@ -107,11 +132,19 @@ class TabOverview {
   std::filesystem::path SnapshotFile(N_TRzTabSheet& tab) const;
   // A tab leaves the strip: no cell may reach it any more.
   void Forget(N_TRzTabSheet* tab);
+  // The refresh runs while either overview is shown.
+  void FollowShown();
+  // The next shown cell with a tab gets a new picture of what its page shows now.
+  void RefreshNextCell();
 
   TabStrip& tabs_;
   std::filesystem::path snapshots_ = SnapshotFolder();
   Gtk::Box pnlBase{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Box pnlGridTop{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::Button btnGridPrevious;
   Gtk::Label pnlSCTop;
+  Gtk::Button btnGridNext;
+  int grid_page_ = 0;
   Gtk::Grid pnlSC9;
   std::array<std::unique_ptr<OverviewCell>, 9> grid_cells_;
   Gtk::Box pnlBaseSC8{Gtk::ORIENTATION_VERTICAL};
@@ -120,6 +153,10 @@ class TabOverview {
   Gtk::LinkButton RzURLLabel2;
   Gtk::Grid pnlSC8;
   std::array<std::unique_ptr<OverviewCell>, 8> strip_cells_;
+  sigc::connection refresh_;
+  // Let go before the panels and cells they reach are destroyed.
+  std::vector<sigc::connection> watches_;
+  std::size_t next_cell_ = 0;
 };
 
 }  // namespace playdock::shell

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/host/host_fixture.h"
+#include "tests/support/animated_page.h"
 #include "tests/support/frame_reports.h"
 #include "tests/support/temp_dir.h"
 
@@ -124,14 +125,6 @@ TEST_F(PageShownTest, APictureOfAHiddenPageShowsWhatItDrawsNowAndLeavesItHidden)
   EXPECT_LE(after.frames, before + 40);
   EXPECT_EQ(ChangesAfterLoad(after), "hidden,visible,hidden,visible,hidden");
 }
-
-// A page that repaints in another colour every second, as a game's screen changes without a load.
-constexpr const char* kColourPage =
-    "<!DOCTYPE html><html><head><title>colour</title></head>"
-    "<body style=\"margin:0;background:#ff0000\"><script>"
-    "let red = true;"
-    "setInterval(() => { red = !red; document.body.style.background = red ? '#ff0000' : '#0000ff'; }, 1000);"
-    "</script></body></html>";
 
 // The colour of a 24-bit bottom-up BMP file's pixel, as "r,g,b".
 std::string BmpPixel(const std::filesystem::path& file, int x, int y) {

@@ -135,8 +135,15 @@ TEST_F(HiddenPagesTest, TheOverviewOverThePagesHidesThemAndItsCellShowsTheChosen
   ASSERT_TRUE(Draws("second"));
   main_->Overview().spSC9Click();
   ASSERT_TRUE(main_->Overview().GridShown());
-  EXPECT_TRUE(Sleeps("second"));
-  EXPECT_TRUE(Sleeps("first"));
+  // Behind the grid the pages are hidden and draw only the two frames of each new picture of their cell:
+  // with two cells in turn, at most three pictures each in two seconds.
+  const long pictured = 2 * (2000 / (2 * static_cast<long>(shell::kCellRefreshStepMs)) + 1) + 1;
+  for (const char* page : {"second", "first"}) {
+    ASSERT_TRUE(Reported(page, [](const FrameReport& r) { return r.state == "hidden"; })) << page;
+    const long before = LatestReport(server_, page)->frames;
+    WaitFor([] { return false; }, 2s);
+    EXPECT_LE(LatestReport(server_, page)->frames - before, pictured) << page << " draws behind the grid";
+  }
 
   ASSERT_EQ(main_->Overview().TabOf(main_->Overview().GridCell(0)), &first);
   main_->Overview().img1Click(main_->Overview().GridCell(0));

@@ -9,7 +9,9 @@
 
 #include "shell/tabs/navigation_rules.h"
 #include "tests/shell/catalogue_fixture.h"
+#include "tests/support/animated_page.h"
 #include "tests/support/demo_site_process.h"
+#include "tests/support/recording_server.h"
 
 namespace playdock::testing {
 namespace {
@@ -750,8 +752,8 @@ TEST_F(TabOverviewTest, CellsRememberTheirTabsAndAProtectedTabStillAsks) {
 }
 
 // The grid works from the keyboard: its first cell has the focus, Enter (or Space) chooses a cell, Esc
-// leaves. Each cell is named as its tab is, keeps its picture at the cell's size, and nothing is kept once
-// the grid is hidden.
+// leaves. Each cell is named as its tab is, shows its account's name, keeps its picture at the cell's size,
+// and nothing is kept once the grid is hidden.
 TEST_F(TabOverviewTest, TheGridIsWorkedByTheKeyboardAndHoldsNoPicturesOnceHidden) {
   N_TRzTabSheet& a = OpenPage("/news/");
   N_TRzTabSheet& b = OpenPage("/ee/top.htm");
@@ -767,9 +769,12 @@ TEST_F(TabOverviewTest, TheGridIsWorkedByTheKeyboardAndHoldsNoPicturesOnceHidden
     gdk_event_free(event);
     Settle();
   };
+  b.State().LoginUser = "张三";  // opened with that account
   Overview().spSC9Click();
   ASSERT_TRUE(Overview().GridShown());
   EXPECT_TRUE(Overview().GridCell(0).Widget().has_focus()) << "the keyboard is in the grid";
+  EXPECT_EQ(Overview().GridCell(1).AccountName(), "张三") << "each cell names its account";
+  EXPECT_EQ(Overview().GridCell(0).AccountName(), "");
   EXPECT_EQ(Overview().GridCell(0).AccessibleName(), a.Caption());
   EXPECT_EQ(Overview().GridCell(1).AccessibleName(), b.Caption());
   EXPECT_EQ(Overview().GridCell(3).AccessibleName(), "4") << "a cell without a tab";
@@ -797,14 +802,67 @@ TEST_F(TabOverviewTest, TheGridIsWorkedByTheKeyboardAndHoldsNoPicturesOnceHidden
   }
 }
 
-TEST_F(TabOverviewTest, OnlyTheFirstNineTabsHaveCells) {
+// While the grid is shown, each cell's picture follows what its page shows now, hidden behind the grid as
+// the pages are: a page that repaints in another colour every second is seen in both.
+TEST_F(TabOverviewTest, TheGridsPicturesFollowWhatThePagesShowNow) {
+  RecordingServer colours;
+  colours.Serve("/colour", kColourPage, 200, "text/html; charset=utf-8");
+  N_TRzTabSheet& a = main_->Opener().OpenGame(colours.Url("/colour"), "", "");
+  ASSERT_TRUE(WaitFor([&] { return a.Hint() == "colour"; }));
+  OpenPage("/news/");
+  Overview().spSC9Click();
+  ASSERT_TRUE(Overview().GridShown());
+  ASSERT_EQ(Overview().TabOf(Overview().GridCell(0)), &a);
+  std::set<std::string> seen;
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        const auto picture = Overview().GridCell(0).Picture();
+        if (picture && picture->get_width() > 10 && picture->get_height() > 10) {
+          const guint8* pixel = picture->get_pixels() +
+                                picture->get_rowstride() * (picture->get_height() / 2) +
+                                picture->get_n_channels() * (picture->get_width() / 2);
+          seen.insert(std::to_string(pixel[0]) + "," + std::to_string(pixel[1]) + "," +
+                      std::to_string(pixel[2]));
+        }
+        return seen.contains("255,0,0") && seen.contains("0,0,255");
+      },
+      std::chrono::seconds(15)))
+      << "colours seen: " << seen.size();
+  EXPECT_LE(Overview().GridCell(0).PictureWidth(), Overview().GridCell(0).Widget().get_allocated_width())
+      << "a cell's picture is made at the cell's size";
+}
+
+// Every tab is in the grid, nine at a time: it opens on the nine that hold the active tab, and its buttons
+// and Page Up and Page Down go through the others. The strip shows the other tabs of the first nine.
+TEST_F(TabOverviewTest, TheGridShowsEveryTabNineAtATime) {
   std::vector<N_TRzTabSheet*> tabs;
   for (int i = 0; i < 12; ++i) {
     tabs.push_back(&main_->Opener().OpenGame("about:blank", "", ""));
   }
   Settle();
   Overview().spSC9Click();
+  ASSERT_EQ(Overview().GridPages(), 2);
+  EXPECT_EQ(Overview().GridPage(), 1) << "the twelfth tab is active";
+  EXPECT_EQ(CellTabs(true), (std::vector<N_TRzTabSheet*>{tabs[9], tabs[10], tabs[11], nullptr, nullptr,
+                                                         nullptr, nullptr, nullptr, nullptr}));
+  EXPECT_FALSE(Overview().GridNextButton().get_sensitive());
+  Overview().GridPreviousButton().clicked();
   EXPECT_EQ(CellTabs(true), std::vector<N_TRzTabSheet*>(tabs.begin(), tabs.begin() + 9));
+  EXPECT_FALSE(Overview().GridPreviousButton().get_sensitive());
+  EXPECT_TRUE(Overview().GridNextButton().get_visible());
+  GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
+  key->key.window = GDK_WINDOW(g_object_ref(main_->get_window()->gobj()));
+  key->key.keyval = GDK_KEY_Page_Down;
+  key->key.time = GDK_CURRENT_TIME;
+  gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_widget_event(GTK_WIDGET(main_->gobj()), key);
+  gdk_event_free(key);
+  EXPECT_EQ(Overview().GridPage(), 1) << "Page Down";
+  Overview().GridCell(1).signal_click().emit();
+  EXPECT_EQ(Active(), tabs[10]) << "a cell of the second nine";
+  ASSERT_TRUE(Tabs().ActivateTab(*tabs[0]));
+  Overview().spSC9Click();
+  EXPECT_EQ(Overview().GridPage(), 0);
   Overview().GridCell(2).signal_click().emit();
   EXPECT_EQ(Active(), tabs[2]);
   std::vector<N_TRzTabSheet*> others{tabs[0], tabs[1], tabs[3], tabs[4], tabs[5], tabs[6], tabs[7], tabs[8]};

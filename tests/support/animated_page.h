@@ -44,4 +44,13 @@ setInterval(report, 500);
 </script></body></html>
 )";
 
+// A page that repaints in another colour every second (red, then blue), as a game's screen changes
+// without a load.
+constexpr const char* kColourPage =
+    "<!DOCTYPE html><html><head><title>colour</title></head>"
+    "<body style=\"margin:0;background:#ff0000\"><script>"
+    "let red = true;"
+    "setInterval(() => { red = !red; document.body.style.background = red ? '#ff0000' : '#0000ff'; }, 1000);"
+    "</script></body></html>";
+
 }  // namespace playdock::testing
