@@ -700,6 +700,17 @@ TEST_F(TabOverviewTest, TheGridNeedsTwoTabsShowsTheirPicturesAndItsCellsActivate
   EXPECT_EQ(Overview().GridTitle(), "");
   EXPECT_FALSE(Overview().GridCell(1).Hovered());
 
+  // The grid lies over the pages, below the row of tabs.
+  Settle();
+  int grid_x = 0;
+  int grid_top = 0;
+  int label_x = 0;
+  int label_bottom = 0;
+  ASSERT_TRUE(Overview().Grid().translate_coordinates(*main_, 0, 0, grid_x, grid_top));
+  ASSERT_TRUE(c.TabLabel().translate_coordinates(*main_, 0, c.TabLabel().get_allocated_height(), label_x,
+                                                 label_bottom));
+  EXPECT_GE(grid_top, label_bottom) << "the grid covers the tabs: " << grid_top << " < " << label_bottom;
+
   Overview().GridCell(1).signal_click().emit();
   EXPECT_FALSE(Overview().GridShown());
   EXPECT_EQ(Active(), &b);
