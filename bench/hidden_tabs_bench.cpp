@@ -8,7 +8,10 @@
 //   2. eight accounts, the last one opened shown, the other seven in tabs behind it;
 //   3. the same with one of the hidden accounts set to run in the background;
 //   4. the same eight with a fresh picture of every hidden tab every few seconds, as an overview keeps
-//      its pictures current: processor time, the hidden pages' rates, the time one picture takes.
+//      its pictures current: processor time, the hidden pages' rates, the time one picture takes;
+//   5. the same eight in the overview grid, which refreshes its cells' pictures while it shows: the
+//      shell's processor time and resident memory and the pictures its cells hold, against the grid
+//      hidden. Targets: the refresh under 5 % of one core in the shell, under 20 MB of pictures held.
 // Targets: 2 at most 1.2x the processor time of 1; the shown tab at 55 frames a second or more; hidden
 // tabs at most one frame a second; in 3 the background account at its full rate; 1 at most 1.2x the bare
 // view set alike.
@@ -211,6 +214,17 @@ Measured Measure(pid_t root, const std::vector<std::string>& pages, const FrameS
     measured.rates[id] = server.Rate(id, from + 0.1, to);
   }
   return measured;
+}
+
+// This process's resident memory, in kB.
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) {
+      return std::atol(line.c_str() + 6);
+    }
+  }
+  return 0;
 }
 
 std::string Parts(const Measured& measured) {
@@ -422,6 +436,34 @@ int main(int argc, char** argv) {
         pictures.cpu, Parts(pictures).c_str(), picture_ms.empty() ? 0.0 : playdock::bench::Median(picture_ms),
         picture_ms.size());
     PrintRates(pictures, ids);
+
+    // 5. The overview grid over the eight, refreshing its pictures, against the grid hidden.
+    playdock::shell::TabOverview& overview = shell.Main().Overview();
+    overview.SetSnapshotFolder(fs::path(PLAYDOCK_APP_DIR) / "WebImage");  // where the hosts write
+    Pause(2s);
+    const long resident_hidden = ResidentKb();
+    const Measured no_grid = Measure(program, ids, server, seconds);
+    overview.spSC9Click();
+    Pause(5s);  // every cell has had a picture of its own
+    const Measured grid = Measure(program, ids, server, seconds);
+    const long resident_grid = ResidentKb();
+    std::size_t held = 0;
+    for (std::size_t i = 0; i < 9; ++i) {
+      if (const auto picture = overview.GridCell(i).Picture()) {
+        held += static_cast<std::size_t>(picture->get_rowstride()) *
+                static_cast<std::size_t>(picture->get_height());
+      }
+    }
+    overview.Grid().hide();
+    const double shell_hidden = no_grid.parts.contains("shell") ? no_grid.parts.at("shell") : 0.0;
+    const double shell_grid = grid.parts.contains("shell") ? grid.parts.at("shell") : 0.0;
+    const double refresh_share = (shell_grid - shell_hidden) / grid.seconds;
+    std::printf(
+        "5. the eight in the overview grid, refreshing: %.1f s (%s) against %.1f s (%s) with it hidden; "
+        "the shell's resident memory %.1f MB against %.1f MB\n",
+        grid.cpu, Parts(grid).c_str(), no_grid.cpu, Parts(no_grid).c_str(),
+        static_cast<double>(resident_grid) / 1024.0, static_cast<double>(resident_hidden) / 1024.0);
+    PrintRates(grid, ids);
     shell.CloseAll();
 
     const double shown_rate = eight.rates.at(ids.back());
@@ -443,6 +485,11 @@ int main(int argc, char** argv) {
         "  pictures of the hidden tabs every 3 s: %.2f of the eight's processor time, hidden tabs at most "
         "%.1f frames/s\n",
         pictures.cpu / eight.cpu, Highest(pictures, hidden));
+    std::printf("  the grid's refresh in the shell: %.1f %% of one core (target < 5 %%: %s)\n",
+                refresh_share * 100, Verdict(refresh_share < 0.05));
+    std::printf("  pictures the grid's cells hold: %.2f MB (target < 20 MB: %s)\n",
+                static_cast<double>(held) / 1048576.0, Verdict(held < 20u * 1048576u));
+    std::printf("  all processes, grid refreshing / grid hidden: %.2f\n", grid.cpu / no_grid.cpu);
   }
   fs::remove_all(work);
   return 0;
