@@ -387,6 +387,14 @@ void TabOverview::spSC9Click() {
                           platform::MessageIcon::kInformation);
     return;
   }
+  // The grid covers the pages, not the row of tabs: the strip stays in sight and in reach while it is up.
+  int page_x = 0;
+  int page_top = 0;
+  if (N_TRzTabSheet* page = tabs_.Active();
+      page != nullptr && page->get_mapped() &&
+      page->translate_coordinates(tabs_.Widget(), 0, 0, page_x, page_top)) {
+    pnlBase.set_margin_top(std::max(0, page_top));
+  }
   pnlBase.show();
   // The page that holds the active tab.
   ShowGridPage(std::max(0, tabs_.ActiveIndex()) / static_cast<int>(grid_cells_.size()));

@@ -125,20 +125,6 @@ void TFrmMultOpenApp::BuildLayout() {
   startup::SetAccessibleId(pnlpcMain, "pnlpcMain");
   pnlPages.add(tabs_.Widget());
   pnlPages.add_overlay(overview_.Grid());
-  // The grid covers the pages, not the row of tabs: the strip stays in reach while it is up.
-  pnlPages.signal_get_child_position().connect(
-      [this](Gtk::Widget* child, Gdk::Rectangle& area) {
-        N_TRzTabSheet* page = tabs_.Active();
-        int x = 0;
-        int y = 0;
-        if (child != &overview_.Grid() || page == nullptr || !page->get_mapped() ||
-            !page->translate_coordinates(pnlPages, 0, 0, x, y)) {
-          return false;
-        }
-        area = Gdk::Rectangle(x, y, page->get_allocated_width(), page->get_allocated_height());
-        return true;
-      },
-      false);
   pnlpcMain.pack_start(pnlPages, Gtk::PACK_EXPAND_WIDGET);
   pnlpcMain.pack_start(overview_.Strip(), Gtk::PACK_SHRINK);
   pnlpcMain.pack_start(status_.Widget(), Gtk::PACK_SHRINK);
