@@ -63,19 +63,24 @@ platform::MessageAnswer DismissAnswer(platform::MessageButtons buttons) {
 }  // namespace
 
 Gtk::Window* WindowInUse(Gtk::Window* fallback) {
+  // A modal dialog holds the input while it runs; a menu's or a tool tip's window is no place for a box.
   if (GtkWidget* grab = gtk_grab_get_current(); grab != nullptr) {
     GtkWidget* top = gtk_widget_get_toplevel(grab);
-    if (GTK_IS_WINDOW(top) && gtk_widget_get_visible(top)) {
+    if (GTK_IS_WINDOW(top) && gtk_window_get_window_type(GTK_WINDOW(top)) == GTK_WINDOW_TOPLEVEL &&
+        gtk_widget_get_visible(top)) {
       return Glib::wrap(GTK_WINDOW(top));
     }
   }
+  if (fallback != nullptr) {
+    return fallback;
+  }
   for (Gtk::Window* window : Gtk::Window::list_toplevels()) {
     if (window->get_visible() && window->is_active() &&
-        window->get_type_hint() != Gdk::WINDOW_TYPE_HINT_TOOLTIP) {
+        gtk_window_get_window_type(window->gobj()) == GTK_WINDOW_TOPLEVEL) {
       return window;
     }
   }
-  return fallback;
+  return nullptr;
 }
 
 platform::MessageAnswer GtkPrompter::ShowMessage(const platform::MessageRequest& request) {
