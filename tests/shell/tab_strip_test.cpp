@@ -21,6 +21,28 @@ using platform::MessageAnswer;
 using shell::N_TRzTabSheet;
 using shell::RefreshChoice;
 
+// A key pressed as the window receives it, whatever control has the keyboard. Bindings (the menu key's)
+// match the key's code, as the keyboard sends it, so the code goes with the symbol.
+void PressKey(Gtk::Window& window, guint keyval,
+              GdkModifierType modifiers = static_cast<GdkModifierType>(0)) {
+  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
+  event->key.window = GDK_WINDOW(g_object_ref(window.get_window()->gobj()));
+  event->key.keyval = keyval;
+  event->key.state = modifiers;
+  event->key.time = GDK_CURRENT_TIME;
+  GdkKeymapKey* keys = nullptr;
+  gint count = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()), keyval, &keys,
+                                        &count) &&
+      count > 0) {
+    event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
+  }
+  g_free(keys);
+  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_widget_event(GTK_WIDGET(window.gobj()), event);
+  gdk_event_free(event);
+}
+
 class TabStripTest : public WithDemoSite<CatalogueTest> {
  protected:
   void SetUp() override {
@@ -390,17 +412,8 @@ TEST_F(TabStripTest, TheKeysOfDesktopBrowsersRunTheSameCommands) {
   N_TRzTabSheet& a = OpenPage("/news/");
   N_TRzTabSheet& b = OpenPage("/ee/top.htm");
   N_TRzTabSheet& c = OpenPage("/status");
-  // A key as the window receives it, whatever control has the keyboard.
   auto key = [&](guint keyval, GdkModifierType modifiers) {
-    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-    event->key.window = GDK_WINDOW(g_object_ref(main_->get_window()->gobj()));
-    event->key.keyval = keyval;
-    event->key.state = modifiers;
-    event->key.time = GDK_CURRENT_TIME;
-    gdk_event_set_device(event,
-                         gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_widget_event(GTK_WIDGET(main_->gobj()), event);
-    gdk_event_free(event);
+    PressKey(*main_, keyval, modifiers);
     Settle();
   };
   key(GDK_KEY_Tab, GDK_CONTROL_MASK);
@@ -614,20 +627,7 @@ TEST_F(TabStripTest, TheTabMenuOpensFromTheKeyboard) {
   OpenPage("/news/");
   Strip().grab_focus();
   ASSERT_TRUE(Strip().has_focus());
-  GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-  event->key.window = GDK_WINDOW(g_object_ref(main_->get_window()->gobj()));
-  event->key.keyval = GDK_KEY_Menu;
-  event->key.time = GDK_CURRENT_TIME;
-  // Key bindings are matched by the key's code, as the keyboard sends it.
-  GdkKeymapKey* keys = nullptr;
-  gint count = 0;
-  ASSERT_TRUE(gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_display_get_default()),
-                                                GDK_KEY_Menu, &keys, &count));
-  event->key.hardware_keycode = static_cast<guint16>(keys[0].keycode);
-  g_free(keys);
-  gdk_event_set_device(event, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-  gtk_widget_event(GTK_WIDGET(main_->gobj()), event);
-  gdk_event_free(event);
+  PressKey(*main_, GDK_KEY_Menu);
   EXPECT_TRUE(main_->TabCommands().Menu().get_visible());
   main_->TabCommands().Menu().popdown();
 }
@@ -770,14 +770,7 @@ TEST_F(TabOverviewTest, TheGridIsWorkedByTheKeyboardAndHoldsNoPicturesOnceHidden
   N_TRzTabSheet& b = OpenPage("/ee/top.htm");
   OpenPage("/status");
   auto key = [&](guint keyval) {
-    GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
-    event->key.window = GDK_WINDOW(g_object_ref(main_->get_window()->gobj()));
-    event->key.keyval = keyval;
-    event->key.time = GDK_CURRENT_TIME;
-    gdk_event_set_device(event,
-                         gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-    gtk_widget_event(GTK_WIDGET(main_->gobj()), event);
-    gdk_event_free(event);
+    PressKey(*main_, keyval);
     Settle();
   };
   b.State().LoginUser = "张三";  // opened with that account
@@ -861,13 +854,7 @@ TEST_F(TabOverviewTest, TheGridShowsEveryTabNineAtATime) {
   EXPECT_EQ(CellTabs(true), std::vector<N_TRzTabSheet*>(tabs.begin(), tabs.begin() + 9));
   EXPECT_FALSE(Overview().GridPreviousButton().get_sensitive());
   EXPECT_TRUE(Overview().GridNextButton().get_visible());
-  GdkEvent* key = gdk_event_new(GDK_KEY_PRESS);
-  key->key.window = GDK_WINDOW(g_object_ref(main_->get_window()->gobj()));
-  key->key.keyval = GDK_KEY_Page_Down;
-  key->key.time = GDK_CURRENT_TIME;
-  gdk_event_set_device(key, gdk_seat_get_keyboard(gdk_display_get_default_seat(gdk_display_get_default())));
-  gtk_widget_event(GTK_WIDGET(main_->gobj()), key);
-  gdk_event_free(key);
+  PressKey(*main_, GDK_KEY_Page_Down);
   EXPECT_EQ(Overview().GridPage(), 1) << "Page Down";
   Overview().GridCell(1).signal_click().emit();
   EXPECT_EQ(Active(), tabs[10]) << "a cell of the second nine";
