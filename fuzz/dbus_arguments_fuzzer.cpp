@@ -45,6 +45,7 @@ class EchoWebControl : public host::IWebControl {
   std::vector<host::WebInput> WebInputs(std::int32_t) override { return {{text_, text_, text_}}; }
   void EndPage(std::int32_t) override {}
   void SetWebShown(std::int32_t, bool) override {}
+  void SaveWebToPicCell(std::int32_t, std::int32_t, std::int32_t) override {}
 
  private:
   std::string text_;
@@ -93,9 +94,9 @@ struct Peers {
 };
 
 constexpr const char* kMembers[] = {
-    "Navigate",     "CreateWeb", "LoginWeb",  "WebHandle",         "WebRefresh",  "WebForward",
-    "WebBack",      "WebUrl",    "WebTitle",  "Serverhandle",      "FreeWeb",     "WebCount",
-    "SetFoucseWeb", "SetParent", "WebInputs", "SaveWebToPicSmall", "NoSuchMember"};
+    "Navigate",     "CreateWeb", "LoginWeb",  "WebHandle",         "WebRefresh",       "WebForward",
+    "WebBack",      "WebUrl",    "WebTitle",  "Serverhandle",      "FreeWeb",          "WebCount",
+    "SetFoucseWeb", "SetParent", "WebInputs", "SaveWebToPicSmall", "SaveWebToPicCell", "NoSuchMember"};
 constexpr const char* kTypes[] = {"(iss)", "(i)",   "(ssi)", "()",  "(s)",
                                   "(ii)",  "(sss)", "(is)",  "(v)", "(ay)"};
 
