@@ -4,6 +4,8 @@
 #include <glibmm/fileutils.h>
 #include <glibmm/main.h>
 
+#include <algorithm>
+#include <cmath>
 #include <span>
 #include <tuple>
 #include <vector>
@@ -44,6 +46,24 @@ void StyleTitle(Gtk::Label& title) {
   title.set_attributes(attributes);
 }
 
+// One turn of the wheel: -1 back (up, left), 1 on (down, right), 0 for none.
+int WheelStep(const GdkEventScroll* event) {
+  switch (event->direction) {
+    case GDK_SCROLL_UP:
+    case GDK_SCROLL_LEFT:
+      return -1;
+    case GDK_SCROLL_DOWN:
+    case GDK_SCROLL_RIGHT:
+      return 1;
+    case GDK_SCROLL_SMOOTH: {
+      const double delta =
+          std::abs(event->delta_y) >= std::abs(event->delta_x) ? event->delta_y : event->delta_x;
+      return delta < 0 ? -1 : (delta > 0 ? 1 : 0);
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 int ThumbnailRows(int snapshot_width, int cell_width, int cell_height) {
@@ -61,8 +81,9 @@ OverviewCell::OverviewCell(const std::string& id, const std::string& number) : n
   startup::SetAccessibleId(pnl, id.c_str());
   atk_object_set_role(pnl.get_accessible()->gobj(), ATK_ROLE_PUSH_BUTTON);
   pnl.get_accessible()->set_name(number);
+  // The wheel over a cell reaches the overview, which moves along its tabs.
   pnl.add_events(Gdk::BUTTON_PRESS_MASK | Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK |
-                 Gdk::KEY_PRESS_MASK);
+                 Gdk::KEY_PRESS_MASK | Gdk::SCROLL_MASK);
   // A cell is a button to the keyboard as well: it takes the focus, and Enter or Space chooses it.
   pnl.set_can_focus(true);
   pnl.signal_key_press_event().connect([this](GdkEventKey* event) {
@@ -73,14 +94,14 @@ OverviewCell::OverviewCell(const std::string& id, const std::string& number) : n
     }
     return false;
   });
-  pnl.signal_focus_in_event().connect([this](GdkEventFocus*) {
+  // The focus border is drawn with the picture. The cell that has the focus loses it while it is taken
+  // apart, after its picture is gone: the destructor lets go of these first.
+  const auto redraw = [this](GdkEventFocus*) {
     img.queue_draw();
     return false;
-  });
-  pnl.signal_focus_out_event().connect([this](GdkEventFocus*) {
-    img.queue_draw();
-    return false;
-  });
+  };
+  focus_watches_.push_back(pnl.signal_focus_in_event().connect(redraw));
+  focus_watches_.push_back(pnl.signal_focus_out_event().connect(redraw));
   pnl.set_hexpand(true);
   pnl.set_vexpand(true);
   img.set_vexpand(true);
@@ -109,6 +130,12 @@ OverviewCell::OverviewCell(const std::string& id, const std::string& number) : n
       window->set_cursor(Gdk::Cursor::create(pnl.get_display(), "pointer"));
     }
   });
+}
+
+OverviewCell::~OverviewCell() {
+  for (auto& watch : focus_watches_) {
+    watch.disconnect();
+  }
 }
 
 void OverviewCell::Clear() {
@@ -248,6 +275,14 @@ TabOverview::TabOverview(TabStrip& tabs) : tabs_(tabs) {
         return true;
       },
       false));
+  watches_.push_back(pnlBase.signal_scroll_event().connect(
+      [this](GdkEventScroll* event) {
+        if (const int step = WheelStep(event); step != 0) {
+          ShowGridPage(grid_page_ + step);
+        }
+        return true;
+      },
+      false));
   // A hidden overview holds no pictures.
   watches_.push_back(pnlBase.signal_hide().connect([this] {
     for (auto& cell : grid_cells_) {
@@ -263,6 +298,16 @@ TabOverview::TabOverview(TabStrip& tabs) : tabs_(tabs) {
   StyleTitle(pnlSC8Top);
   pnlSC8TopRow.set_size_request(-1, 20);
   pnlSC8TopRow.pack_start(pnlSC8Top, Gtk::PACK_EXPAND_WIDGET);
+  // With more than eight other tabs the strip moves along them: its buttons by eight, the wheel by one.
+  for (auto [button, id, caption, step] :
+       {std::tuple{&btnStripPrevious, "btnStripPrevious", kPreviousPageCaption, -8},
+        std::tuple{&btnStripNext, "btnStripNext", kNextPageCaption, 8}}) {
+    button->set_label(caption);
+    button->set_relief(Gtk::RELIEF_NONE);
+    button->set_focus_on_click(false);
+    startup::SetAccessibleId(*button, id);
+    button->signal_clicked().connect([this, step] { ScrollStrip(strip_first_ + step); });
+  }
   RzURLLabel2.set_label("关闭");
   RzURLLabel2.set_relief(Gtk::RELIEF_NONE);
   RzURLLabel2.set_margin_end(35 - 30);
@@ -273,6 +318,8 @@ TabOverview::TabOverview(TabStrip& tabs) : tabs_(tabs) {
       },
       false);
   pnlSC8TopRow.pack_end(RzURLLabel2, Gtk::PACK_SHRINK);
+  pnlSC8TopRow.pack_end(btnStripNext, Gtk::PACK_SHRINK);
+  pnlSC8TopRow.pack_end(btnStripPrevious, Gtk::PACK_SHRINK);
   pnlBaseSC8.pack_start(pnlSC8TopRow, Gtk::PACK_SHRINK);
   pnlSC8.set_row_homogeneous(true);
   pnlSC8.set_column_homogeneous(true);
@@ -291,6 +338,17 @@ TabOverview::TabOverview(TabStrip& tabs) : tabs_(tabs) {
   pnlBaseSC8.show_all();
   pnlBaseSC8.set_no_show_all(true);
   pnlBaseSC8.hide();
+  pnlBaseSC8.add_events(Gdk::KEY_PRESS_MASK | Gdk::SCROLL_MASK);
+  watches_.push_back(
+      pnlBaseSC8.signal_key_press_event().connect(sigc::mem_fun(*this, &TabOverview::StripKey), false));
+  watches_.push_back(pnlBaseSC8.signal_scroll_event().connect(
+      [this](GdkEventScroll* event) {
+        if (const int step = WheelStep(event); step != 0) {
+          ScrollStrip(strip_first_ + step);
+        }
+        return true;
+      },
+      false));
   watches_.push_back(pnlBaseSC8.signal_hide().connect([this] {
     for (auto& cell : strip_cells_) {
       cell->Clear();
@@ -301,7 +359,12 @@ TabOverview::TabOverview(TabStrip& tabs) : tabs_(tabs) {
     watches_.push_back(overview->property_visible().signal_changed().connect(
         sigc::mem_fun(*this, &TabOverview::FollowShown)));
   }
-  watches_.push_back(tabs_.signal_tab_removed().connect(sigc::mem_fun(*this, &TabOverview::Forget)));
+  watches_.push_back(tabs_.signal_tab_removed().connect([this](N_TRzTabSheet* tab) {
+    Forget(tab);
+    TabsChanged();
+  }));
+  watches_.push_back(tabs_.signal_tab_added().connect([this](N_TRzTabSheet*) { TabsChanged(); }));
+  watches_.push_back(tabs_.signal_tab_moved().connect(sigc::mem_fun(*this, &TabOverview::TabsChanged)));
 }
 
 std::filesystem::path TabOverview::SnapshotFile(N_TRzTabSheet& tab) const {
@@ -310,6 +373,7 @@ std::filesystem::path TabOverview::SnapshotFile(N_TRzTabSheet& tab) const {
 
 TabOverview::~TabOverview() {
   refresh_.disconnect();
+  relay_.disconnect();
   for (auto& watch : watches_) {
     watch.disconnect();
   }
@@ -405,47 +469,131 @@ int TabOverview::GridPages() const {
   return std::max(1, (tabs_.Count() + cells - 1) / cells);
 }
 
+void TabOverview::Place(OverviewCell& cell, N_TRzTabSheet* tab) {
+  if (tab == nullptr) {
+    if (cell.Tab()) {
+      cell.Clear();
+    }
+    return;
+  }
+  const bool shown_already = cell.Tab() == tab->Id() && cell.HasPicture();
+  if (!shown_already) {
+    cell.Clear();
+  }
+  cell.SetTab(tab);
+  if (!shown_already) {
+    cell.LoadThumbnail(SnapshotFile(*tab));
+  }
+}
+
 void TabOverview::ShowGridPage(int page) {
   if (!GridShown() || page < 0 || page >= GridPages()) {
     return;
   }
   grid_page_ = page;
-  const int first = page * static_cast<int>(grid_cells_.size());
+  LayGridPage();
+  grid_cells_[0]->Widget().grab_focus();
+}
+
+void TabOverview::LayGridPage() {
+  grid_page_ = std::clamp(grid_page_, 0, GridPages() - 1);
+  const int first = grid_page_ * static_cast<int>(grid_cells_.size());
   for (std::size_t i = 0; i < grid_cells_.size(); ++i) {
-    OverviewCell& cell = *grid_cells_[i];
-    cell.Clear();
-    N_TRzTabSheet* tab = tabs_.At(first + static_cast<int>(i));
-    if (first + static_cast<int>(i) < tabs_.Count() && tab != nullptr) {
-      cell.SetTab(tab);
-      cell.LoadThumbnail(SnapshotFile(*tab));
-    }
+    const int index = first + static_cast<int>(i);
+    Place(*grid_cells_[i], index < tabs_.Count() ? tabs_.At(index) : nullptr);
   }
   btnGridPrevious.set_visible(GridPages() > 1);
   btnGridNext.set_visible(GridPages() > 1);
-  btnGridPrevious.set_sensitive(page > 0);
-  btnGridNext.set_sensitive(page + 1 < GridPages());
-  grid_cells_[0]->Widget().grab_focus();
+  btnGridPrevious.set_sensitive(grid_page_ > 0);
+  btnGridNext.set_sensitive(grid_page_ + 1 < GridPages());
 }
+
+std::vector<N_TRzTabSheet*> TabOverview::StripTabs() {
+  std::vector<N_TRzTabSheet*> others;
+  for (int i = 0; i < tabs_.Count(); ++i) {
+    if (N_TRzTabSheet* tab = tabs_.At(i); tab != nullptr && !tabs_.IsActive(*tab)) {
+      others.push_back(tab);
+    }
+  }
+  return others;
+}
+
+int TabOverview::StripTabCount() { return static_cast<int>(StripTabs().size()); }
 
 void TabOverview::LoadSC8() {
   if (tabs_.Count() <= 1) {
     return;
   }
-  for (auto& cell : strip_cells_) {
-    cell->Clear();
-  }
-  // Only the first nine tabs are looked at: the strip never shows a tab after the ninth.
-  std::size_t taken = 0;
-  for (int i = 0; i < std::min(tabs_.Count(), 9) && taken < strip_cells_.size(); ++i) {
-    N_TRzTabSheet* tab = tabs_.At(i);
-    if (tab == nullptr || tabs_.IsActive(*tab)) {
-      continue;
-    }
-    strip_cells_[taken]->SetTab(tab);
-    strip_cells_[taken]->LoadThumbnail(SnapshotFile(*tab));
-    ++taken;
-  }
+  // Around the active tab: the four before it first, as far as the ends allow.
+  strip_first_ = std::max(0, tabs_.ActiveIndex()) - static_cast<int>(strip_cells_.size()) / 2;
   pnlBaseSC8.show();
+  ScrollStrip(strip_first_);
+}
+
+void TabOverview::ScrollStrip(int first) {
+  if (!StripShown()) {
+    return;
+  }
+  const std::vector<N_TRzTabSheet*> others = StripTabs();
+  const int cells = static_cast<int>(strip_cells_.size());
+  const int count = static_cast<int>(others.size());
+  strip_first_ = std::clamp(first, 0, std::max(0, count - cells));
+  for (int i = 0; i < cells; ++i) {
+    Place(*strip_cells_[static_cast<std::size_t>(i)],
+          strip_first_ + i < count ? others[static_cast<std::size_t>(strip_first_ + i)] : nullptr);
+  }
+  btnStripPrevious.set_visible(count > cells);
+  btnStripNext.set_visible(count > cells);
+  btnStripPrevious.set_sensitive(strip_first_ > 0);
+  btnStripNext.set_sensitive(strip_first_ + cells < count);
+}
+
+bool TabOverview::StripKey(GdkEventKey* event) {
+  const int cells = static_cast<int>(strip_cells_.size());
+  switch (event->keyval) {
+    case GDK_KEY_Page_Up:
+    case GDK_KEY_Page_Down:
+      ScrollStrip(strip_first_ + (event->keyval == GDK_KEY_Page_Down ? cells : -cells));
+      return true;
+    case GDK_KEY_Escape:
+      pnlBaseSC8.hide();
+      return true;
+    case GDK_KEY_Left:
+    case GDK_KEY_Right: {
+      // At an end cell the arrow moves the strip by one, and the focus stays on that end.
+      const bool right = event->keyval == GDK_KEY_Right;
+      OverviewCell& end = *strip_cells_[right ? strip_cells_.size() - 1 : 0];
+      if (!end.Widget().has_focus()) {
+        return false;
+      }
+      const int before = strip_first_;
+      ScrollStrip(strip_first_ + (right ? 1 : -1));
+      return strip_first_ != before;
+    }
+    default:
+      return false;
+  }
+}
+
+void TabOverview::TabsChanged() {
+  if (relay_.connected() || (!GridShown() && !StripShown())) {
+    return;
+  }
+  // Removal is told before the tab leaves, and a tab is told added before it has its page: lay out once
+  // the change is over, and once for a run of changes (all tabs closing).
+  relay_ = Glib::signal_idle().connect([this] {
+    if (GridShown()) {
+      if (tabs_.Count() < 2) {
+        pnlBase.hide();
+      } else {
+        LayGridPage();
+      }
+    }
+    if (StripShown()) {
+      ScrollStrip(strip_first_);
+    }
+    return false;
+  });
 }
 
 void TabOverview::RzURLLabel2Click() { pnlBaseSC8.hide(); }
@@ -473,13 +621,15 @@ void TabOverview::Hover(OverviewCell& cell, Gtk::Label& title, bool inside) {
 }
 
 void TabOverview::DocumentShown(N_TRzTabSheet& tab) {
-  for (auto& cell : grid_cells_) {
-    if (cell->Tab() == tab.Id()) {
-      cell->LoadThumbnail(SnapshotFile(tab));
+  // The page just drew itself whole: its snapshot is as new as a cell's picture, and its title may be new.
+  for (auto& cells : {std::span<std::unique_ptr<OverviewCell>>(grid_cells_),
+                      std::span<std::unique_ptr<OverviewCell>>(strip_cells_)}) {
+    for (auto& cell : cells) {
+      if (cell->Tab() == tab.Id()) {
+        cell->SetTab(&tab);
+        cell->LoadThumbnail(SnapshotFile(tab));
+      }
     }
-  }
-  if (StripShown()) {
-    LoadSC8();
   }
 }
 
@@ -488,7 +638,7 @@ void TabOverview::ActiveChanged() {
     pnlBase.hide();
   }
   if (StripShown()) {
-    LoadSC8();
+    ScrollStrip(strip_first_);
   }
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "shell/tabs/tab_strip.h"
 
@@ -41,6 +42,9 @@ inline constexpr unsigned kCellRefreshStepMs = 400;
 class OverviewCell {
  public:
   OverviewCell(const std::string& id, const std::string& number);
+  ~OverviewCell();
+  OverviewCell(const OverviewCell&) = delete;
+  OverviewCell& operator=(const OverviewCell&) = delete;
 
   Gtk::Widget& Widget() { return pnl; }
   std::optional<TabId> Tab() const { return tab_; }
@@ -78,12 +82,14 @@ class OverviewCell {
   Glib::RefPtr<Gdk::Pixbuf> snapshot_;
   std::optional<TabId> tab_;
   bool hovered_ = false;
+  std::vector<sigc::connection> focus_watches_;
   sigc::signal<void()> click_;
   sigc::signal<void(bool)> hover_;
 };
 
 // The two picture overviews of the tabs: the nine-cell grid over the tab area (pnlBase) and the
-// eight-cell strip below it (pnlBaseSC8) that shows the other tabs while the user switches with it.
+// eight-cell strip below it (pnlBaseSC8) that shows the other tabs while the user switches with it. Both
+// reach every tab: the grid nine at a time, the strip by scrolling along the other tabs.
 class TabOverview {
  public:
   explicit TabOverview(TabStrip& tabs);
@@ -105,8 +111,15 @@ class TabOverview {
   int GridPages() const;
   Gtk::Button& GridPreviousButton() { return btnGridPrevious; }
   Gtk::Button& GridNextButton() { return btnGridNext; }
-  // The other tabs (of the first nine) in the strip.
+  // The strip with the other tabs, around the active one. Tab changes after that leave it where it is.
   void LoadSC8();
+  // The strip's cells from the first'th of the other tabs on, kept within the ends.
+  void ScrollStrip(int first);
+  // Where the strip is: the first of the other tabs it shows, and how many there are.
+  int StripFirst() const { return strip_first_; }
+  int StripTabCount();
+  Gtk::Button& StripPreviousButton() { return btnStripPrevious; }
+  Gtk::Button& StripNextButton() { return btnStripNext; }
   void RzURLLabel2Click();
   void img1Click(OverviewCell& cell);
   void img81Click(OverviewCell& cell);
@@ -134,6 +147,16 @@ class TabOverview {
   void Forget(N_TRzTabSheet* tab);
   // The refresh runs while either overview is shown.
   void FollowShown();
+  // `cell` shows `tab` (nullptr: none); a cell that shows it already keeps its picture.
+  void Place(OverviewCell& cell, N_TRzTabSheet* tab);
+  // The grid's cells for its current page, the page kept within the pages there are.
+  void LayGridPage();
+  // Every tab but the active one, in the strip's order.
+  std::vector<N_TRzTabSheet*> StripTabs();
+  // Tabs came, went or moved: once the change is over, the overviews shown lay their cells out again.
+  void TabsChanged();
+  // The wheel and the keys that move an overview along: a page of cells, or one cell at an end.
+  bool StripKey(GdkEventKey* event);
   // The next shown cell with a tab gets a new picture of what its page shows now.
   void RefreshNextCell();
 
@@ -150,10 +173,14 @@ class TabOverview {
   Gtk::Box pnlBaseSC8{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box pnlSC8TopRow{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Label pnlSC8Top;
+  Gtk::Button btnStripPrevious;
+  Gtk::Button btnStripNext;
   Gtk::LinkButton RzURLLabel2;
   Gtk::Grid pnlSC8;
   std::array<std::unique_ptr<OverviewCell>, 8> strip_cells_;
+  int strip_first_ = 0;
   sigc::connection refresh_;
+  sigc::connection relay_;
   // Let go before the panels and cells they reach are destroyed.
   std::vector<sigc::connection> watches_;
   std::size_t next_cell_ = 0;

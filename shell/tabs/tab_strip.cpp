@@ -102,6 +102,7 @@ TabStrip::TabStrip(std::function<std::int32_t()> main_window) : main_window_(std
       false);
   pcMain.add_events(Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
   pcMain.signal_scroll_event().connect(sigc::mem_fun(*this, &TabStrip::FormMouseWheel), false);
+  pcMain.signal_page_reordered().connect([this](Gtk::Widget*, guint) { tab_moved_.emit(); });
   // The wheel then reaches the strip.
   pcMain.signal_motion_notify_event().connect(
       [this](GdkEventMotion*) {

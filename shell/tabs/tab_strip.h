@@ -103,6 +103,8 @@ class TabStrip {
   sigc::signal<void(N_TRzTabSheet*)>& signal_tab_added() { return tab_added_; }
   // A tab is about to leave the strip (closed, or its host gone); it still exists.
   sigc::signal<void(N_TRzTabSheet*)>& signal_tab_removed() { return tab_removed_; }
+  // A person dragged a tab to another place in the strip.
+  sigc::signal<void()>& signal_tab_moved() { return tab_moved_; }
   // Every tab of a lost host shows the loss in place of its page; the strip and the other tabs go on.
   void HostLost(const host::WebControlClient& client, host::HostLoss loss);
   // A tab's "重新载入" was pressed: the owner of the profile settings starts a new host for it.
@@ -159,6 +161,7 @@ class TabStrip {
   sigc::signal<void()> new_page_;
   sigc::signal<void(N_TRzTabSheet*)> tab_added_;
   sigc::signal<void(N_TRzTabSheet*)> tab_removed_;
+  sigc::signal<void()> tab_moved_;
   sigc::signal<void(const GdkEvent*)> tab_menu_;
   sigc::signal<void(N_TRzTabSheet&)> reload_requested_;
   sigc::connection veto_;

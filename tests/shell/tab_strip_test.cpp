@@ -43,6 +43,20 @@ void PressKey(Gtk::Window& window, guint keyval,
   gdk_event_free(event);
 }
 
+// One turn of the wheel over a control, delivered as the display delivers it: to the control's window,
+// then to whatever holds the control until one takes it.
+void TurnWheel(Gtk::Widget& widget, GdkScrollDirection direction) {
+  GdkEvent* event = gdk_event_new(GDK_SCROLL);
+  event->scroll.window = GDK_WINDOW(g_object_ref(widget.get_window()->gobj()));
+  event->scroll.direction = direction;
+  event->scroll.time = GDK_CURRENT_TIME;
+  event->scroll.x = 5;
+  event->scroll.y = 5;
+  gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+}
+
 class TabStripTest : public WithDemoSite<CatalogueTest> {
  protected:
   void SetUp() override {
@@ -837,7 +851,7 @@ TEST_F(TabOverviewTest, TheGridsPicturesFollowWhatThePagesShowNow) {
 }
 
 // Every tab is in the grid, nine at a time: it opens on the nine that hold the active tab, and its buttons
-// and Page Up and Page Down go through the others. The strip shows the other tabs of the first nine.
+// and Page Up and Page Down go through the others. The strip opens on the other tabs around the active one.
 TEST_F(TabOverviewTest, TheGridShowsEveryTabNineAtATime) {
   std::vector<N_TRzTabSheet*> tabs;
   for (int i = 0; i < 12; ++i) {
@@ -869,6 +883,120 @@ TEST_F(TabOverviewTest, TheGridShowsEveryTabNineAtATime) {
   const std::vector<N_TRzTabSheet*> first_eight(tabs.begin(), tabs.begin() + 8);
   EXPECT_TRUE(WaitFor([&] { return CellTabs(false) == first_eight; }))
       << "with the twelfth tab active, the first eight";
+}
+
+// The strip reaches every other tab, not the first nine only: it opens around the active tab, and its
+// buttons (by eight), the wheel (by one), Page Up and Page Down, and an arrow at its end cell move it.
+TEST_F(TabOverviewTest, TheStripMovesAlongEveryOtherTab) {
+  std::vector<N_TRzTabSheet*> tabs;
+  for (int i = 0; i < 12; ++i) {
+    tabs.push_back(&main_->Opener().OpenGame("about:blank", "", ""));
+  }
+  Settle();
+  Overview().spSC9Click();
+  ASSERT_EQ(Overview().GridPage(), 1);
+  Overview().GridCell(0).signal_click().emit();
+  ASSERT_EQ(Active(), tabs[9]);
+  ASSERT_TRUE(Overview().StripShown());
+  Settle();
+  auto others_from = [&](std::size_t first) {
+    std::vector<N_TRzTabSheet*> others;
+    for (N_TRzTabSheet* tab : tabs) {
+      if (tab != tabs[9]) {
+        others.push_back(tab);
+      }
+    }
+    const auto from = others.begin() + static_cast<std::ptrdiff_t>(first);
+    return std::vector<N_TRzTabSheet*>(from, from + 8);
+  };
+  EXPECT_EQ(Overview().StripTabCount(), 11);
+  EXPECT_EQ(CellTabs(false), others_from(3)) << "the last eight: the active tab is near the end";
+  EXPECT_EQ(CellTabs(false)[7], tabs[11]) << "a tab after the ninth is in the strip";
+  EXPECT_TRUE(Overview().StripPreviousButton().get_visible());
+  EXPECT_TRUE(Overview().StripPreviousButton().get_sensitive());
+  EXPECT_FALSE(Overview().StripNextButton().get_sensitive()) << "at the end";
+
+  Overview().StripPreviousButton().clicked();
+  EXPECT_EQ(CellTabs(false), others_from(0));
+  EXPECT_FALSE(Overview().StripPreviousButton().get_sensitive());
+  TurnWheel(Overview().StripCell(3).Widget(), GDK_SCROLL_DOWN);
+  EXPECT_EQ(CellTabs(false), others_from(1)) << "the wheel moves by one";
+  TurnWheel(Overview().StripCell(3).Widget(), GDK_SCROLL_UP);
+  EXPECT_EQ(Overview().StripFirst(), 0);
+
+  Overview().StripCell(7).Widget().grab_focus();
+  PressKey(*main_, GDK_KEY_Right);
+  EXPECT_EQ(CellTabs(false), others_from(1)) << "Right at the last cell";
+  EXPECT_TRUE(Overview().StripCell(7).Widget().has_focus()) << "the focus stays at the end";
+  PressKey(*main_, GDK_KEY_Page_Down);
+  EXPECT_EQ(Overview().StripFirst(), 3);
+  PressKey(*main_, GDK_KEY_Page_Up);
+  EXPECT_EQ(Overview().StripFirst(), 0);
+
+  // A cell of a tab after the ninth switches to it; the strip stays where it was moved.
+  PressKey(*main_, GDK_KEY_Page_Down);
+  Overview().StripCell(7).signal_click().emit();
+  EXPECT_EQ(Active(), tabs[11]);
+  Settle();
+  EXPECT_EQ(Overview().StripFirst(), 3);
+  EXPECT_EQ(CellTabs(false)[6], tabs[9]) << "the tab that was active is back among the others";
+
+  PressKey(*main_, GDK_KEY_Escape);
+  EXPECT_FALSE(Overview().StripShown()) << "Esc in the strip closes it";
+}
+
+// Tabs that come or go while an overview is up take their places in it at once: the grid and the strip
+// show what the tab row shows, and a cell whose tab stayed keeps its picture.
+TEST_F(TabOverviewTest, AnOpenOverviewFollowsTabsComingAndGoing) {
+  N_TRzTabSheet& a = OpenPage("/news/");
+  N_TRzTabSheet& b = OpenPage("/ee/top.htm");
+  N_TRzTabSheet& c = OpenPage("/status");
+  Overview().spSC9Click();
+  ASSERT_TRUE(Overview().GridShown());
+  ASSERT_TRUE(Overview().GridCell(0).HasPicture());
+  const auto picture = Overview().GridCell(0).Picture();
+
+  N_TRzTabSheet& d = main_->Opener().OpenGame("about:blank", "", "");
+  Settle();
+  ASSERT_TRUE(Overview().GridShown());
+  EXPECT_EQ(CellTabs(true),
+            (std::vector<N_TRzTabSheet*>{&a, &b, &c, &d, nullptr, nullptr, nullptr, nullptr, nullptr}));
+  EXPECT_EQ(Overview().GridCell(0).Picture(), picture) << "a cell whose tab stayed is not drawn again";
+
+  ASSERT_TRUE(Tabs().Close(b));
+  Settle();
+  EXPECT_EQ(CellTabs(true),
+            (std::vector<N_TRzTabSheet*>{&a, &c, &d, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr}));
+  EXPECT_EQ(Overview().GridCell(1).AccessibleName(), c.Caption());
+
+  std::vector<N_TRzTabSheet*> more;
+  for (int i = 0; i < 7; ++i) {
+    more.push_back(&main_->Opener().OpenGame("about:blank", "", ""));
+  }
+  Settle();
+  EXPECT_EQ(Overview().GridPages(), 2) << "a tenth tab makes a second nine";
+  EXPECT_TRUE(Overview().GridNextButton().get_visible());
+  Overview().GridNextButton().clicked();
+  EXPECT_EQ(Overview().TabOf(Overview().GridCell(0)), more.back());
+  ASSERT_TRUE(Tabs().Close(*more.back()));
+  Settle();
+  EXPECT_EQ(Overview().GridPage(), 0) << "the second nine went with its only tab";
+  EXPECT_FALSE(Overview().GridNextButton().get_visible());
+
+  // The strip as well.
+  Overview().GridCell(0).signal_click().emit();
+  ASSERT_EQ(Active(), &a);
+  ASSERT_TRUE(Overview().StripShown());
+  Settle();
+  EXPECT_EQ(Overview().StripTabCount(), 8);
+  EXPECT_FALSE(Overview().StripNextButton().get_visible());
+  N_TRzTabSheet& e = main_->Opener().OpenGame("about:blank", "", "");
+  ASSERT_TRUE(Tabs().ActivateTab(a));
+  Settle();
+  EXPECT_EQ(Overview().StripTabCount(), 9);
+  EXPECT_TRUE(Overview().StripNextButton().get_sensitive());
+  Overview().StripNextButton().clicked();
+  EXPECT_EQ(CellTabs(false)[7], &e);
 }
 
 }  // namespace
