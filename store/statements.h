@@ -81,6 +81,16 @@ inline constexpr const char* kSelectBaseValue = "Select BASEVALUE From t_base wh
 inline constexpr const char* kWriteBaseValue =
     "insert or replace into t_base (basename, BASEVALUE) values (?,?)";
 
+// The tabs open when the program last ran, one t_base row each in order ("SESSIONTAB:0000" on), each a JSON
+// object; the delivered schema has no table for them. Whole sessions are replaced in one transaction.
+inline constexpr const char* kSessionTabPrefix = "SESSIONTAB:";
+inline constexpr const char* kSelectSessionTabs =
+    "Select basename,BASEVALUE From t_base where substr(basename,1,11)='SESSIONTAB:' order by "
+    "length(basename), "
+    "basename";
+inline constexpr const char* kDeleteSessionTabs =
+    "delete from t_base where substr(basename,1,11)='SESSIONTAB:'";
+
 // Catalogue rows replaced from the maker's catalogue document by the updater.
 inline constexpr const char* kDeleteServerGame = "delete from t_gamelist WHERE ID=?";
 inline constexpr const char* kInsertServerGame =
