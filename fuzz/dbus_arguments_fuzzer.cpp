@@ -45,6 +45,9 @@ class EchoWebControl : public host::IWebControl {
   std::vector<host::WebInput> WebInputs(std::int32_t) override { return {{text_, text_, text_}}; }
   void EndPage(std::int32_t) override {}
   void SetWebShown(std::int32_t, bool) override {}
+  void SetWebMuted(std::int32_t, bool) override {}
+  bool WebMuted(std::int32_t) override { return false; }
+  bool WebPlayingAudio(std::int32_t) override { return false; }
   void SaveWebToPicCell(std::int32_t, std::int32_t, std::int32_t) override {}
 
  private:

@@ -276,6 +276,12 @@ void WebControlClient::PageResponsiveChange(bool Responsive, std::int32_t TabHan
     OnPageResponsiveChange(Responsive, TabHandle);
   }
 }
+void WebControlClient::AudioChange(bool Playing, std::int32_t TabHandle) {
+  const AnswerClock::Excuse excuse(clock_);
+  if (OnAudioChange) {
+    OnAudioChange(Playing, TabHandle);
+  }
+}
 void WebControlClient::PageEnded(bool Crashed, std::int32_t TabHandle) {
   const AnswerClock::Excuse excuse(clock_);
   if (OnPageEnded) {

@@ -74,6 +74,7 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   std::function<void(bool IsApplication, const std::string& Url, std::int32_t TabHandle)> OnDocumentComplete;
   std::function<void(std::int32_t& TabHandle, std::int32_t WebHandle)> OnNewTab;
   std::function<void(bool Responsive, std::int32_t TabHandle)> OnPageResponsiveChange;
+  std::function<void(bool Playing, std::int32_t TabHandle)> OnAudioChange;
   std::function<void(bool Crashed, std::int32_t TabHandle)> OnPageEnded;
   // Where a page's download goes: a file's path, or the empty text to refuse it (what happens when
   // nobody answers).
@@ -97,6 +98,7 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   void DocumentComplete(bool IsApplication, const std::string& Url, std::int32_t TabHandle) override;
   void NewTab(std::int32_t& TabHandle, std::int32_t WebHandle) override;
   void PageResponsiveChange(bool Responsive, std::int32_t TabHandle) override;
+  void AudioChange(bool Playing, std::int32_t TabHandle) override;
   void PageEnded(bool Crashed, std::int32_t TabHandle) override;
   std::string DownloadAsk(const std::string& SuggestedName, const std::string& Url,
                           std::int32_t TabHandle) override;

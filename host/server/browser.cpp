@@ -88,8 +88,14 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
                                      content, "settings", webkit_web_view_get_settings(related), nullptr));
   } else {
     WebKitSettings* settings = BrowserEngine::NewSettings();
+    // A game's music starts with its page, as games expect; each tab's sound is the player's to turn off
+    // (the shell's per-tab mute), not the engine's to hold back until a click.
+    WebKitWebsitePolicies* policies =
+        webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.Context(),
-                                         "user-content-manager", content, "settings", settings, nullptr));
+                                         "user-content-manager", content, "settings", settings,
+                                         "website-policies", policies, nullptr));
+    g_object_unref(policies);
     g_object_unref(settings);
   }
   g_object_unref(content);
@@ -134,6 +140,14 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
                    G_CALLBACK(+[](GObject*, GParamSpec*, gpointer data) {
                      InHandler(data, "responsive", [](Browser& self) {
                        self.SetResponsive(webkit_web_view_get_is_web_process_responsive(self.view_) != FALSE);
+                     });
+                   }),
+                   this);
+  g_signal_connect(view_, "notify::is-playing-audio", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer data) {
+                     InHandler(data, "playing audio", [](Browser& self) {
+                       if (self.events_.audio) {
+                         self.events_.audio(self, self.PlayingAudio());
+                       }
                      });
                    }),
                    this);
@@ -212,6 +226,12 @@ void Browser::SetShown(bool shown) {
     gtk_widget_hide(plug_);
   }
 }
+
+void Browser::SetMuted(bool muted) { webkit_web_view_set_is_muted(view_, muted ? TRUE : FALSE); }
+
+bool Browser::Muted() const { return webkit_web_view_get_is_muted(view_) != FALSE; }
+
+bool Browser::PlayingAudio() const { return webkit_web_view_is_playing_audio(view_) != FALSE; }
 
 void Browser::WithFreshFrame(const std::function<void()>& take, std::chrono::milliseconds limit) {
   const auto keep = shared_from_this();

@@ -29,6 +29,8 @@ struct BrowserEvents {
   std::function<void(Browser&, bool responsive)> responsive;
   // The page's engine process ended: by itself (crashed), or because it was asked to.
   std::function<void(Browser&, bool crashed)> page_ended;
+  // The page starts or stops playing sound.
+  std::function<void(Browser&, bool playing)> audio;
 };
 
 // One page view shown inside a shell tab window: a web view in an XEmbed plug for the tab's socket.
@@ -58,6 +60,10 @@ class Browser : public std::enable_shared_from_this<Browser> {
   // drawing and its timers slow down; loads, scripts and connections go on. New browsers are shown.
   void SetShown(bool shown);
   bool Shown() const { return shown_; }
+  // The engine's own mute of this view: no sound of the page reaches the speakers, across its reloads.
+  void SetMuted(bool muted);
+  bool Muted() const;
+  bool PlayingAudio() const;
   // Runs `take` (a picture of the page) once the page has drawn what it shows now. A hidden page draws
   // nothing, so it is shown to the engine until it has drawn a frame (at most `limit`), and hidden again.
   void WithFreshFrame(const std::function<void()>& take, std::chrono::milliseconds limit);

@@ -44,6 +44,9 @@ std::shared_ptr<Browser> TWebControl::CreateBrowser(std::int32_t TabHandle, WebK
   events.page_ended = [this](Browser& browser, bool crashed) {
     Guarded([&] { BrowserPageEnded(browser, crashed); });
   };
+  events.audio = [this](Browser& browser, bool playing) {
+    Guarded([&] { Events().AudioChange(playing, TabHandleOf(browser)); });
+  };
   events.new_window = [this](Browser& browser) {
     WebKitWebView* view = nullptr;
     Guarded([&] { view = BrowserNewWindow3(browser); });
@@ -51,6 +54,7 @@ std::shared_ptr<Browser> TWebControl::CreateBrowser(std::int32_t TabHandle, WebK
   };
   auto browser = Browser::Create(TabHandle, related, std::move(events));
   browser->SetShown(!hidden_tabs_.contains(TabHandle));
+  browser->SetMuted(muted_tabs_.contains(TabHandle));
   return browser;
 }
 
@@ -217,6 +221,7 @@ void TWebControl::FreeWeb(std::int32_t TabHandle) {
       auto browser = std::move(it->second);
       FWebList->erase(it);
       hidden_tabs_.erase(TabHandle);
+      muted_tabs_.erase(TabHandle);
       return;
     }
   }
@@ -313,6 +318,23 @@ void TWebControl::SetWebShown(std::int32_t TabHandle, bool Shown) {
   if (const auto browser = FindBrowser(TabHandle)) {
     browser->SetShown(Shown);
   }
+}
+
+void TWebControl::SetWebMuted(std::int32_t TabHandle, bool Muted) {
+  if (Muted) {
+    muted_tabs_.insert(TabHandle);
+  } else {
+    muted_tabs_.erase(TabHandle);
+  }
+  if (const auto browser = FindBrowser(TabHandle)) {
+    browser->SetMuted(Muted);
+  }
+}
+
+bool TWebControl::WebMuted(std::int32_t TabHandle) { return RequireBrowser(TabHandle)->Muted(); }
+
+bool TWebControl::WebPlayingAudio(std::int32_t TabHandle) {
+  return RequireBrowser(TabHandle)->PlayingAudio();
 }
 
 void TWebControl::BrowserResponsiveChange(Browser& browser, bool responsive) {

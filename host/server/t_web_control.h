@@ -50,6 +50,9 @@ class TWebControl : public IWebControl {
   std::vector<WebInput> WebInputs(std::int32_t TabHandle) override;
   void EndPage(std::int32_t TabHandle) override;
   void SetWebShown(std::int32_t TabHandle, bool Shown) override;
+  void SetWebMuted(std::int32_t TabHandle, bool Muted) override;
+  bool WebMuted(std::int32_t TabHandle) override;
+  bool WebPlayingAudio(std::int32_t TabHandle) override;
 
  private:
   using WebList = std::vector<std::pair<std::string, std::shared_ptr<Browser>>>;
@@ -79,6 +82,7 @@ class TWebControl : public IWebControl {
   PageDownloads downloads_;
   // Tabs whose pages are hidden, as the shell told: a browser made later for such a tab starts hidden.
   std::set<std::int32_t> hidden_tabs_;
+  std::set<std::int32_t> muted_tabs_;
 };
 
 }  // namespace playdock::host

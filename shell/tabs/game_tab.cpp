@@ -28,10 +28,17 @@ N_TRzTabSheet::N_TRzTabSheet(TabHooks hooks) : hooks_(std::move(hooks)), id_(Nex
   btnClose.set_focus_on_click(false);
   btnClose.signal_clicked().connect([this] { close_clicked_.emit(); });
   tab_label_.pack_end(btnClose, Gtk::PACK_SHRINK);
+  PictureButton(btnSound, "btnSound", nullptr, kMuteCaption);
+  btnSound.set_image(sound_image_);
+  btnSound.set_focus_on_click(false);
+  btnSound.signal_clicked().connect([this] { sound_clicked_.emit(); });
+  tab_label_.pack_end(btnSound, Gtk::PACK_SHRINK);
   tab_label_.set_size_request(kTabWidth, 24);
   tab_label_.show_all();
   btnClose.set_no_show_all(true);
   btnClose.hide();
+  btnSound.set_no_show_all(true);
+  btnSound.hide();
   signal_size_allocate().connect([this](Gtk::Allocation&) { FrameResize(); });
   // A tab outlives its browser window (freed before the tab closes, or gone with a crashed host); only
   // the strip's commands remove tabs.
@@ -231,6 +238,16 @@ void N_TRzTabSheet::FrameResize() {
       // The host is gone; activating the tab deals with that.
     }
   }
+}
+
+void N_TRzTabSheet::ShowSound(bool playing, bool muted) {
+  playing_audio_ = playing;
+  sound_image_.set_from_icon_name(muted ? "audio-volume-muted-symbolic" : "audio-volume-high-symbolic",
+                                  Gtk::ICON_SIZE_MENU);
+  const char* name = muted ? kUnmuteCaption : kMuteCaption;
+  btnSound.set_tooltip_text(name);
+  btnSound.get_accessible()->set_name(name);
+  btnSound.set_visible(playing || muted);
 }
 
 int CaptionLimit(int tab_width) {

@@ -101,6 +101,13 @@ class N_TRzTabSheet : public Gtk::Stack {
   // Pixel width of a text in the tab's font.
   int TextWidth(const std::string& text);
 
+  // The speaker on the tab: shown while the page plays sound, or while the tab is muted (so that it can be
+  // turned on again); a click asks for the tab's sound to be turned off or on.
+  void ShowSound(bool playing, bool muted);
+  bool PlayingAudio() const { return playing_audio_; }
+  Gtk::Button& SoundButton() { return btnSound; }
+  sigc::signal<void()>& signal_sound_clicked() { return sound_clicked_; }
+
   // The close button on the tab, shown on the active tab only.
   void ShowCloseButton(bool shown) { btnClose.set_visible(shown); }
   sigc::signal<void()>& signal_close_clicked() { return close_clicked_; }
@@ -137,6 +144,10 @@ class N_TRzTabSheet : public Gtk::Stack {
   Gtk::Box tab_label_{Gtk::ORIENTATION_HORIZONTAL, 4};
   Gtk::Image tab_image_;
   Gtk::Label tab_caption_;
+  Gtk::Button btnSound;
+  Gtk::Image sound_image_;
+  bool playing_audio_ = false;
+  sigc::signal<void()> sound_clicked_;
   Gtk::Button btnClose;
   sigc::signal<void()> close_clicked_;
   sigc::signal<void()> title_changed_;

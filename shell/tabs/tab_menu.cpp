@@ -12,6 +12,7 @@ TabMenu::TabMenu(TabStrip& tabs) : tabs_(tabs) {
                           {&N21, "N21"},
                           {&N1, "N1"},
                           {&N31, "N31"},
+                          {&NMute, "NMute"},
                           {&N18, "N18"},
                           {&N19, "N19"},
                           {&N20, "N20"},
@@ -24,6 +25,7 @@ TabMenu::TabMenu(TabStrip& tabs) : tabs_(tabs) {
   N1.signal_activate().connect(sigc::mem_fun(*this, &TabMenu::N1Click));
   N31.signal_activate().connect(sigc::mem_fun(*this, &TabMenu::N31Click));
   N19.signal_activate().connect(sigc::mem_fun(*this, &TabMenu::N19Click));
+  NMute.signal_activate().connect(sigc::mem_fun(*this, &TabMenu::NMuteClick));
   N22.signal_activate().connect([this] { new_page_.emit(); });
 }
 
@@ -43,7 +45,8 @@ void TabMenu::popTabPopup() {
   N_TRzTabSheet* tab = tabs_.Active();
   syncing_ = true;
   N1.set_active(tab != nullptr && tab->State().TabLocked);
-  N31.set_active(tab != nullptr && !tab->State().TabPassword.empty());
+  N31.set_active(tab != nullptr && tab->State().TabPassword.Protected());
+  NMute.set_active(tab != nullptr && tab->State().Muted);
   syncing_ = false;
   N19.set_sensitive(!add_favourite_.empty());
 }
@@ -84,10 +87,19 @@ void TabMenu::N31Click() {
     return;
   }
   const TabId id = tab->Id();
-  std::string password = tab->State().TabPassword;
+  std::string password = tab->State().TabPassword.Typed();
   if (platform::ShowInputDialog("输入", "请输入保护密码", password, true, 8) &&
       (tab = tabs_.Find(id)) != nullptr) {
-    tab->State().TabPassword = password;  // empty: no protection
+    tab->State().TabPassword.Set(password);  // empty: no protection
+  }
+}
+
+void TabMenu::NMuteClick() {
+  if (syncing_) {
+    return;
+  }
+  if (N_TRzTabSheet* tab = tabs_.Active()) {
+    mute_toggled_.emit(*tab);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <stdlib.h>
 
+#include <cmath>
 #include <set>
 
 #include "shell/tabs/navigation_rules.h"
@@ -101,7 +102,7 @@ class TabStripTest : public WithDemoSite<CatalogueTest> {
     ASSERT_TRUE(Tabs().ActivateTab(tab));
     QueueInput(true, password);
     main_->TabCommands().N31Click();
-    ASSERT_EQ(tab.State().TabPassword, password);
+    ASSERT_TRUE(tab.State().TabPassword.Protected() && tab.State().TabPassword.Matches(password));
   }
 };
 
@@ -132,7 +133,8 @@ TEST_F(TabStripTest, AProtectedTabAsksForItsPasswordAtEverySwitchHoweverItIsReac
   QueueInput(true, "1234");
   EXPECT_TRUE(Tabs().ActivateTab(b));
   EXPECT_EQ(Active(), &b);
-  EXPECT_EQ(b.State().TabPassword, "1234") << "the protection stays after a right answer";
+  EXPECT_TRUE(b.State().TabPassword.Matches("1234") && b.State().TabPassword.Protected())
+      << "the protection stays after a right answer";
 
   // The strip's own switch (a click on the tab, its keys): refused there, asked from idle.
   ASSERT_TRUE(Tabs().ActivateTab(c));
@@ -268,11 +270,12 @@ TEST_F(TabStripTest, LockAndProtectShowTheirStateAndAnEmptyPasswordRemovesThePro
   Protect(tab, "abc");
   QueueInput(false, "");
   main_->TabCommands().N31Click();
-  EXPECT_EQ(tab.State().TabPassword, "abc") << "cancel changes nothing";
+  EXPECT_TRUE(tab.State().TabPassword.Matches("abc") && tab.State().TabPassword.Protected())
+      << "cancel changes nothing";
   QueueInput(true, "");
   main_->TabCommands().N31Click();
   EXPECT_EQ(prompts_.InputRequests().back().value, "abc") << "the box starts with the password";
-  EXPECT_EQ(tab.State().TabPassword, "");
+  EXPECT_FALSE(tab.State().TabPassword.Protected());
 }
 
 TEST_F(TabStripTest, EachTabHasItsOwnRefreshIntervalAndTheCustomOneIsChecked) {
@@ -997,6 +1000,83 @@ TEST_F(TabOverviewTest, AnOpenOverviewFollowsTabsComingAndGoing) {
   EXPECT_TRUE(Overview().StripNextButton().get_sensitive());
   Overview().StripNextButton().clicked();
   EXPECT_EQ(CellTabs(false)[7], &e);
+}
+
+// A second of a 440 Hz tone, 8 kHz, 8-bit mono: a sound any page can play over and over.
+std::string ToneWav() {
+  const std::uint32_t samples = 8000;
+  std::string wav = "RIFF";
+  auto put32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) {
+      wav.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+    }
+  };
+  auto put16 = [&](std::uint16_t v) {
+    wav.push_back(static_cast<char>(v & 0xff));
+    wav.push_back(static_cast<char>(v >> 8));
+  };
+  put32(36 + samples);
+  wav += "WAVEfmt ";
+  put32(16);
+  put16(1);
+  put16(1);
+  put32(8000);
+  put32(8000);
+  put16(1);
+  put16(8);
+  wav += "data";
+  put32(samples);
+  for (std::uint32_t i = 0; i < samples; ++i) {
+    wav.push_back(
+        static_cast<char>(128 + static_cast<int>(100 * std::sin(2 * 3.14159265 * 440 * i / 8000.0))));
+  }
+  return wav;
+}
+
+constexpr const char* kSoundPage =
+    "<!doctype html><title>sound</title><audio id=a src='/tone.wav' loop autoplay></audio>";
+
+// A tab that plays sound shows a speaker; a click on it (or "静音") mutes that tab alone, in the engine,
+// across a reload; "只播放当前页面的声音" mutes every tab but the active one, following the switch.
+TEST_F(TabStripTest, EachTabsSoundIsItsOwn) {
+  RecordingServer sounds;
+  sounds.Serve("/sound", kSoundPage, 200, "text/html; charset=utf-8");
+  sounds.Serve("/tone.wav", ToneWav(), 200, "audio/wav");
+  N_TRzTabSheet& quiet = OpenPage("/news/");
+  N_TRzTabSheet& loud = main_->Opener().OpenGame(sounds.Url("/sound"), "", "");
+  auto muted = [](N_TRzTabSheet& tab) { return tab.WebControl().WebMuted(tab.TabHandle()); };
+  ASSERT_TRUE(WaitFor([&] { return loud.PlayingAudio(); }, std::chrono::seconds(20)))
+      << "the page never played";
+  EXPECT_TRUE(loud.WebControl().WebPlayingAudio(loud.TabHandle()));
+  EXPECT_TRUE(loud.SoundButton().get_visible()) << "the speaker shows";
+  EXPECT_FALSE(quiet.SoundButton().get_visible()) << "a page that plays nothing has none";
+  EXPECT_EQ(loud.SoundButton().get_tooltip_text(), shell::kMuteCaption);
+
+  loud.SoundButton().clicked();
+  EXPECT_TRUE(loud.State().Muted);
+  EXPECT_TRUE(muted(loud)) << "the engine has the page muted";
+  EXPECT_FALSE(muted(quiet));
+  EXPECT_EQ(loud.SoundButton().get_tooltip_text(), shell::kUnmuteCaption);
+  loud.WebControl().WebRefresh(loud.TabHandle());
+  Settle();
+  ASSERT_TRUE(WaitFor([&] { return loud.Hint() == "sound"; }));
+  EXPECT_TRUE(muted(loud)) << "still muted after a reload";
+  main_->TabCommands().popTabPopup();
+  main_->TabCommands().NMuteClick();
+  EXPECT_FALSE(muted(loud)) << "the menu item turns it on again";
+
+  main_->Sound().SetActiveOnly(true);
+  EXPECT_FALSE(muted(loud)) << "the active tab plays";
+  ASSERT_TRUE(Tabs().ActivateTab(quiet));
+  Settle();
+  EXPECT_TRUE(muted(loud)) << "a background tab is quiet";
+  EXPECT_FALSE(loud.State().Muted) << "which is not the person's mute";
+  ASSERT_TRUE(Tabs().ActivateTab(loud));
+  Settle();
+  EXPECT_FALSE(muted(loud));
+  EXPECT_TRUE(muted(quiet));
+  main_->Sound().SetActiveOnly(false);
+  EXPECT_FALSE(muted(quiet));
 }
 
 }  // namespace
