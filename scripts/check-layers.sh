@@ -27,9 +27,10 @@ declare -A rooms=(
   [opening]="kit tabs accounts opening"
   [catalogue]="kit tabs accounts opening catalogue"
   [history]="kit tabs accounts opening catalogue history"
+  [session]="kit tabs accounts opening session"
   [favorites]="kit tabs opening favorites"
   [side]="kit tabs opening side"
-  [window]="kit tabs accounts capture opening catalogue history favorites side window"
+  [window]="kit tabs accounts capture opening session catalogue history favorites side window"
 )
 
 # Inside host/ by role: what both ends share, then the shell's side and the host process's side, which

@@ -1,5 +1,6 @@
 #include "shell/catalogue/catalogue_menus.h"
 
+#include "shell/opening/login_all.h"
 #include "startup/accessible.h"
 #include "store/account_queries.h"
 
@@ -31,14 +32,27 @@ void CatalogueMenus::BuildQuickLoginMenu(store::Database& db, const std::string&
     N13Menu.remove(*item);
     delete item;
   }
+  login_all_item_ = nullptr;
+  account_items_.clear();
   std::vector<store::TUser> accounts;
   try {
     accounts = store::SelectAccountsOfAddress(db, address_id);
   } catch (const store::DatabaseError&) {
     // An empty submenu: there is nothing to log in with.
   }
+  if (!accounts.empty()) {
+    login_all_item_ = new Gtk::MenuItem(kLoginAllCaption);
+    startup::SetAccessibleId(*login_all_item_, "LoginAllItem");
+    login_all_item_->signal_activate().connect([this] { login_all_.emit(); });
+    N13Menu.append(*login_all_item_);
+    auto* separator = new Gtk::SeparatorMenuItem();
+    N13Menu.append(*separator);
+    login_all_item_->show();
+    separator->show();
+  }
   for (const auto& account : accounts) {
     auto* item = new Gtk::MenuItem(account.user_name);
+    account_items_.push_back(item);
     startup::SetAccessibleId(*item, "QuickLoginItem");
     item->signal_activate().connect([this, id = account.id] { quick_login_.emit(id); });
     N13Menu.append(*item);
@@ -48,8 +62,8 @@ void CatalogueMenus::BuildQuickLoginMenu(store::Database& db, const std::string&
 
 std::vector<std::string> CatalogueMenus::QuickLoginCaptions() const {
   std::vector<std::string> captions;
-  for (const Gtk::Widget* item : N13Menu.get_children()) {
-    captions.push_back(static_cast<const Gtk::MenuItem*>(item)->get_label());
+  for (const Gtk::MenuItem* item : account_items_) {
+    captions.push_back(item->get_label());
   }
   return captions;
 }

@@ -21,11 +21,15 @@ class CatalogueMenus {
   CatalogueMenus& operator=(const CatalogueMenus&) = delete;
 
   // Empties the quick-login submenu and fills it with one item per saved account of the address, in the
-  // order the database returns them; picking one emits signal_quick_login with the account's id.
+  // order the database returns them, below "全部登录" when there are any; picking one emits
+  // signal_quick_login with the account's id, "全部登录" emits signal_login_all.
   void BuildQuickLoginMenu(store::Database& db, const std::string& address_id);
   // The accounts' names as the submenu lists them.
   std::vector<std::string> QuickLoginCaptions() const;
   sigc::signal<void(std::string)>& signal_quick_login() { return quick_login_; }
+  sigc::signal<void()>& signal_login_all() { return login_all_; }
+  // The submenu's "全部登录" while it has accounts; nullptr otherwise.
+  Gtk::MenuItem* LoginAllItem() { return login_all_item_; }
 
   // Editing and deleting an address: on for catalogue addresses, off for history entries.
   void SetAddressEditing(bool enabled);
@@ -44,6 +48,9 @@ class CatalogueMenus {
 
  private:
   sigc::signal<void(std::string)> quick_login_;
+  sigc::signal<void()> login_all_;
+  Gtk::MenuItem* login_all_item_ = nullptr;
+  std::vector<Gtk::MenuItem*> account_items_;
 };
 
 }  // namespace playdock::shell

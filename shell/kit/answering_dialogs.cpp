@@ -46,11 +46,16 @@ AddressAnswer LoggingShellDialogs::AskAddress(const AddressRequest& request) {
 }
 
 CloseTypeAnswer LoggingShellDialogs::AskCloseType(const CloseTypeRequest& request) {
-  log_.Append(JsonLine({{"kind", "close-type"},
-                        {"caption", request.caption.empty() ? platform::ApplicationTitle() : request.caption},
-                        {"choice", request.choice},
-                        {"save", request.save},
-                        {"default", "cancel"}}));
+  nlohmann::json line{{"kind", "close-type"},
+                      {"caption", request.caption.empty() ? platform::ApplicationTitle() : request.caption},
+                      {"choice", request.choice},
+                      {"save", request.save},
+                      {"default", "cancel"}};
+  if (request.settings) {
+    line["restoreSession"] = request.settings->restore_session;
+    line["activeSoundOnly"] = request.settings->active_sound_only;
+  }
+  log_.Append(JsonLine(line));
   return ShellDialogs::AskCloseType(request);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,17 +22,28 @@ struct AddressAnswer {
   std::string address;
 };
 
-// How the close button behaves: to the tray (choice 0) or exit (choice 1), and whether to remember it.
+// What "设置" shows beside the close button's choice: whether the next start opens the last session's
+// pages again, and whether only the active tab's sound plays.
+struct PlayerSettings {
+  bool restore_session = true;
+  bool active_sound_only = false;
+  bool operator==(const PlayerSettings&) const = default;
+};
+
+// How the close button behaves: to the tray (choice 0) or exit (choice 1), and whether to remember it; as
+// "设置", the player's settings as well.
 struct CloseTypeRequest {
   std::string caption;  // empty: the application title
   int choice = 0;
   bool save = false;
+  std::optional<PlayerSettings> settings;
 };
 
 struct CloseTypeAnswer {
   bool ok = false;  // confirmed; only then do the fields hold the answers
   int choice = 0;
   bool save = false;
+  std::optional<PlayerSettings> settings;
 };
 
 // A page to keep among the favourites: under what name, in which of the favourites' folders.
@@ -69,7 +81,7 @@ class ShellDialogs {
     return {false, request.game_id, request.description, request.address};
   }
   virtual CloseTypeAnswer AskCloseType(const CloseTypeRequest& request) {
-    return {false, request.choice, request.save};
+    return {false, request.choice, request.save, request.settings};
   }
   virtual AddFavoriteAnswer AskAddFavorite(const AddFavoriteRequest& request) {
     return {false, request.name, ""};

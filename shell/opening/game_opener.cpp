@@ -5,6 +5,7 @@
 #include "shell/accounts/login_data.h"
 #include "shell/opening/record_history.h"
 #include "store/account_queries.h"
+#include "store/catalogue_queries.h"
 
 namespace playdock::shell {
 
@@ -28,10 +29,10 @@ std::shared_ptr<host::WebControlClient> GameOpener::LiveHostOf(const std::string
 
 N_TRzTabSheet& GameOpener::OpenInProfile(const std::string& folder, const std::string& game_url_id,
                                          const std::string& url, const std::string& post_data,
-                                         const std::function<void(N_TRzTabSheet&)>& prepare) {
+                                         const std::function<void(N_TRzTabSheet&)>& prepare, bool activate) {
   std::shared_ptr<host::WebControlClient> serving = LiveHostOf(folder, nullptr);
   const startup::ProfileScope profile = redirection_.Enter(folder);
-  N_TRzTabSheet& tab = tabs_.NewGameTab(profile, std::move(serving));
+  N_TRzTabSheet& tab = tabs_.NewGameTab(profile, std::move(serving), activate);
   tab.State().GameUrlID = game_url_id;
   tab.State().ProfileFolder = folder;
   tab.State().LastUrl = url;
@@ -111,24 +112,56 @@ N_TRzTabSheet& GameOpener::OpenGame(const TreeNodeRecord& node, const TreeNodeRe
   }
   N_TRzTabSheet* tab = nullptr;
   if (chosen != nullptr) {
-    tab = &OpenInProfile(chosen->cache_path, node.id, node.address, {}, [&](N_TRzTabSheet& opened) {
-      opened.State().LoginAcc = true;
-      opened.State().LoginInfo = BuildLoginInfo(db_, chosen->id);
-      opened.State().LoginUser = chosen->user_name;
-      opened.State().AccountId = chosen->id;
-      try {
-        opened.State().RunsInBackground = store::AccountRunsInBackground(db_, chosen->id);
-      } catch (const store::DatabaseError&) {
-        opened.State().RunsInBackground =
-            false;  // unreadable for now: the page pauses when hidden, as by default
-      }
-    });
+    tab = &OpenInProfile(chosen->cache_path, node.id, node.address, {},
+                         [&](N_TRzTabSheet& opened) { PrepareLogin(opened, *chosen); });
   } else {
     tab = &OpenInProfile(AnonymousFolder({}), node.id, node.address, {}, {});
   }
   RecordHistory(db_, node, parent);
   history_changed_.emit();
   return *tab;
+}
+
+void GameOpener::PrepareLogin(N_TRzTabSheet& tab, const store::TUser& account) {
+  tab.State().LoginAcc = true;
+  tab.State().LoginInfo = BuildLoginInfo(db_, account.id);
+  tab.State().LoginUser = account.user_name;
+  tab.State().AccountId = account.id;
+  try {
+    tab.State().RunsInBackground = store::AccountRunsInBackground(db_, account.id);
+  } catch (const store::DatabaseError&) {
+    tab.State().RunsInBackground = false;  // unreadable for now: the page pauses when hidden, as by default
+  }
+}
+
+N_TRzTabSheet& GameOpener::RestoreTab(const store::SessionTab& kept, bool activate) {
+  std::optional<store::TUser> account;
+  if (!kept.account_id.empty() && kept.address_id != kNoAddressId) {
+    try {
+      for (auto& candidate : store::SelectAccountsOfAddress(db_, kept.address_id)) {
+        if (candidate.id == kept.account_id) {
+          account = std::move(candidate);
+          break;
+        }
+      }
+    } catch (const store::DatabaseError&) {
+      account.reset();  // unreadable: the page comes back without the account rather than not at all
+    }
+  }
+  if (account) {
+    return OpenInProfile(
+        account->cache_path, kept.address_id, kept.url, {},
+        [&](N_TRzTabSheet& opened) { PrepareLogin(opened, *account); }, activate);
+  }
+  // An address deleted meanwhile: the page belongs to none, as an open tab of it would.
+  std::string address_id = kNoAddressId;
+  try {
+    if (kept.address_id != kNoAddressId && store::AddressExists(db_, kept.address_id)) {
+      address_id = kept.address_id;
+    }
+  } catch (const store::DatabaseError&) {
+  }
+  return OpenInProfile(AnonymousFolder({}), address_id, kept.url, {}, {}, activate);
 }
 
 N_TRzTabSheet* GameOpener::QuickLoginItemClick(const std::optional<ContextNode>& context,

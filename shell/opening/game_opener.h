@@ -11,7 +11,9 @@
 #include "shell/tabs/game_tab.h"
 #include "shell/tabs/tab_strip.h"
 #include "startup/profile.h"
+#include "store/account_queries.h"
 #include "store/database.h"
+#include "store/session_queries.h"
 
 namespace playdock::shell {
 
@@ -37,6 +39,11 @@ class GameOpener {
   // `cache_dir` names a shared anonymous folder; empty gives a fresh one.
   N_TRzTabSheet& OpenGame(const std::string& url, const std::string& post_data, const std::string& cache_dir);
 
+  // A tab of the last session again, at its address, without recording it in the history: logged in with
+  // its account's folder while that account still exists, anonymous otherwise (never in the folder of a
+  // deleted account). Made active when `activate`, else opened behind the active tab.
+  N_TRzTabSheet& RestoreTab(const store::SessionTab& kept, bool activate);
+
   // A quick-login menu item: its hint is the account's id. Opens the context node with that account; nothing
   // without a context node.
   N_TRzTabSheet* QuickLoginItemClick(const std::optional<ContextNode>& context, const std::string& item_hint);
@@ -55,7 +62,9 @@ class GameOpener {
                                                      const N_TRzTabSheet* except) const;
   N_TRzTabSheet& OpenInProfile(const std::string& folder, const std::string& game_url_id,
                                const std::string& url, const std::string& post_data,
-                               const std::function<void(N_TRzTabSheet&)>& prepare);
+                               const std::function<void(N_TRzTabSheet&)>& prepare, bool activate = true);
+  // Arms the tab's login with `account`, as a quick login does.
+  void PrepareLogin(N_TRzTabSheet& tab, const store::TUser& account);
 
   store::Database& db_;
   TabStrip& tabs_;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/tabs/tab_protection.h"
+
 namespace playdock::shell {
 
 // A tab's identity: given once and never again for the program's life, so that work deferred past an
@@ -13,6 +15,10 @@ enum class TabId : std::uint64_t {};
 // The catalogue address of a page opened from no address (the address bar, a favourite, a new window of
 // such a page), or of one whose address was deleted.
 inline constexpr const char* kNoAddressId = "0";
+
+// The tab's speaker and its menu item: what a click does.
+inline constexpr const char* kMuteCaption = "静音";
+inline constexpr const char* kUnmuteCaption = "取消静音";
 
 // What the shell keeps of a tab's page beside the page itself.
 struct TabState {
@@ -32,8 +38,13 @@ struct TabState {
   std::string LoginInfo;
   std::string LoginUser;
   bool TabLocked = false;
-  std::string TabPassword;
+  TabProtection TabPassword;
   bool AllowChangeCaption = true;
+  // The page's sound is off for this tab alone (the person's choice, kept with the session).
+  bool Muted = false;
+  // Whether the tab is one of the player's session, opened again at the next start: all but the
+  // homepage the start itself opens.
+  bool KeptInSession = true;
 };
 
 }  // namespace playdock::shell

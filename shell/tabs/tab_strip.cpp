@@ -1,5 +1,7 @@
 #include "shell/tabs/tab_strip.h"
 
+#include <algorithm>
+
 #include <glibmm/main.h>
 
 #include "platform/prompts.h"
@@ -73,7 +75,7 @@ TabStrip::TabStrip(std::function<std::int32_t()> main_window) : main_window_(std
       [this](Gtk::Widget* page, guint) {
         auto* tab = dynamic_cast<N_TRzTabSheet*>(page);
         // While a tab is being removed the strip has no current page and must take one.
-        if (permitted_ || closing_all_ || tab == nullptr || tab->State().TabPassword.empty() ||
+        if (permitted_ || closing_all_ || tab == nullptr || !tab->State().TabPassword.Protected() ||
             pcMain.get_current_page() < 0) {
           return;
         }
@@ -204,6 +206,9 @@ void TabStrip::AttachEvents(host::WebControlClient& client) {
   client.OnPageEnded = [this, route](bool crashed, std::int32_t tab) {
     route(tab, handlers_.page_ended, crashed);
   };
+  client.OnAudioChange = [this, route](bool playing, std::int32_t tab) {
+    route(tab, handlers_.audio_change, playing);
+  };
   client.OnDownloadAsk = [this](const std::string& name, const std::string& url, std::int32_t) {
     return handlers_.download_ask ? handlers_.download_ask(name, url) : std::string();
   };
@@ -245,7 +250,7 @@ N_TRzTabSheet& TabStrip::AppendTab(std::shared_ptr<host::WebControlClient> clien
 }
 
 N_TRzTabSheet& TabStrip::NewGameTab(const startup::ProfileScope& profile,
-                                    std::shared_ptr<host::WebControlClient> serving) {
+                                    std::shared_ptr<host::WebControlClient> serving, bool activate) {
   N_TRzTabSheet& tab = AppendTab(std::move(serving));
   try {
     host::WebControlClient& client = tab.StartHost(profile);
@@ -258,8 +263,17 @@ N_TRzTabSheet& TabStrip::NewGameTab(const startup::ProfileScope& profile,
       tab.ShowOpenFailed(error.what());
     }
   }
-  SwitchTo(tab);
+  if (activate) {
+    SwitchTo(tab);
+  }
   return tab;
+}
+
+void TabStrip::MoveTab(N_TRzTabSheet& tab, int index) {
+  if (IndexOf(tab) < 0) {
+    return;
+  }
+  pcMain.reorder_child(tab, std::clamp(index, 0, Count() - 1));
 }
 
 N_TRzTabSheet& TabStrip::NewWindowTab(std::shared_ptr<host::WebControlClient> client) {
@@ -316,7 +330,7 @@ bool TabStrip::IsActive(const N_TRzTabSheet& tab) { return Active() == &tab; }
 bool TabStrip::AskPassword(N_TRzTabSheet& tab) {
   std::string typed;
   const bool ok = platform::ShowInputDialog("输入", "请输入解除保护的密码", typed, true, 8);
-  return ok && typed == tab.State().TabPassword;
+  return ok && tab.State().TabPassword.Matches(typed);
 }
 
 void TabStrip::SwitchTo(N_TRzTabSheet& tab) {
@@ -345,7 +359,7 @@ bool TabStrip::ActivateTab(N_TRzTabSheet& tab) {
   // The password is asked at every switch; a wrong one or a cancel keeps the old tab, without a word. The
   // question's wait may have closed the tab.
   const TabId id = tab.Id();
-  if (!tab.State().TabPassword.empty() && (!AskPassword(tab) || Find(id) == nullptr)) {
+  if (tab.State().TabPassword.Protected() && (!AskPassword(tab) || Find(id) == nullptr)) {
     return false;
   }
   SwitchTo(tab);
@@ -375,7 +389,7 @@ bool TabStrip::HandOver(N_TRzTabSheet& leaving) {
   for (int distance = 1; distance < Count(); ++distance) {
     for (const int candidate : {index - distance, index + distance}) {
       N_TRzTabSheet* tab = At(candidate);
-      if (tab != nullptr && tab != &leaving && tab->State().TabPassword.empty()) {
+      if (tab != nullptr && tab != &leaving && !tab->State().TabPassword.Protected()) {
         SwitchTo(*tab);
         return true;
       }
@@ -599,7 +613,7 @@ void TabStrip::CloseFromStrip(N_TRzTabSheet& tab) {
   // Closing shows nothing of the page, so a protected tab needs no password for it: a forgotten one
   // would keep the tab (and its host) for good.
   const TabId id = tab.Id();
-  if ((tab.State().TabLocked || !tab.State().TabPassword.empty()) &&
+  if ((tab.State().TabLocked || tab.State().TabPassword.Protected()) &&
       platform::ShowMessage(kCloseThisPageText, "提示", platform::MessageIcon::kQuestion,
                             platform::MessageButtons::kYesNo, 1) != platform::MessageAnswer::kYes) {
     return;
@@ -635,7 +649,7 @@ bool TabStrip::pcMainMouseDown(GdkEventButton* event) {
   // A protected tab is not left to the strip's own click: a refused switch would leave the strip thinking
   // the tab has the focus, and a second click on it would do nothing.
   if (event->type == GDK_BUTTON_PRESS && event->button == 1 && tab != nullptr && !IsActive(*tab) &&
-      !tab->State().TabPassword.empty()) {
+      tab->State().TabPassword.Protected()) {
     ActivateFromIdle(tab->Id());
     return true;
   }

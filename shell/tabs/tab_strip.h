@@ -27,6 +27,7 @@ struct TabEventHandlers {
   std::function<void(N_TRzTabSheet&, const std::string& text)> status_text_change;
   std::function<void(N_TRzTabSheet&, bool responsive)> page_responsive_change;
   std::function<void(N_TRzTabSheet&, bool crashed)> page_ended;
+  std::function<void(N_TRzTabSheet&, bool playing)> audio_change;
   std::function<std::string(const std::string& suggested_name, const std::string& url)> download_ask;
   std::function<void(std::int32_t percent, const std::string& destination)> download_progress;
   std::function<void(bool succeeded, const std::string& destination)> download_ended;
@@ -53,10 +54,10 @@ class TabStrip {
   Gtk::Widget& Widget() { return pcMain; }
 
   // A tab at the end of the strip, titled "载入中", with a browser for it in `client`'s host, or in a host of
-  // its own started inside `profile` when there is none, made the active tab. A host that cannot be had
-  // leaves the tab in the strip, saying why (ShowOpenFailed).
+  // its own started inside `profile` when there is none, made the active tab unless `activate` is false. A
+  // host that cannot be had leaves the tab in the strip, saying why (ShowOpenFailed).
   N_TRzTabSheet& NewGameTab(const startup::ProfileScope& profile,
-                            std::shared_ptr<host::WebControlClient> client = nullptr);
+                            std::shared_ptr<host::WebControlClient> client = nullptr, bool activate = true);
   // A tab for a page's new window, at the end of the strip and not activated; it shares `client`.
   N_TRzTabSheet& NewWindowTab(std::shared_ptr<host::WebControlClient> client);
 
@@ -70,6 +71,8 @@ class TabStrip {
   N_TRzTabSheet* At(int index);
   int IndexOf(const N_TRzTabSheet& tab);
   int ActiveIndex() const { return pcMain.get_current_page(); }
+  // Puts a tab at `index` in the strip's order (kept within the ends).
+  void MoveTab(N_TRzTabSheet& tab, int index);
 
   // Makes `tab` the active tab; a protected tab asks for its password first. False when it was refused.
   bool ActivateTab(N_TRzTabSheet& tab);

@@ -6,6 +6,7 @@
 
 #include "platform/prompts.h"
 #include "shell/window/titles.h"
+#include "store/session_queries.h"
 #include "store/settings_queries.h"
 
 namespace playdock::shell {
@@ -31,19 +32,37 @@ CloseAction CloseBehaviour::btnCloseClick() {
   return action == CloseAction::kAsk ? CloseAction::kNothing : action;
 }
 
-void CloseBehaviour::N15Click() {
+std::optional<PlayerSettings> CloseBehaviour::N15Click() {
   std::string value;
+  PlayerSettings settings;
   try {
     value = store::ReadCloseType(db_);
+    settings = {store::ReadRestoreSession(db_), store::ReadActiveSoundOnly(db_)};
   } catch (const store::DatabaseError&) {
-    return;  // nothing to show a choice from
+    return std::nullopt;  // nothing to show a choice from
   }
   const bool asks = CloseActionOf(value) == CloseAction::kAsk;
   const CloseTypeAnswer answer =
-      CurrentShellDialogs().AskCloseType({"设置", asks ? 0 : CloseChoiceOf(value), !asks});
-  if (answer.ok && answer.save) {
+      CurrentShellDialogs().AskCloseType({"设置", asks ? 0 : CloseChoiceOf(value), !asks, settings});
+  if (!answer.ok) {
+    return std::nullopt;
+  }
+  if (answer.save) {
     Save(answer.choice);
   }
+  if (!answer.settings || *answer.settings == settings) {
+    return settings;
+  }
+  try {
+    store::TransactionScope transaction(db_);
+    store::WriteRestoreSession(db_, answer.settings->restore_session);
+    store::WriteActiveSoundOnly(db_, answer.settings->active_sound_only);
+    transaction.Commit();
+  } catch (const store::DatabaseError&) {
+    platform::ShowMessage(kSettingsSaveFailedText, "提示", platform::MessageIcon::kError);
+    return settings;
+  }
+  return answer.settings;
 }
 
 void CloseBehaviour::Save(int choice) {

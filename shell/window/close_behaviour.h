@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "shell/kit/shell_dialogs.h"
 #include "shell/window/frame_rules.h"
 #include "store/database.h"
 
@@ -14,8 +17,9 @@ class CloseBehaviour {
   // The close button: reads the setting, asks when it says so, and tells the window what to do now
   // (kTray, kExit, or kNothing when the question was cancelled or the setting names no action).
   CloseAction btnCloseClick();
-  // "设置": shows the stored choice and stores the new one when "以后不再提示" is checked. Acts on nothing.
-  void N15Click();
+  // "设置": shows the stored choice and stores the new one when "以后不再提示" is checked, and the player's
+  // settings, stored on "确定". Returns the settings as stored when confirmed (the caller acts on them).
+  std::optional<PlayerSettings> N15Click();
 
  private:
   // Stores the value; a failure is reported and the stored value stays what it was.
@@ -26,5 +30,6 @@ class CloseBehaviour {
 
 // What the user is told when the choice could not be stored.
 inline constexpr const char* kCloseTypeSaveFailedText = "关闭设置保存失败，原来的设置保持不变！";
+inline constexpr const char* kSettingsSaveFailedText = "设置保存失败，原来的设置保持不变！";
 
 }  // namespace playdock::shell

@@ -24,6 +24,7 @@
 #include "shell/window/network_settings.h"
 #include "startup/accessible.h"
 #include "store/catalogue_queries.h"
+#include "store/session_queries.h"
 
 namespace playdock::shell {
 namespace {
@@ -79,6 +80,11 @@ TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db, InShellControlMaker make_i
   BuildLayout();
   tray_ = std::make_unique<Tray>(*this, main_menu_.Menu(), tray_menu_.Menu(), IconFile());
   Wire();
+  try {
+    sound_.SetActiveOnly(store::ReadActiveSoundOnly(db_));
+  } catch (const store::DatabaseError&) {
+    // Unreadable for now: every tab plays, as by default.
+  }
   AddActions();
   // The window starts covering the work area; restoring it gives the design size in the middle.
   frame_.PlaceAtDesignSize();
@@ -156,6 +162,8 @@ void TFrmMultOpenApp::Wire() {
   status_.OverviewPane().signal_clicked().connect(sigc::mem_fun(overview_, &TabOverview::spSC9Click));
   status_.BugPane().signal_clicked().connect(sigc::mem_fun(side_links_, &SideLinks::spBugClick));
   status_.MenuPane().signal_clicked().connect([this] { capture_.spMenuClick(status_.MenuPane()); });
+  // "全部登录" in the quick-login submenu of the catalogue and of the history, which share it.
+  catalogue_.Menus().signal_login_all().connect([this] { login_all_.Start(catalogue_.Context().Node()); });
   tab_menu_.signal_add_favourite().connect(sigc::mem_fun(favorites_, &FavoritesPanel::AddFavorite));
   // Favourites are files the user may change by other means: opening the panel reads them again.
   left_.At(LeftPanel::kFavourites).property_expanded().signal_changed().connect([this] {
@@ -164,6 +172,18 @@ void TFrmMultOpenApp::Wire() {
     }
   });
   events_.signal_document_shown().connect(sigc::mem_fun(overview_, &TabOverview::DocumentShown));
+  events_.signal_document_shown().connect([this](N_TRzTabSheet&) { session_.Changed(); });
+  // A tab's sound: its speaker, its menu item, and a host that is new to it (a first load, a reload after
+  // a lost host, a restored tab) is told the tab's mute.
+  tabs_.Handlers().audio_change = [this](N_TRzTabSheet& tab, bool playing) {
+    sound_.AudioChanged(tab, playing);
+  };
+  tab_menu_.signal_mute_toggled().connect([this](N_TRzTabSheet& tab) {
+    sound_.Toggle(tab);
+    session_.Changed();
+  });
+  events_.signal_document_shown().connect([this](N_TRzTabSheet&) { sound_.Update(); });
+  restore_.signal_tab_restored().connect([this](N_TRzTabSheet&) { sound_.Update(); });
   // Whatever changes what is on the screen: a tab is added or loaded (its host may be new), the overview
   // covers the pages or goes, the window is minimised, hidden in the tray or back.
   tabs_.signal_tab_added().connect([this](N_TRzTabSheet*) { visibility_.UpdateSoon(); });
@@ -225,7 +245,13 @@ void TFrmMultOpenApp::AddActions() {
   actions_.Add("back", [this] { address_.btnBackClick(); }, {"<Alt>Left"});
   actions_.Add("forward", [this] { address_.btnNextClick(); }, {"<Alt>Right"});
   actions_.Add("home", [this] { actOpenMainUrlExecute(); }, {"<Alt>Home"});
-  actions_.Add(MainMenu::kSettings, [this] { close_.N15Click(); }, {});
+  actions_.Add(MainMenu::kSettings,
+               [this] {
+                 if (const auto settings = close_.N15Click()) {
+                   sound_.SetActiveOnly(settings->active_sound_only);
+                 }
+               },
+               {});
   actions_.Add(MainMenu::kInternetOptions, [] { Internet1Click(); }, {});
   actions_.Add(MainMenu::kClearCache, [this] { N10Click(); }, {});
   actions_.Add(MainMenu::kAbout, [this] { N5Click(this); }, {});
@@ -247,7 +273,11 @@ void TFrmMultOpenApp::Start() {
   }
   // A failed opening (no host registered, a host that does not start) is only logged, as every other
   // command's failure is: the program itself goes on.
-  platform::NoThrowCallback("opening the homepage at the start", [this] { actOpenMainUrlExecute(); });
+  platform::NoThrowCallback("opening the homepage at the start", [this] {
+    // The start's own page: every start opens it, so it is not one of the session's.
+    OpenMainUrl().State().KeptInSession = false;
+  });
+  platform::NoThrowCallback("opening the last session's pages", [this] { restore_.Begin(); });
   OwnWeb().LoadStartPage(platform::SettingValue(platform::Setting::kSite) + "/explorer/u_1.0.html",
                          kStartPageLimit);
   platform::MarkStart("start-page");  // its hidden browser's wait shares the machine with the first page
@@ -262,6 +292,12 @@ ShellWeb& TFrmMultOpenApp::OwnWeb() {
 
 void TFrmMultOpenApp::Halt() {
   mini_homepage_.Hide();
+  // The clean-up closes every tab: the session is what was open before it.
+  restore_.Stop();
+  login_all_.Stop();
+  session_.Flush();
+  const bool held = session_.Held();
+  session_.Hold();
   bool ending = false;
   try {
     ending = exit_.actAppHaltExecute(*this);
@@ -270,7 +306,10 @@ void TFrmMultOpenApp::Halt() {
     ending = true;
   }
   if (ending) {
+    session_.Finish();
     quit_();
+  } else if (!held) {
+    session_.Resume();
   }
 }
 
@@ -295,6 +334,9 @@ void TFrmMultOpenApp::N10Click() {
 }
 
 bool TFrmMultOpenApp::FormClose(GdkEventAny*) {
+  // An ending like any other: the session stays as it is, and the next start restores it without asking.
+  restore_.Stop();
+  session_.Finish();
   // Hosts notice that the window is gone and end by themselves.
   std::_Exit(0);
 }
@@ -312,12 +354,14 @@ void TFrmMultOpenApp::HotKeyTray() {
   }
 }
 
-void TFrmMultOpenApp::actOpenMainUrlExecute() {
+void TFrmMultOpenApp::actOpenMainUrlExecute() { OpenMainUrl(); }
+
+N_TRzTabSheet& TFrmMultOpenApp::OpenMainUrl() {
   // Never called and never given a browser: it holds no host and starts no process.
   if (!in_shell_control_ && make_in_shell_control_) {
     in_shell_control_ = make_in_shell_control_();
   }
-  opener_.OpenGame(platform::SettingValue(platform::Setting::kSite) + "/news/", "", "");
+  return opener_.OpenGame(platform::SettingValue(platform::Setting::kSite) + "/news/", "", "");
 }
 
 void TFrmMultOpenApp::NewBlankPage() { opener_.OpenGame("about:blank", "", ""); }

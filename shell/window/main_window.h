@@ -18,6 +18,9 @@
 #include "shell/favorites/favorites_panel.h"
 #include "shell/history/history_panel.h"
 #include "shell/opening/game_opener.h"
+#include "shell/opening/login_all.h"
+#include "shell/session/session_keeper.h"
+#include "shell/session/session_restore.h"
 #include "shell/side/mini_homepage.h"
 #include "shell/side/shell_web.h"
 #include "shell/side/side_links.h"
@@ -27,6 +30,7 @@
 #include "shell/tabs/status_bar.h"
 #include "shell/tabs/tab_menu.h"
 #include "shell/tabs/tab_overview.h"
+#include "shell/tabs/tab_sound.h"
 #include "shell/tabs/tab_strip.h"
 #include "shell/tabs/web_events.h"
 #include "shell/window/close_behaviour.h"
@@ -62,8 +66,9 @@ class TFrmMultOpenApp : public Gtk::Window {
   // The window handle announced to hosts.
   std::int32_t WindowHandle();
 
-  // What the program does once its window is up: the hot keys, the news page in a first tab, and the
-  // maker's start page in the hidden browser (waited for at most five seconds).
+  // What the program does once its window is up: the hot keys, the news page in a first tab, the last
+  // session's tabs behind it, and the maker's start page in the hidden browser (waited for at most five
+  // seconds).
   void Start();
   // Runs when the program is to end by the exit commands: the clean-up, then the main loop ends.
   void Halt();
@@ -91,12 +96,16 @@ class TFrmMultOpenApp : public Gtk::Window {
   RefreshMenu& Refresh() { return refresh_menu_; }
   TabOverview& Overview() { return overview_; }
   PageVisibility& Visibility() { return visibility_; }
+  TabSound& Sound() { return sound_; }
   // An account's "后台继续运行" changed: its open pages follow at once.
   void BackgroundRunChanged(const std::string& account_id, bool runs);
   // Addresses left the catalogue: the history is read again, and open tabs of them belong to none.
   void AddressesDeleted();
   ShellActions& Actions() { return actions_; }
   GameOpener& Opener() { return opener_; }
+  SessionKeeper& Session() { return session_; }
+  LoginAll& LoginAllAccounts() { return login_all_; }
+  SessionRestore& Restore() { return restore_; }
   CataloguePanel& Catalogue() { return catalogue_; }
   HistoryPanel& History() { return history_; }
   SideLinks& Links() { return side_links_; }
@@ -113,6 +122,7 @@ class TFrmMultOpenApp : public Gtk::Window {
   // The news page in a new tab (the home button). The first run also makes the one client object that
   // lives inside the shell for the program's life.
   void actOpenMainUrlExecute();
+  N_TRzTabSheet& OpenMainUrl();
   bool HasInShellControl() const { return static_cast<bool>(in_shell_control_); }
   // A new blank page in a tab of its own.
   void NewBlankPage();
@@ -149,6 +159,7 @@ class TFrmMultOpenApp : public Gtk::Window {
   Gtk::Overlay pnlPages;
   TabOverview overview_{tabs_};
   PageVisibility visibility_{tabs_, *this, [this] { return overview_.GridShown(); }};
+  TabSound sound_{tabs_};
   TabMenu tab_menu_{tabs_};
   RefreshMenu refresh_menu_{tabs_};
   AddressBar address_;
@@ -162,6 +173,10 @@ class TFrmMultOpenApp : public Gtk::Window {
   startup::ProfileRedirection redirection_;
   store::Database& db_;
   GameOpener opener_;
+  // Let go before the tabs: the tabs' end is not a change of the player's session.
+  SessionKeeper session_{db_, tabs_};
+  SessionRestore restore_{db_, tabs_, opener_, status_, session_};
+  LoginAll login_all_{db_, tabs_, opener_, status_};
   CataloguePanel catalogue_;
   HistoryPanel history_;
   SideLinks side_links_{opener_};

@@ -200,18 +200,25 @@ TEST_F(AccountsProgramTest, TwoAccountsSavedFromThePagePlaySideBySideSurviveARes
   EXPECT_TRUE(
       testing::SaveSideBySide(pictures, std::filesystem::path(PLAYDOCK_ARTEFACTS_DIR) / "two_accounts.png"));
 
-  // After a restart both are still logged in.
+  // Killed and started again: the two tabs come back by themselves (the restore is not refused), both
+  // still logged in from their folders.
   std::this_thread::sleep_for(1s);
   shell.reset();
   shell = std::make_unique<testing::RunningProgram>(
       testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
   pid = shell->child.Pid();
+  // The run did not end normally: the program asks before it opens the pages again.
+  ASSERT_TRUE(tree_.Find(pid, Named("label", "上次没有正常退出，是否恢复上次打开的页面？"), 30s))
+      << "no question after the kill";
+  ASSERT_TRUE(tree_.Click(pid, ById("push button", "btnYes"), 1, 5s));
   ASSERT_NO_FATAL_FAILURE(CloseMiniWindow(tree_, pid));
   ASSERT_TRUE(tree_.Find(pid, Cell("一区 晨曦"), 30s)) << "the catalogue did not fill";
-  ASSERT_NO_FATAL_FAILURE(QuickLogin(pid, "A"));
   EXPECT_TRUE(tree_.Find(pid, LoggedIn("A"), 30s)) << "tabs: " << testing::Names(tree_.All(pid, "page tab"));
-  ASSERT_NO_FATAL_FAILURE(QuickLogin(pid, "B"));
   EXPECT_TRUE(tree_.Find(pid, LoggedIn("B"), 30s)) << "tabs: " << testing::Names(tree_.All(pid, "page tab"));
+  // And a quick login still opens the account, in a tab of its own.
+  const std::size_t before = tree_.All(pid, "page tab").size();
+  ASSERT_NO_FATAL_FAILURE(QuickLogin(pid, "A"));
+  EXPECT_TRUE(testing::WaitUntil([&] { return tree_.All(pid, "page tab").size() == before + 1; }, 30s));
 
   // The history has the address under "今日", and a click there plays it again (anonymously).
   const auto panel = tree_.Find(pid, ById("toggle button", "CategoryPanel1"), 5s);

@@ -428,5 +428,73 @@ TEST_F(PageToCatalogueTest, AddingThePageAsksWhereItGoesAndTheTabThenBelongsToTh
   EXPECT_EQ(Lines(Web())[1], "  一区");
 }
 
+// "全部登录" opens every account of the address from the quick-login submenu, one after another, each in a
+// tab and a host of its own with its login filled in; an account already open is not opened twice, and one
+// that cannot be opened keeps none of the others from opening.
+class LoginAllTest : public WithDemoSite<CatalogueTest> {
+ protected:
+  std::string AddAccount(const std::string& name, const std::string& folder) {
+    const std::string id = store::InsertAccount(db_, zone_, name, folder);
+    store::InsertAccountField(db_, id, "user", shell::EncryptValue(name, shell::LoginDataPassword()));
+    store::InsertAccountField(db_, id, "pwd", shell::EncryptValue("p" + name, shell::LoginDataPassword()));
+    return id;
+  }
+  static std::string Field(shell::N_TRzTabSheet& tab, const std::string& name) {
+    for (const auto& input : tab.WebControl().WebInputs(tab.TabHandle())) {
+      if (input.name == name) {
+        return input.value;
+      }
+    }
+    return "<none>";
+  }
+  std::string zone_;
+};
+
+TEST_F(LoginAllTest, EveryAccountOfTheAddressOpensLoggedInOnceEach) {
+  const std::string game = store::InsertGame(db_, "星辰战纪", store::kCategoryWebGame);
+  zone_ = store::InsertAddress(db_, game, "一区", Site().Base() + "/games/stellar/?zone=1");
+  const std::vector<std::string> names{"A", "B", "C", "D"};
+  std::vector<std::string> ids;
+  for (const auto& name : names) {
+    ids.push_back(AddAccount(name, "VelkorCache\\" + name));
+    if (name == "B") {
+      AddAccount("../x", "VelkorCache\\../x");  // refused by the profile rules: it cannot open
+    }
+  }
+  Panel().actLoadWebGamePnl();
+  // B is open already, in a tab of its own.
+  ASSERT_EQ(RightPress(Web(), "一区"), shell::CataloguePanel::Menu::kAddress);
+  Panel().Commands().QuickLoginItemClick(ids[1]);
+  ASSERT_EQ(main_->Tabs().Count(), 1);
+  shell::N_TRzTabSheet* b = main_->Tabs().At(0);
+
+  ASSERT_EQ(RightPress(Web(), "一区"), shell::CataloguePanel::Menu::kAddress);
+  Gtk::MenuItem* all = Panel().Menus().LoginAllItem();
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(all->get_label(), shell::kLoginAllCaption);
+  EXPECT_EQ(Panel().Menus().N13Menu.get_children().front(), all) << "at the top of the submenu";
+  EXPECT_EQ(Panel().Menus().QuickLoginCaptions(), (Texts{"A", "B", "../x", "C", "D"}));
+  all->activate();
+  EXPECT_EQ(main_->StatusLine().Text(), shell::LoggingInText(1, 5)) << "the status bar counts";
+  ASSERT_TRUE(WaitFor([&] { return !main_->LoginAllAccounts().Running(); }, std::chrono::seconds(60)));
+  EXPECT_NE(main_->StatusLine().Text().rfind("正在登录", 0), 0u) << "and stops counting at the end";
+
+  ASSERT_EQ(main_->Tabs().Count(), 4) << "one tab per account, B's not twice, none for the refused one";
+  std::set<pid_t> hosts;
+  for (int i = 0; i < main_->Tabs().Count(); ++i) {
+    shell::N_TRzTabSheet& tab = *main_->Tabs().At(i);
+    const std::string& name = tab.State().LoginUser;
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(WaitFor([&] { return tab.Hint() == "[" + name + "]星辰战纪 - 登录"; })) << tab.Hint();
+    EXPECT_TRUE(WaitFor([&] { return Field(tab, "user") == name && Field(tab, "pwd") == "p" + name; }));
+    hosts.insert(tab.WebControl().HostPid());
+  }
+  EXPECT_EQ(hosts.size(), 4u) << "four hosts";
+  EXPECT_EQ(main_->Tabs().At(0), b);
+  EXPECT_EQ(main_->Tabs().At(1)->State().AccountId, ids[0]) << "the others in the stored order";
+  EXPECT_EQ(main_->Tabs().At(2)->State().AccountId, ids[2]);
+  EXPECT_EQ(main_->Tabs().At(3)->State().AccountId, ids[3]);
+}
+
 }  // namespace
 }  // namespace playdock::testing

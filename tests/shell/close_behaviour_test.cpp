@@ -8,6 +8,7 @@
 
 #include "platform/prompts.h"
 #include "shell/kit/answering_dialogs.h"
+#include "store/session_queries.h"
 #include "store/settings_queries.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
@@ -111,6 +112,35 @@ TEST_F(CloseBehaviourTest, TheSettingsDialogShowsTheStoredChoiceAndStoresOnlyWhe
     EXPECT_EQ(asked.save, c.shown_save);
     EXPECT_EQ(Stored(), c.stored_after);
   }
+}
+
+// "设置" also holds the player's settings: shown as stored, stored on "确定" whatever "以后不再提示" says,
+// kept on "取消", and handed back for the window to act on. The close button's question has none of them.
+TEST_F(CloseBehaviourTest, TheSettingsDialogShowsAndStoresThePlayersSettings) {
+  Store("1");
+  dialogs_.QueueCloseType({true, 1, false, PlayerSettings{false, true}});
+  EXPECT_EQ(close_.N15Click(), (PlayerSettings{false, true}));
+  ASSERT_EQ(dialogs_.CloseTypeRequests().size(), 1u);
+  EXPECT_EQ(dialogs_.CloseTypeRequests()[0].settings, (PlayerSettings{true, false})) << "the defaults";
+  EXPECT_FALSE(store::ReadRestoreSession(db_));
+  EXPECT_TRUE(store::ReadActiveSoundOnly(db_));
+
+  dialogs_.QueueCloseType({false, 1, true, PlayerSettings{true, false}});
+  EXPECT_EQ(close_.N15Click(), std::nullopt);
+  EXPECT_EQ(dialogs_.CloseTypeRequests()[1].settings, (PlayerSettings{false, true}));
+  EXPECT_FALSE(store::ReadRestoreSession(db_)) << "cancelled";
+
+  db_.ExecutePlain("PRAGMA query_only = ON");
+  dialogs_.QueueCloseType({true, 1, false, PlayerSettings{true, true}});
+  EXPECT_EQ(close_.N15Click(), (PlayerSettings{false, true})) << "what is still stored";
+  ASSERT_EQ(prompter_.Requests().size(), 1u);
+  EXPECT_EQ(prompter_.Requests()[0].text, kSettingsSaveFailedText);
+  db_.ExecutePlain("PRAGMA query_only = OFF");
+
+  Store("-1");
+  dialogs_.QueueCloseType({false, 0, false, std::nullopt});
+  close_.btnCloseClick();
+  EXPECT_FALSE(dialogs_.CloseTypeRequests().back().settings.has_value());
 }
 
 TEST_F(CloseBehaviourTest, AChoiceThatCannotBeStoredIsReportedKeepsTheOldValueAndIsStillActedOn) {
