@@ -235,6 +235,24 @@ TEST_F(AccountsProgramTest, TwoAccountsSavedFromThePagePlaySideBySideSurviveARes
       << "not the login page of an anonymous tab; tabs: " << testing::Names(tree_.All(pid, "page tab"));
 
   EXPECT_FALSE(shell->child.TryWait());
+
+  // "退出", and started again: the same tabs come back without a question, the accounts still logged in.
+  const std::string tabs_before_exit = testing::Names(tree_.All(pid, "page tab"));
+  const std::size_t open_count = tree_.All(pid, "page tab").size();
+  ASSERT_TRUE(tree_.Click(pid, ById("push button", "btnBigICON"), 1, 5s));
+  ASSERT_TRUE(tree_.Click(pid, ById("menu item", "N2"), 1, 5s));
+  EXPECT_EQ(testing::WaitForExit(shell->child, 20s), 0) << "the program did not end";
+  shell->stopped = true;
+  shell = std::make_unique<testing::RunningProgram>(
+      testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
+  pid = shell->child.Pid();
+  ASSERT_NO_FATAL_FAILURE(CloseMiniWindow(tree_, pid));
+  EXPECT_TRUE(tree_.Find(pid, LoggedIn("A"), 30s)) << "tabs: " << testing::Names(tree_.All(pid, "page tab"));
+  EXPECT_TRUE(tree_.Find(pid, LoggedIn("B"), 30s)) << "tabs: " << testing::Names(tree_.All(pid, "page tab"));
+  EXPECT_TRUE(testing::WaitUntil([&] { return tree_.All(pid, "page tab").size() == open_count; }, 30s))
+      << "before: " << tabs_before_exit << "; now: " << testing::Names(tree_.All(pid, "page tab"));
+  EXPECT_FALSE(tree_.Find(pid, Named("label", "上次没有正常退出，是否恢复上次打开的页面？"), 0ms))
+      << "a normal exit is not asked about";
 }
 
 }  // namespace
