@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/loopback_server.h"
 #include "bench/process_times.h"
 #include "host/contract/web_control_class.h"
 #include "platform/class_registry.h"
@@ -80,14 +81,7 @@ class FrameServer {
           static_cast<FrameServer*>(data)->Handle(message, path, query);
         },
         this, nullptr);
-    GError* error = nullptr;
-    if (!soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
-      std::fprintf(stderr, "the page server cannot listen: %s\n", error->message);
-      std::exit(1);
-    }
-    GSList* uris = soup_server_get_uris(server_);
-    port_ = static_cast<guint>(g_uri_get_port(static_cast<GUri*>(uris->data)));
-    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    port_ = playdock::bench::ListenOnLoopback(server_);
   }
   ~FrameServer() {
     soup_server_disconnect(server_);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/bench_support.h"
+#include "bench/loopback_server.h"
 #include "host/contract/web_control_class.h"
 #include "platform/class_registry.h"
 #include "platform/main_loop.h"
@@ -53,14 +54,7 @@ class PageServer {
                                            sizeof kPage - 1);
         },
         nullptr, nullptr);
-    GError* error = nullptr;
-    if (!soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
-      std::fprintf(stderr, "the page server cannot listen: %s\n", error->message);
-      std::exit(1);
-    }
-    GSList* uris = soup_server_get_uris(server_);
-    port_ = static_cast<guint>(g_uri_get_port(static_cast<GUri*>(uris->data)));
-    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    port_ = playdock::bench::ListenOnLoopback(server_);
   }
   ~PageServer() {
     soup_server_disconnect(server_);

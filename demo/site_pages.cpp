@@ -1,6 +1,7 @@
 #include "demo/site_pages.h"
 
 #include <atomic>
+#include <cstdint>
 #include <regex>
 
 #include "demo/catalogue.h"
@@ -85,6 +86,33 @@ Response Search(const Request& request, std::string_view heading, const std::str
   return Response::Html(Page(std::string(heading) + "：" + text, body + "</ul>"));
 }
 
+// A second of a 440 Hz tone, 8 kHz, 8-bit mono, as a WAV file: the music of the "背景音乐" page.
+std::string ToneWav() {
+  constexpr std::uint32_t kSamples = 8000;
+  std::string wav = "RIFF";
+  const auto put = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+      wav.push_back(static_cast<char>((value >> (8 * i)) & 0xffU));
+    }
+  };
+  put(36 + kSamples, 4);
+  wav += "WAVEfmt ";
+  put(16, 4);
+  put(1, 2);  // PCM
+  put(1, 2);  // mono
+  put(8000, 4);
+  put(8000, 4);
+  put(1, 2);
+  put(8, 2);
+  wav += "data";
+  put(kSamples, 4);
+  for (std::uint32_t i = 0; i < kSamples; ++i) {
+    // A square wave: loud enough to hear, and no floating point needed.
+    wav.push_back(static_cast<char>((i / 9) % 2 == 0 ? 200 : 56));
+  }
+  return wav;
+}
+
 }  // namespace
 
 std::optional<Response> SitePage(const Request& request) {
@@ -110,6 +138,15 @@ std::optional<Response> SitePage(const Request& request) {
   }
   if (path == "/status") {
     return StatusBoard();
+  }
+  // A page that plays music over and over from the moment it opens, as many games do.
+  if (path == "/music") {
+    return Response::Html(
+        Page("背景音乐", "<h1>背景音乐</h1><audio src=\"/music/tone.wav\" loop autoplay controls></audio>"));
+  }
+  if (path == "/music/tone.wav") {
+    static const std::string tone = ToneWav();
+    return Response::Bytes("audio/wav", tone);
   }
   if (path == "/zt/webgame_open/index.php") {
     return MiniWindowPage(request);

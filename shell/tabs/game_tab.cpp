@@ -240,14 +240,14 @@ void N_TRzTabSheet::FrameResize() {
   }
 }
 
-void N_TRzTabSheet::ShowSound(bool playing, bool muted) {
+void N_TRzTabSheet::ShowSound(bool playing, bool quiet, bool muted_by_person) {
   playing_audio_ = playing;
-  sound_image_.set_from_icon_name(muted ? "audio-volume-muted-symbolic" : "audio-volume-high-symbolic",
+  sound_image_.set_from_icon_name(quiet ? "audio-volume-muted-symbolic" : "audio-volume-high-symbolic",
                                   Gtk::ICON_SIZE_MENU);
-  const char* name = muted ? kUnmuteCaption : kMuteCaption;
+  const char* name = muted_by_person ? kUnmuteCaption : kMuteCaption;
   btnSound.set_tooltip_text(name);
   btnSound.get_accessible()->set_name(name);
-  btnSound.set_visible(playing || muted);
+  btnSound.set_visible(playing || muted_by_person);
 }
 
 int CaptionLimit(int tab_width) {

@@ -101,9 +101,10 @@ class N_TRzTabSheet : public Gtk::Stack {
   // Pixel width of a text in the tab's font.
   int TextWidth(const std::string& text);
 
-  // The speaker on the tab: shown while the page plays sound, or while the tab is muted (so that it can be
-  // turned on again); a click asks for the tab's sound to be turned off or on.
-  void ShowSound(bool playing, bool muted);
+  // The speaker on the tab: shown while the page plays sound, or while the person has the tab muted (so
+  // that it can be turned on again); crossed out while the page is quiet (`quiet`: the person's mute or
+  // the setting's). A click asks for the person's mute to be turned on or off, and its name says which.
+  void ShowSound(bool playing, bool quiet, bool muted_by_person);
   bool PlayingAudio() const { return playing_audio_; }
   Gtk::Button& SoundButton() { return btnSound; }
   sigc::signal<void()>& signal_sound_clicked() { return sound_clicked_; }

@@ -38,7 +38,9 @@ bool TabSound::MutedNow(N_TRzTabSheet& tab) {
   return tab.State().Muted || (active_only_ && !tabs_.IsActive(tab));
 }
 
-void TabSound::AudioChanged(N_TRzTabSheet& tab, bool playing) { tab.ShowSound(playing, MutedNow(tab)); }
+void TabSound::AudioChanged(N_TRzTabSheet& tab, bool playing) {
+  tab.ShowSound(playing, MutedNow(tab), tab.State().Muted);
+}
 
 void TabSound::Update() {
   // Each call may serve other events: the tabs are found again by id.
@@ -54,7 +56,7 @@ void TabSound::Update() {
       continue;
     }
     const bool muted = MutedNow(*tab);
-    tab->ShowSound(tab->PlayingAudio(), muted);
+    tab->ShowSound(tab->PlayingAudio(), muted, tab->State().Muted);
     const auto client = tab->SharedWebControl();
     if (!client || !client->Connected() || client->Lost() || tab->PageLost()) {
       continue;

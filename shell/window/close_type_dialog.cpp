@@ -8,39 +8,41 @@ namespace playdock::shell {
 // The settings add a group of their own below the close choice: the buttons move down by its height.
 constexpr int kSettingsHeight = 100;
 
+namespace {
+
+// A framed group of two choices and a check, one below the other, named for the accessibility tree.
+void BuildGroup(Gtk::Frame& frame, Gtk::Box& box, Gtk::RadioButton& first, Gtk::RadioButton& second,
+                Gtk::CheckButton& check, const char* id, const char* first_id, const char* second_id,
+                const char* check_id) {
+  second.join_group(first);
+  first.set_active(true);
+  startup::SetAccessibleId(frame, id);
+  startup::SetAccessibleId(first, first_id);
+  startup::SetAccessibleId(second, second_id);
+  startup::SetAccessibleId(check, check_id);
+  box.set_border_width(4);
+  box.pack_start(first, Gtk::PACK_SHRINK);
+  box.pack_start(second, Gtk::PACK_SHRINK);
+  box.pack_start(check, Gtk::PACK_SHRINK);
+  frame.add(box);
+  frame.set_size_request(270, -1);
+}
+
+}  // namespace
+
 TFrmCloseType::TFrmCloseType(Gtk::Window* parent, bool settings)
     : BorderlessDialog(parent, 300, settings ? 150 + kSettingsHeight : 150, "TFrmCloseType") {
   SetCaption(kTitleText);
-  rbExit.join_group(rbTray);
-  rbTray.set_active(true);
-  startup::SetAccessibleId(RzRadioGroup1, "RzRadioGroup1");
-  startup::SetAccessibleId(rbTray, "RzRadioGroup1Item0");
-  startup::SetAccessibleId(rbExit, "RzRadioGroup1Item1");
-  startup::SetAccessibleId(chkSave, "chkSave");
-  group_box_.set_border_width(4);
-  group_box_.pack_start(rbTray, Gtk::PACK_SHRINK);
-  group_box_.pack_start(rbExit, Gtk::PACK_SHRINK);
-  group_box_.pack_start(chkSave, Gtk::PACK_SHRINK);
-  RzRadioGroup1.add(group_box_);
-  RzRadioGroup1.set_size_request(270, -1);
+  BuildGroup(RzRadioGroup1, group_box_, rbTray, rbExit, chkSave, "RzRadioGroup1", "RzRadioGroup1Item0",
+             "RzRadioGroup1Item1", "chkSave");
   SetUpOkCancel(btnOK, btnCancel);
 
   Place(lblCaption, 12, 7);
   Place(RzRadioGroup1, 15, 30);
   const int buttons_top = 118 + (settings ? kSettingsHeight : 0);
   if (settings) {
-    rbNoRestore.join_group(rbRestore);
-    rbRestore.set_active(true);
-    startup::SetAccessibleId(grpStart, "grpStart");
-    startup::SetAccessibleId(rbRestore, "rbRestore");
-    startup::SetAccessibleId(rbNoRestore, "rbNoRestore");
-    startup::SetAccessibleId(chkActiveSoundOnly, "chkActiveSoundOnly");
-    start_box_.set_border_width(4);
-    start_box_.pack_start(rbRestore, Gtk::PACK_SHRINK);
-    start_box_.pack_start(rbNoRestore, Gtk::PACK_SHRINK);
-    start_box_.pack_start(chkActiveSoundOnly, Gtk::PACK_SHRINK);
-    grpStart.add(start_box_);
-    grpStart.set_size_request(270, -1);
+    BuildGroup(grpStart, start_box_, rbRestore, rbNoRestore, chkActiveSoundOnly, "grpStart", "rbRestore",
+               "rbNoRestore", "chkActiveSoundOnly");
     Place(grpStart, 15, 30 + kSettingsHeight - 2);
   }
   Place(btnOK, 132, buttons_top);

@@ -119,6 +119,27 @@ TEST_F(CatalogueProgramTest, APersonSearchesAddsAGameAndAnAddressAndPlaysItAnony
   EXPECT_TRUE(tree.Find(pid, {"page tab", "[A]", Tree::By::kNamePrefix, {}}, 30s))
       << "no tab of account A; tabs: " << testing::Names(tree.All(pid, "page tab"));
 
+  // "全部登录" with four accounts: A's tab is brought forward, the other three open, each in a host of its
+  // own. (Their logins are sealed with this test's key, not the user's, so the program fills nothing here;
+  // the filling is shown by the main window's test of "全部登录".)
+  for (const char* name : {"B", "C", "D"}) {
+    const std::string id =
+        store::InsertAccount(db, addresses[0].id, name, std::string("VelkorCache\\") + name);
+    store::InsertAccountField(db, id, "user", shell::EncryptValue(name, shell::LoginDataPassword()));
+  }
+  const std::size_t hosts_before = testing::BrowserHosts(pid).size();
+  const std::size_t tabs_before = tree.All(pid, "page tab").size();
+  ASSERT_TRUE(tree.Click(pid, cell("测试一服"), 3, 5s));
+  ASSERT_TRUE(tree.Act(pid, {"menu", "快速登录", Tree::By::kName, {}}, 10s)) << "no quick-login menu";
+  ASSERT_TRUE(tree.Act(pid, {"menu item", "全部登录", Tree::By::kName, {}}, 10s)) << "no 全部登录";
+  for (const char* name : {"B", "C", "D"}) {
+    const std::string tab = std::string("[") + name + "]星辰战纪";  // the caption is cut to the tab
+    EXPECT_TRUE(tree.Find(pid, {"page tab", tab, Tree::By::kNamePrefix, {}}, 30s))
+        << "no tab of " << name << "; tabs: " << testing::Names(tree.All(pid, "page tab"));
+  }
+  EXPECT_EQ(tree.All(pid, "page tab").size(), tabs_before + 3) << testing::Names(tree.All(pid, "page tab"));
+  EXPECT_EQ(testing::BrowserHosts(pid).size(), hosts_before + 3) << "a host for each new account";
+
   EXPECT_FALSE(shell.child.TryWait());
   shell.Stop();
 }

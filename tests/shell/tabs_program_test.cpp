@@ -9,6 +9,8 @@
 #include <set>
 #include <thread>
 
+#include "store/database.h"
+#include "store/session_queries.h"
 #include "tests/support/accessibility.h"
 #include "tests/support/program.h"
 #include "tests/support/screenshot.h"
@@ -194,6 +196,63 @@ TEST_F(TabsProgramTest, ACrashedPageSaysSoAndComesBackWithItsReloadButton) {
   EXPECT_TRUE(
       testing::WaitUntil([&] { return !tree_.WaitForShowing(pid, ById("label", "lblPageLost"), 0ms); }, 5s))
       << "the tab still says its page was lost";
+}
+
+// A page that plays music shows a speaker on its tab, beside the close button: a click mutes that tab alone,
+// as its menu's "静音" then shows, and "静音" turns it on again; "只播放当前页面的声音" in "设置" is offered
+// and kept.
+TEST_F(TabsProgramTest, ATabsSpeakerMutesItAndTheSoundSettingIsKept) {
+  testing::RunningProgram shell(
+      testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path()));
+  const pid_t pid = shell.child.Pid();
+  ASSERT_TRUE(tree_.Find(pid, Page("Velkor新闻"), 30s));
+  ASSERT_NO_FATAL_FAILURE(CloseMiniWindow(tree_, pid));
+
+  ASSERT_TRUE(tree_.Click(pid, ById("text", "edtUrl"), 1, 5s));
+  ASSERT_TRUE(tree_.WaitForFocus(pid, ById("text", "edtUrl"), 5s));
+  ASSERT_TRUE(tree_.Type(Site().Base() + "/music"));
+  ASSERT_TRUE(tree_.PressKey(kReturn));
+  ASSERT_TRUE(tree_.Find(pid, Page("背景音乐"), 30s))
+      << "tabs: " << testing::Names(tree_.All(pid, "page tab"));
+  const auto mute_item = [] { return Target{"check menu item", "NMute", Tree::By::kId, {}}; };
+  const auto muted_in_menu = [&]() -> std::optional<bool> {
+    if (!tree_.Click(pid, Tab("背景音乐"), 3, 5s)) {
+      return std::nullopt;
+    }
+    const auto checked = tree_.Checked(pid, mute_item(), 5s);
+    tree_.PressKey(kEscape);
+    return checked;
+  };
+  EXPECT_EQ(muted_in_menu(), false);
+  // The speaker shows once the music plays; the tree shows the caption only, so it is clicked where it is
+  // drawn: just right of the caption, before the close button.
+  std::this_thread::sleep_for(3s);
+  Target speaker = Tab("背景音乐");
+  speaker.beyond_right = 12;
+  ASSERT_TRUE(tree_.Click(pid, speaker, 1, 5s));
+  EXPECT_TRUE(testing::WaitUntil([&] { return muted_in_menu() == true; }, 10s)) << "the speaker did not mute";
+  ASSERT_EQ(tree_.All(pid, "page tab").size(), 2u) << "the click closed the tab: no speaker";
+  ASSERT_TRUE(tree_.Click(pid, Tab("背景音乐"), 3, 5s));
+  ASSERT_TRUE(tree_.Act(pid, mute_item(), 5s));
+  EXPECT_TRUE(testing::WaitUntil([&] { return muted_in_menu() == false; }, 10s)) << "静音 did not turn it on";
+
+  // "设置": the sound of the active tab only.
+  ASSERT_TRUE(tree_.Click(pid, ById("push button", "btnBigICON"), 1, 5s));
+  ASSERT_TRUE(tree_.Click(pid, ById("menu item", "N15"), 1, 5s));
+  ASSERT_TRUE(tree_.Find(pid, ById("dialog", "TFrmCloseType"), 10s)) << "no settings dialog";
+  const auto restore = tree_.Find(pid, ById("radio button", "rbRestore"), 5s);
+  ASSERT_TRUE(restore);
+  EXPECT_EQ(restore->name, "恢复上次的页面");
+  const auto only_active = tree_.Find(pid, ById("check box", "chkActiveSoundOnly"), 5s);
+  ASSERT_TRUE(only_active);
+  EXPECT_EQ(only_active->name, "只播放当前页面的声音");
+  ASSERT_TRUE(tree_.Click(pid, ById("check box", "chkActiveSoundOnly"), 1, 5s));
+  ASSERT_TRUE(tree_.Click(pid, ById("push button", "btnOK"), 1, 5s));
+  ASSERT_TRUE(
+      testing::WaitUntil([&] { return !tree_.Find(pid, ById("dialog", "TFrmCloseType"), 0ms); }, 10s));
+  store::Database db;
+  db.Open(folder_.Path() / "MultOpenApp.dat");
+  EXPECT_TRUE(testing::WaitUntil([&] { return store::ReadActiveSoundOnly(db); }, 5s)) << "not kept";
 }
 
 }  // namespace

@@ -216,6 +216,25 @@ std::optional<bool> AccessibilityTree::Iconified(pid_t pid, const Target& target
   return iconified;
 }
 
+std::optional<bool> AccessibilityTree::Checked(pid_t pid, const Target& target,
+                                               std::chrono::milliseconds timeout) {
+  if (!Find(pid, target, timeout)) {
+    return std::nullopt;
+  }
+  std::optional<bool> checked;
+  SearchTarget(
+      pid, target,
+      [&](AtspiAccessible* accessible) {
+        AtspiStateSet* states = atspi_accessible_get_state_set(accessible);
+        if (states != nullptr) {
+          checked = atspi_state_set_contains(states, ATSPI_STATE_CHECKED) != FALSE;
+          g_object_unref(states);
+        }
+      },
+      std::chrono::milliseconds(0));
+  return checked;
+}
+
 bool AccessibilityTree::WaitForState(pid_t pid, const Target& target, int state,
                                      std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;

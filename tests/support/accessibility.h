@@ -56,6 +56,8 @@ class AccessibilityTree {
   bool WaitForShowing(pid_t pid, const Target& target, std::chrono::milliseconds timeout);
   // Whether that window is minimised (nothing when it cannot be found).
   std::optional<bool> Iconified(pid_t pid, const Target& target);
+  // Whether that check box or check menu item is checked (nothing when it cannot be found in time).
+  std::optional<bool> Checked(pid_t pid, const Target& target, std::chrono::milliseconds timeout);
   // Waits until that control has the keyboard focus.
   bool WaitForFocus(pid_t pid, const Target& target, std::chrono::milliseconds timeout);
   // Types the text with the keyboard into whatever has the focus, as a person types (ASCII).
