@@ -42,12 +42,13 @@ class EchoWebControl : public host::IWebControl {
   void SetParent(std::int32_t) override {}
   void SaveWebToPic(std::int32_t) override {}
   void SaveWebToPicSmall(std::int32_t) override {}
-  std::vector<host::WebInput> WebInputs(std::int32_t) override { return {{text_, text_, text_}}; }
+  std::vector<host::WebInput> WebInputs(std::int32_t) override { return {{text_, text_, text_, text_}}; }
   void EndPage(std::int32_t) override {}
   void SetWebShown(std::int32_t, bool) override {}
   void SetWebMuted(std::int32_t, bool) override {}
   bool WebMuted(std::int32_t) override { return false; }
   bool WebPlayingAudio(std::int32_t) override { return false; }
+  void SetNetworkProxy(const std::string&, const std::string&, const std::string&) override {}
   void SaveWebToPicCell(std::int32_t, std::int32_t, std::int32_t) override {}
 
  private:
@@ -96,10 +97,11 @@ struct Peers {
   }
 };
 
-constexpr const char* kMembers[] = {
-    "Navigate",     "CreateWeb", "LoginWeb",  "WebHandle",         "WebRefresh",       "WebForward",
-    "WebBack",      "WebUrl",    "WebTitle",  "Serverhandle",      "FreeWeb",          "WebCount",
-    "SetFoucseWeb", "SetParent", "WebInputs", "SaveWebToPicSmall", "SaveWebToPicCell", "NoSuchMember"};
+constexpr const char* kMembers[] = {"Navigate",         "CreateWeb",       "LoginWeb",    "WebHandle",
+                                    "WebRefresh",       "WebForward",      "WebBack",     "WebUrl",
+                                    "WebTitle",         "Serverhandle",    "FreeWeb",     "WebCount",
+                                    "SetFoucseWeb",     "SetParent",       "WebInputs",   "SaveWebToPicSmall",
+                                    "SaveWebToPicCell", "SetNetworkProxy", "NoSuchMember"};
 constexpr const char* kTypes[] = {"(iss)", "(i)",   "(ssi)", "()",  "(s)",
                                   "(ii)",  "(sss)", "(is)",  "(v)", "(ay)"};
 

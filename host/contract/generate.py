@@ -12,7 +12,7 @@ import sys
 import xml.etree.ElementTree as ET
 
 CPP_IN = {"i": "std::int32_t", "s": "const std::string&", "b": "bool"}
-CPP_OUT = {"i": "std::int32_t", "s": "std::string", "b": "bool", "a(sss)": "std::vector<WebInput>"}
+CPP_OUT = {"i": "std::int32_t", "s": "std::string", "b": "bool", "a(ssss)": "std::vector<WebInput>"}
 GET_FORMAT = {"i": "i", "s": "&s", "b": "b"}
 C_LOCAL = {"i": "gint32", "s": "const char*", "b": "gboolean"}
 INTERFACES = {"org.playdock.IWebControl": "IWebControl", "org.playdock.IWebControlEvents": "IWebControlEvents"}
@@ -115,15 +115,16 @@ def caller_class(class_name, interface, members):
         timeout = f", {m.timeout}" if m.timeout else ""
         body = [f"  {m.returns()} {m.name}({m.params()}) override {{",
                 f'    GVariant* reply = Call("{m.name}", {params}, {reply_type}{timeout});']
-        if m.result and m.result[0][1] == "a(sss)":
+        if m.result and m.result[0][1] == "a(ssss)":
             body += ["    std::vector<WebInput> result;",
                      "    GVariantIter* iter = nullptr;",
-                     '    g_variant_get(reply, "(a(sss))", &iter);',
+                     '    g_variant_get(reply, "(a(ssss))", &iter);',
                      "    const char* type = nullptr;",
                      "    const char* name = nullptr;",
                      "    const char* value = nullptr;",
-                     '    while (g_variant_iter_next(iter, "(&s&s&s)", &type, &name, &value)) {',
-                     "      result.push_back({type, name, value});",
+                     "    const char* frame = nullptr;",
+                     '    while (g_variant_iter_next(iter, "(&s&s&s&s)", &type, &name, &value, &frame)) {',
+                     "      result.push_back({type, name, value, frame});",
                      "    }",
                      "    g_variant_iter_free(iter);",
                      "    g_variant_unref(reply);",
@@ -174,16 +175,17 @@ def dispatcher(function, interface, members):
         for name in m.inout:
             lines.append(f"    std::int32_t {name}_inout = {name};")
         call = f"target.{m.name}({', '.join(args)})"
-        if m.result and m.result[0][1] == "a(sss)":
+        if m.result and m.result[0][1] == "a(ssss)":
             lines += [f"    const auto result = {call};  // before the builder holds anything",
                       "    GVariantBuilder builder;",
-                      '    g_variant_builder_init(&builder, G_VARIANT_TYPE("a(sss)"));',
+                      '    g_variant_builder_init(&builder, G_VARIANT_TYPE("a(ssss)"));',
                       "    for (const auto& input : result) {",
-                      '      g_variant_builder_add(&builder, "(sss)", platform::ToValidUtf8(input.type).c_str(),',
+                      '      g_variant_builder_add(&builder, "(ssss)", platform::ToValidUtf8(input.type).c_str(),',
                       "                            platform::ToValidUtf8(input.name).c_str(),",
-                      "                            platform::ToValidUtf8(input.value).c_str());",
+                      "                            platform::ToValidUtf8(input.value).c_str(),",
+                      "                            platform::ToValidUtf8(input.frame).c_str());",
                       "    }",
-                      '    g_dbus_method_invocation_return_value(invocation, g_variant_new("(a(sss))", &builder));']
+                      '    g_dbus_method_invocation_return_value(invocation, g_variant_new("(a(ssss))", &builder));']
         elif m.result:
             kind = m.result[0][1]
             value = {"i": call, "s": f"platform::ToValidUtf8({call}).c_str()", "b": f"{call} ? TRUE : FALSE"}[kind]

@@ -27,10 +27,12 @@ class HostNoAnswerError : public WebControlError {
   HostNoAnswerError() : WebControlError(kNoAnswerText) {}
 };
 
+// An input element of a page. `frame` is "" for the top document, else the frame's key (FrameKey).
 struct WebInput {
   std::string type;
   std::string name;
   std::string value;
+  std::string frame;
   bool operator==(const WebInput&) const = default;
 };
 

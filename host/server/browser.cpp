@@ -189,6 +189,50 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
                      });
                    }),
                    this);
+  const std::string fields =
+      std::string("script-message-with-reply-received::") + BrowserEngine::kFieldsChannel;
+  g_signal_connect(own_content, fields.c_str(),
+                   G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                                  gpointer data) -> gboolean {
+                     webkit_script_message_reply_ref(reply);
+                     bool taken = false;
+                     InHandler(data, "frame fields", [&](Browser& self) {
+                       char* text = jsc_value_to_string(value);
+                       const std::string message = text != nullptr ? text : "";
+                       g_free(text);
+                       taken = true;
+                       self.agents_.Received(message, jsc_value_get_context(value), reply);
+                     });
+                     if (!taken) {
+                       webkit_script_message_reply_unref(reply);
+                     }
+                     return TRUE;
+                   }),
+                   this);
+  // A proxy that asks who is there gets the account's user and password, once per load.
+  g_signal_connect(
+      view_, "authenticate",
+      G_CALLBACK(+[](WebKitWebView*, WebKitAuthenticationRequest* request, gpointer data) -> gboolean {
+        gboolean handled = FALSE;
+        InHandler(data, "authenticate", [&](Browser& self) {
+          if (webkit_authentication_request_is_for_proxy(request) == FALSE) {
+            return;
+          }
+          handled = TRUE;
+          if (self.proxy_credentials_sent_ || BrowserEngine::ProxyUser().empty()) {
+            webkit_authentication_request_cancel(request);
+            return;
+          }
+          self.proxy_credentials_sent_ = true;
+          WebKitCredential* credential = webkit_credential_new(BrowserEngine::ProxyUser().c_str(),
+                                                               BrowserEngine::ProxyPassword().c_str(),
+                                                               WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
+          webkit_authentication_request_authenticate(request, credential);
+          webkit_credential_free(credential);
+        });
+        return handled;
+      }),
+      this);
 }
 
 Browser::~Browser() {
@@ -284,6 +328,7 @@ bool Browser::MayOpenWindow(bool asked_by_person) {
 void Browser::OnLoadChanged(WebKitLoadEvent event) {
   if (event == WEBKIT_LOAD_STARTED) {
     loading_ = true;
+    proxy_credentials_sent_ = false;
     // A new page, a new allowance. Counted from the load's start: the engine asks for a page's windows
     // ahead of the events it queued before, the load's commit among them.
     if (synthetic_loads_ == 0) {

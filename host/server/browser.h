@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "host/server/frame_agents.h"
 #include "platform/x11_windows.h"
 
 namespace playdock::host {
@@ -83,6 +84,8 @@ class Browser : public std::enable_shared_from_this<Browser> {
                                         std::chrono::milliseconds limit, bool waited_out_is_busy = true);
   // Ends the page's engine process; the next load starts a new one.
   void EndPage();
+  // The field agents of the page's frames.
+  FrameAgents& Agents() { return agents_; }
 
  private:
   Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents events);
@@ -107,6 +110,10 @@ class Browser : public std::enable_shared_from_this<Browser> {
   // began, and whether one more was refused.
   int windows_unasked_ = 0;
   bool windows_refused_ = false;
+  FrameAgents agents_;
+  // Whether the proxy was given its user and password since the page last loaded: asked again, they
+  // were refused, and the page gets the proxy's refusal rather than a loop of attempts.
+  bool proxy_credentials_sent_ = false;
 };
 
 // A page opens at most this many windows of its own accord per load; one the person asks for (a click

@@ -1,6 +1,7 @@
 #include "host/server/browser_engine.h"
 
 #include "host/contract/page_sandbox.h"
+#include "host/server/field_scripts.h"
 
 #include "platform/shell_folders.h"
 #include "platform/user_registry.h"
@@ -66,6 +67,35 @@ WebKitWebContext* NewContext(WebKitWebsiteDataManager* data_manager,
 
 bool engine_made = false;
 
+// The proxy of this process's pages (SetNetworkProxy); no uri: the system's settings.
+struct ProxyChoice {
+  std::string uri;
+  std::string user;
+  std::string password;
+};
+ProxyChoice& Proxy() {
+  static ProxyChoice proxy;
+  return proxy;
+}
+
+// A SOCKS5 proxy's handshake takes the user and password from its address ("socks5://user:password@host:
+// port", both escaped). An HTTP proxy asks for them in its answer, which the browser answers
+// (Browser's "authenticate"): in its address they would make the engine load the proxy as a page.
+std::string WithCredentials(const ProxyChoice& proxy) {
+  const auto scheme_end = proxy.uri.find("://");
+  if (proxy.user.empty() || scheme_end == std::string::npos || !proxy.uri.starts_with("socks5://")) {
+    return proxy.uri;
+  }
+  const auto escape = [](const std::string& text) {
+    char* escaped = g_uri_escape_string(text.c_str(), nullptr, FALSE);
+    std::string result = escaped;
+    g_free(escaped);
+    return result;
+  };
+  return proxy.uri.substr(0, scheme_end + 3) + escape(proxy.user) + ":" + escape(proxy.password) + "@" +
+         proxy.uri.substr(scheme_end + 3);
+}
+
 }  // namespace
 
 BrowserEngine& BrowserEngine::ForProcess() {
@@ -97,6 +127,33 @@ void BrowserEngine::WarmUp() {
         g_object_unref(source);
       },
       context);
+}
+
+void BrowserEngine::SetNetworkProxy(const std::string& uri, const std::string& user,
+                                    const std::string& password) {
+  Proxy() = {uri, user, password};
+  if (engine_made) {
+    ForProcess().ApplyProxy();
+  }
+}
+
+const std::string& BrowserEngine::ProxyUser() { return Proxy().user; }
+const std::string& BrowserEngine::ProxyPassword() { return Proxy().password; }
+
+void BrowserEngine::ApplyProxy() const {
+  WebKitWebsiteDataManager* data_manager = webkit_web_context_get_website_data_manager(context_);
+  if (Proxy().uri.empty()) {
+    webkit_website_data_manager_set_network_proxy_settings(data_manager, WEBKIT_NETWORK_PROXY_MODE_DEFAULT,
+                                                           nullptr);
+    return;
+  }
+  // No host is left out, loopback included: every request of the account takes its route, and a proxy
+  // that does not answer fails the page rather than letting it go out directly.
+  WebKitNetworkProxySettings* settings =
+      webkit_network_proxy_settings_new(WithCredentials(Proxy()).c_str(), nullptr);
+  webkit_website_data_manager_set_network_proxy_settings(data_manager, WEBKIT_NETWORK_PROXY_MODE_CUSTOM,
+                                                         settings);
+  webkit_network_proxy_settings_free(settings);
 }
 
 WebKitSettings* BrowserEngine::NewSettings() {
@@ -133,6 +190,7 @@ BrowserEngine::BrowserEngine() {
   webkit_cookie_manager_set_accept_policy(webkit_website_data_manager_get_cookie_manager(data_manager),
                                           WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
   g_object_unref(data_manager);
+  ApplyProxy();
 }
 
 WebKitUserContentManager* BrowserEngine::NewContentManager() const {
@@ -146,6 +204,13 @@ WebKitUserContentManager* BrowserEngine::NewContentManager() const {
   webkit_user_script_unref(script);
   webkit_user_content_manager_register_script_message_handler_in_world(manager, kFrameLoadedChannel,
                                                                        kScriptWorld);
+  WebKitUserScript* agent = webkit_user_script_new_for_world(
+      kFrameAgentScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END,
+      kScriptWorld, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager, agent);
+  webkit_user_script_unref(agent);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager, kFieldsChannel,
+                                                                         kScriptWorld);
   return manager;
 }
 

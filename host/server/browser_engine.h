@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 namespace playdock::host {
 
@@ -23,6 +24,8 @@ class BrowserEngine {
   static constexpr const char* kScriptWorld = "playdock";
   // Message channel through which frames report that they have loaded.
   static constexpr const char* kFrameLoadedChannel = "playdockFrameLoaded";
+  // Channel through which the frames' field agents talk with the host (FrameAgents).
+  static constexpr const char* kFieldsChannel = "playdockFields";
 
   // Starts what of the engine does not depend on the profile, for a host started ahead of need: the
   // engine's first start costs an open a third of its time. Does nothing once the engine is made.
@@ -30,11 +33,21 @@ class BrowserEngine {
   // The settings of a page that opens no other page's settings: the engine's choices for game pages.
   static WebKitSettings* NewSettings();
 
-  // A content manager that reports frame loads on kFrameLoadedChannel.
+  // The network route of every page of this process: `uri` "" for the system's settings, else the proxy
+  // ("http://host:port", "socks5://host:port"), with its user and password when it asks for them. Set
+  // before the first browser, it holds from the first request on; set later, from the next one.
+  static void SetNetworkProxy(const std::string& uri, const std::string& user, const std::string& password);
+  // The proxy's user and password, for a proxy that asks for them; empty when none was set.
+  static const std::string& ProxyUser();
+  static const std::string& ProxyPassword();
+
+  // A content manager that reports frame loads on kFrameLoadedChannel and runs a field agent in every
+  // frame, on kFieldsChannel.
   WebKitUserContentManager* NewContentManager() const;
 
  private:
   BrowserEngine();
+  void ApplyProxy() const;
   WebKitWebContext* context_ = nullptr;
   std::optional<std::filesystem::path> profile_;
 };

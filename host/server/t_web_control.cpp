@@ -4,11 +4,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/contract/field_names.h"
 #include "host/server/browser_engine.h"
+#include "host/server/field_scripts.h"
 #include "host/server/snapshot.h"
 #include "platform/file_ops.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
+#include "platform/text.h"
 
 namespace playdock::host {
 namespace {
@@ -143,25 +146,33 @@ void TWebControl::LoginWeb(const std::string& Name, const std::string& Value, st
     return;
   }
   const auto browser = RequireBrowser(TabHandle);
+  const FieldAddress field = SplitFieldName(Name);
+  const auto missing = [&] { return WebControlError("页面中没有名为“" + field.name + "”的输入框"); };
+  if (!field.frame.empty()) {
+    // A field of a frame: the agents of the frames with that key are asked in turn, the newest first.
+    const nlohmann::json command = {
+        {"op", "fill"}, {"name", field.name}, {"value", platform::ToValidUtf8(Value)}};
+    const auto answer = browser->Agents().AskFirstOf(
+        field.frame, command, [](const nlohmann::json& heard) { return heard.value("found", false); },
+        std::chrono::steady_clock::now() + kPageScriptLimit);
+    if (!answer) {
+      throw missing();
+    }
+    return;
+  }
   // The names are handed to the page as arguments, never as script text. Login forms name their fields
   // rather than giving them ids, so an element with that name counts as well.
   GVariantDict arguments;
   g_variant_dict_init(&arguments, nullptr);
-  g_variant_dict_insert(&arguments, "name", "s", Name.c_str());
+  g_variant_dict_insert(&arguments, "name", "s", field.name.c_str());
   g_variant_dict_insert(&arguments, "value", "s", Value.c_str());
-  const std::optional<std::string> found = browser->CallScript(
-      "let element = document.getElementById(name);"
-      "if (!element) { const named = document.getElementsByName(name); element = named.length ? named[0] : "
-      "null; }"
-      "if (!element || !(element instanceof HTMLInputElement)) return false;"
-      "element.value = value;"
-      "return true;",
-      g_variant_dict_end(&arguments), kPageScriptLimit);
+  const std::optional<std::string> found =
+      browser->CallScript(kFillTopScript, g_variant_dict_end(&arguments), kPageScriptLimit);
   if (!found) {
     return;  // the page is busy: the fill runs as soon as it is free
   }
   if (*found != "true") {
-    throw WebControlError("页面中没有名为“" + Name + "”的输入框");
+    throw missing();
   }
 }
 
@@ -290,19 +301,35 @@ void TWebControl::SaveWebToPicCell(std::int32_t TabHandle, std::int32_t Width, s
 }
 
 std::vector<WebInput> TWebControl::WebInputs(std::int32_t TabHandle) {
-  const std::optional<std::string> answer = RequireBrowser(TabHandle)->CallScript(
-      "return Array.from(document.querySelectorAll('input'), e => [e.type, e.name, e.value]);", nullptr,
-      kPageFieldsLimit);
+  const auto deadline = std::chrono::steady_clock::now() + kPageFieldsLimit;
+  const auto browser = RequireBrowser(TabHandle);
+  const std::optional<std::string> answer = browser->CallScript(kReadTopScript, nullptr, kPageFieldsLimit);
   if (!answer) {
     throw WebControlError(kPageBusyText);
   }
-  const auto list = nlohmann::json::parse(*answer);
+  const auto top = nlohmann::json::parse(*answer);
   std::vector<WebInput> inputs;
-  for (const auto& entry : list) {
-    inputs.push_back(
-        {entry.at(0).get<std::string>(), entry.at(1).get<std::string>(), entry.at(2).get<std::string>()});
+  const auto add = [&](const nlohmann::json& list, const std::string& frame) {
+    for (const auto& entry : list) {
+      inputs.push_back({entry.at(0).get<std::string>(), entry.at(1).get<std::string>(),
+                        entry.at(2).get<std::string>(), frame});
+    }
+  };
+  add(top.at("inputs"), "");
+  // Then every frame's, in the order of the frames; a frame whose agent does not answer in time (still
+  // loading, or busy) has nothing to offer.
+  const auto paths = top.at("frames").get<std::vector<std::string>>();
+  for (const auto& heard : browser->Agents().AskAt(paths, {{"op", "read"}}, deadline)) {
+    if (heard.contains("inputs")) {
+      add(heard["inputs"], FrameKey(heard.value("place", "")));
+    }
   }
   return inputs;
+}
+
+void TWebControl::SetNetworkProxy(const std::string& Uri, const std::string& User,
+                                  const std::string& Password) {
+  BrowserEngine::SetNetworkProxy(Uri, User, Password);
 }
 
 void TWebControl::EndPage(std::int32_t TabHandle) { RequireBrowser(TabHandle)->EndPage(); }

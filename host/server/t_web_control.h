@@ -53,6 +53,7 @@ class TWebControl : public IWebControl {
   void SetWebMuted(std::int32_t TabHandle, bool Muted) override;
   bool WebMuted(std::int32_t TabHandle) override;
   bool WebPlayingAudio(std::int32_t TabHandle) override;
+  void SetNetworkProxy(const std::string& Uri, const std::string& User, const std::string& Password) override;
 
  private:
   using WebList = std::vector<std::pair<std::string, std::shared_ptr<Browser>>>;

@@ -63,7 +63,34 @@ RecordingServer::RecordingServer() {
   g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
 }
 
+void RecordingServer::AcceptWebSockets(const std::string& path) {
+  soup_server_add_websocket_handler(
+      server_, path.c_str(), nullptr, nullptr,
+      [](SoupServer*, SoupServerMessage* message, const char* asked, SoupWebsocketConnection* connection,
+         gpointer data) {
+        auto* self = static_cast<RecordingServer*>(data);
+        Seen seen;
+        seen.method = "WEBSOCKET";
+        seen.path = asked;
+        if (const char* query = g_uri_get_query(soup_server_message_get_uri(message))) {
+          seen.query = query;
+        }
+        self->seen_.push_back(seen);
+        self->sockets_.push_back(g_object_ref(connection));
+        g_signal_connect(connection, "message",
+                         G_CALLBACK(+[](SoupWebsocketConnection* socket, gint type, GBytes* bytes, gpointer) {
+                           soup_websocket_connection_send_message(
+                               socket, static_cast<SoupWebsocketDataType>(type), bytes);
+                         }),
+                         nullptr);
+      },
+      this, nullptr);
+}
+
 RecordingServer::~RecordingServer() {
+  for (void* socket : sockets_) {
+    g_object_unref(socket);
+  }
   soup_server_disconnect(server_);
   g_object_unref(server_);
 }

@@ -47,6 +47,10 @@ class RecordingServer {
     served_[path] = std::move(reply);
   }
 
+  // Takes WebSocket connections at `path`; each is recorded as a request of method "WEBSOCKET" and
+  // echoes what it is sent.
+  void AcceptWebSockets(const std::string& path);
+
   std::string Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
   }
@@ -57,6 +61,7 @@ class RecordingServer {
   std::uint16_t port_ = 0;
   std::vector<Seen> seen_;
   std::map<std::string, std::function<Reply(const Seen&)>> served_;
+  std::vector<void*> sockets_;  // the open WebSocket connections
 };
 
 }  // namespace playdock::testing
