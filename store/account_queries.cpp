@@ -70,13 +70,42 @@ std::string SaveAccountWithFields(Database& db, std::string_view address_id, std
   return id;
 }
 
+void ReplaceAccountFields(Database& db, std::string_view account_id, const std::vector<AccountField>& fields,
+                          const StoredFieldValue& stored_value) {
+  TransactionScope transaction(db);
+  DeleteAccountFields(db, account_id);
+  for (const auto& field : fields) {
+    InsertAccountField(db, account_id, field.name,
+                       stored_value ? stored_value(account_id, field) : field.value);
+  }
+  transaction.Commit();
+}
+
 namespace {
 
 std::string BackgroundRunName(std::string_view account_id) {
   return std::string(sql::kBackgroundRunPrefix) + std::string(account_id);
 }
 
+std::string ProxyName(std::string_view account_id) {
+  return std::string(sql::kAccountProxyPrefix) + std::string(account_id);
+}
+
 }  // namespace
+
+std::string AccountProxyText(Database& db, std::string_view account_id) {
+  auto statement = db.Prepare(sql::kSelectBaseValue);
+  statement.Bind(1, ProxyName(account_id));
+  return statement.Step() ? statement.ColumnText(0) : std::string();
+}
+
+void SetAccountProxyText(Database& db, std::string_view account_id, std::string_view text) {
+  if (text.empty()) {
+    db.Prepare(sql::kDeleteBaseValue).Bind(1, ProxyName(account_id)).Run();
+  } else {
+    db.Prepare(sql::kWriteBaseValue).Bind(1, ProxyName(account_id)).Bind(2, std::string(text)).Run();
+  }
+}
 
 bool AccountRunsInBackground(Database& db, std::string_view account_id) {
   auto statement = db.Prepare(sql::kSelectBaseValue);
@@ -96,6 +125,7 @@ std::vector<std::string> DeleteAccountWithFields(Database& db, const TUser& acco
   TransactionScope transaction(db);
   DeleteAccountFields(db, account.id);
   SetAccountRunsInBackground(db, account.id, false);
+  SetAccountProxyText(db, account.id, "");
   DeleteAccount(db, account.id);
   std::vector<std::string> unused = UnusedCachePaths(db, {account.cache_path});
   transaction.Commit();

@@ -48,6 +48,10 @@ using StoredFieldValue = std::function<std::string(std::string_view account_id, 
 std::string SaveAccountWithFields(Database& db, std::string_view address_id, std::string_view user_name,
                                   std::string_view cache_path, const std::vector<AccountField>& fields,
                                   const StoredFieldValue& stored_value = {});
+// Gives an existing account these captured fields in place of the ones it had, in one transaction (its
+// name, folder and settings stay). Values are stored as `stored_value` makes them.
+void ReplaceAccountFields(Database& db, std::string_view account_id, const std::vector<AccountField>& fields,
+                          const StoredFieldValue& stored_value = {});
 // Deletes the account and its captured fields in one transaction. Returns its profile folder when no
 // account left behind uses it any more (two accounts of the same name share one), else nothing.
 std::vector<std::string> DeleteAccountWithFields(Database& db, const TUser& account);
@@ -56,6 +60,11 @@ std::vector<std::string> DeleteAccountWithFields(Database& db, const TUser& acco
 // games that must not pause; off unless it was set. It goes with the account.
 bool AccountRunsInBackground(Database& db, std::string_view account_id);
 void SetAccountRunsInBackground(Database& db, std::string_view account_id, bool runs);
+
+// The account's network route as its text was stored (empty: none, the system's settings); setting the
+// empty text removes it. It goes with the account.
+std::string AccountProxyText(Database& db, std::string_view account_id);
+void SetAccountProxyText(Database& db, std::string_view account_id, std::string_view text);
 
 // Of these profile folder texts, the ones no account uses (any more).
 std::vector<std::string> UnusedCachePaths(Database& db, std::vector<std::string> paths);

@@ -60,6 +60,8 @@ inline constexpr const char* kUpdateAccountFieldValue = "update t_userinfotable 
 // An account whose pages run on at full speed while hidden has a t_base row named after it: the delivered
 // schema has no column for it, and the programs never alter that schema.
 inline constexpr const char* kBackgroundRunPrefix = "BACKGROUNDRUN:";
+// An account's network route: a t_base row of this prefix and the account's id.
+inline constexpr const char* kAccountProxyPrefix = "ACCOUNTPROXY:";
 inline constexpr const char* kDeleteBaseValue = "delete from t_base where basename=?";
 
 // Open history. The day queries select whole day numbers: a day N days before today is today minus N, so

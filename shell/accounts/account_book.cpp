@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "host/contract/field_names.h"
 #include "platform/file_ops.h"
 #include "platform/paths.h"
 #include "shell/accounts/login_seal.h"
@@ -18,16 +19,28 @@ constexpr std::size_t kLongestFolderName = 255;
 }  // namespace
 
 std::vector<TEle> CapturedFields(const std::vector<host::WebInput>& inputs) {
+  static constexpr std::string_view kTyped[] = {"text",   "email", "tel",     "number",
+                                                "search", "url",   "password"};
   std::vector<TEle> fields;
   for (const auto& input : inputs) {
     std::string type = input.type;
     std::ranges::transform(type, type.begin(), [](char c) { return g_ascii_tolower(c); });
-    if ((type != "text" && type != "password") || input.name.empty()) {
+    if (std::ranges::find(kTyped, type) == std::end(kTyped) || input.name.empty()) {
       continue;
     }
-    fields.push_back({input.name, input.value, type == "password"});
+    fields.push_back({input.name, input.value, type == "password", input.frame});
   }
   return fields;
+}
+
+std::string ProposedAccountName(const std::vector<TEle>& fields) {
+  const auto first = std::ranges::find_if(
+      fields, [](const TEle& field) { return !field.IsPassWord && !field.Value.empty(); });
+  return first != fields.end() ? first->Value : std::string();
+}
+
+std::string FieldCaption(const TEle& field) {
+  return field.Frame.empty() ? field.Name : field.Name + "（框架 " + host::FrameHost(field.Frame) + "）";
 }
 
 std::string AccountFolder(std::string_view account_name) {
@@ -50,18 +63,37 @@ bool IsUsableAccountName(std::string_view name) {
   return g_ascii_strcasecmp(std::string(name).c_str(), "AppTemp") != 0;
 }
 
+namespace {
+
+// The fields as they are stored: a frame's field under its frame's key and name, which the fill reads back.
+std::vector<store::AccountField> StoredFields(const std::vector<TEle>& fields) {
+  std::vector<store::AccountField> stored;
+  stored.reserve(fields.size());
+  for (const auto& field : fields) {
+    stored.push_back({host::QualifiedFieldName(field.Frame, field.Name), field.Value, {}});
+  }
+  return stored;
+}
+
+store::StoredFieldValue Sealed(const platform::LoginKey& key) {
+  return [&key](std::string_view account_id, const store::AccountField& field) {
+    return SealValue(key, account_id, field.name, field.value);
+  };
+}
+
+}  // namespace
+
 std::string SaveAccount(store::Database& db, std::string_view address_id, std::string_view name,
                         const std::vector<TEle>& fields, const platform::LoginKey& key) {
-  std::vector<store::AccountField> plain;
-  plain.reserve(fields.size());
-  for (const auto& field : fields) {
-    plain.push_back({field.Name, field.Value, {}});
-  }
   db.RollbackAll();
-  return store::SaveAccountWithFields(db, address_id, name, AccountFolder(name), plain,
-                                      [&key](std::string_view account_id, const store::AccountField& field) {
-                                        return SealValue(key, account_id, field.name, field.value);
-                                      });
+  return store::SaveAccountWithFields(db, address_id, name, AccountFolder(name), StoredFields(fields),
+                                      Sealed(key));
+}
+
+void ReplaceAccountLogin(store::Database& db, std::string_view account_id, const std::vector<TEle>& fields,
+                         const platform::LoginKey& key) {
+  db.RollbackAll();
+  store::ReplaceAccountFields(db, account_id, StoredFields(fields), Sealed(key));
 }
 
 void DeleteAccount(store::Database& db, const store::TUser& account) {

@@ -16,11 +16,22 @@ struct TEle {
   std::string Name;
   std::string Value;  // as read from the page, or as typed over it in the account manager
   bool IsPassWord = false;
+  std::string Frame;  // the frame's key (host::FrameKey); "" for the top document
+  bool operator==(const TEle&) const = default;
 };
 
-// The page's text and password inputs that have a name, in document order. Hidden inputs, check boxes,
-// buttons and unnamed inputs are never offered.
+// The page's inputs a person types into that have a name (text, email, tel, number, search, url and
+// password), the top document's first and then each frame's, in document order. Hidden inputs, check
+// boxes, buttons, files and unnamed inputs are never offered.
 std::vector<TEle> CapturedFields(const std::vector<host::WebInput>& inputs);
+
+// The name the account will most likely be called: the first value typed into a captured field that is
+// not a password (normally the user name; a portal's empty search box is passed over). Never a password's
+// value; empty without such a field.
+std::string ProposedAccountName(const std::vector<TEle>& fields);
+
+// The text of a field's row in the account manager: its name, and the frame's host for a field of a frame.
+std::string FieldCaption(const TEle& field);
 
 // The profile folder text of an account name: "VelkorCache\\" + the name.
 std::string AccountFolder(std::string_view account_name);
@@ -38,6 +49,10 @@ inline constexpr const char* kAccountNameRefusedText =
 // refuses.
 std::string SaveAccount(store::Database& db, std::string_view address_id, std::string_view name,
                         const std::vector<TEle>& fields, const platform::LoginKey& key);
+// Gives an existing account these fields in place of its own, in one transaction; its name, profile
+// folder and settings stay. Throws store::DatabaseError (nothing changed) when the database refuses.
+void ReplaceAccountLogin(store::Database& db, std::string_view account_id, const std::vector<TEle>& fields,
+                         const platform::LoginKey& key);
 
 // Deletes the account's rows in one transaction and then, once that has been committed, its profile
 // folder unless another account still uses it. Throws store::DatabaseError (nothing deleted) when the

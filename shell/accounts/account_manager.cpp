@@ -8,6 +8,7 @@
 #include "platform/prompts.h"
 #include "platform/text.h"
 #include "shell/accounts/login_data.h"
+#include "shell/accounts/proxy_dialog.h"
 #include "startup/accessible.h"
 #include "store/account_queries.h"
 #include "store/catalogue_queries.h"
@@ -114,6 +115,13 @@ TFrmSaveTable::TFrmSaveTable(Gtk::Window* parent, store::Database& db, PageReade
     button->set_size_request(134, 21);
     startup::SetAccessibleId(*button, id);
   }
+  startup::SetAccessibleId(btnReread, "btnReread");
+  btnReread.set_size_request(108, 21);
+  btnReread.signal_clicked().connect(sigc::mem_fun(*this, &TFrmSaveTable::CapturePage));
+  startup::SetAccessibleId(btnProxy, "btnProxy");
+  btnProxy.set_size_request(134, 20);
+  btnProxy.set_sensitive(false);
+  btnProxy.signal_clicked().connect(sigc::mem_fun(*this, &TFrmSaveTable::btnProxyClick));
   startup::SetAccessibleId(edtNewName, "edtNewName");
   startup::SetAccessibleId(lblname, "lblname");
   startup::SetAccessibleId(RzLabel3, "RzLabel3");
@@ -148,12 +156,15 @@ TFrmSaveTable::TFrmSaveTable(Gtk::Window* parent, store::Database& db, PageReade
                               {&edtNewName, 210, 36},
                               {&lstElec.Widget(), 175, 63},
                               {&RzLabel3, 221, 215},
+                              {&btnReread, 221, 211},
+                              {&btnProxy, 35, 284},
                               {&btnSave, 195, 237},
                               {&btnClose, 195, 264}}) {
     Place(*widget, x, y);
   }
   PlaceCloseButton(btnSysClose, "btnSysClose");
   show_all_children();
+  btnReread.hide();
   edtNewName.grab_focus();
 }
 
@@ -205,7 +216,19 @@ void TFrmSaveTable::ShowBackgroundSetting() {
   showing_setting_ = true;
   chkRunInBackground.set_active(runs);
   chkRunInBackground.set_sensitive(selected.has_value());
+  btnProxy.set_sensitive(selected.has_value());
   showing_setting_ = false;
+}
+
+const store::TUser* TFrmSaveTable::SelectedAccount() {
+  const auto selected = lstSelectUser.Selected();
+  return selected ? &users_[static_cast<std::size_t>(*selected)] : nullptr;
+}
+
+void TFrmSaveTable::btnProxyClick() {
+  if (const store::TUser* account = SelectedAccount()) {
+    RunAccountProxyDialog(this, db_, *account);
+  }
 }
 
 void TFrmSaveTable::chkRunInBackgroundToggled() {
@@ -233,6 +256,11 @@ void TFrmSaveTable::CapturePage() {
     // Still loading, another kind of page, gone meanwhile or not answering in time: all the same here.
     inputs.reset();
   }
+  // Until the page has been read, saving would keep an account without fields: the page is read again
+  // instead.
+  btnSave.set_sensitive(inputs.has_value());
+  btnReread.set_visible(!inputs);
+  RzLabel3.set_visible(inputs.has_value());
   if (!inputs) {
     Tell(kPageNotReadyText, MessageIcon::kInformation);
     return;
@@ -240,11 +268,10 @@ void TFrmSaveTable::CapturePage() {
   fields_ = CapturedFields(*inputs);
   lstElec.Clear();
   for (std::size_t i = 0; i < fields_.size(); ++i) {
-    lstElec.Add(fields_[i].Name, static_cast<int>(i), true);
+    lstElec.Add(FieldCaption(fields_[i]), static_cast<int>(i), true);
   }
-  // The first field is normally the user name: it is what the account will most likely be called.
-  if (!fields_.empty()) {
-    edtNewName.set_text(fields_.front().Value);
+  if (const std::string proposed = ProposedAccountName(fields_); !proposed.empty()) {
+    edtNewName.set_text(proposed);
   }
 }
 
@@ -253,8 +280,10 @@ void TFrmSaveTable::btnEdtValueClick() {
   if (!selected) {
     return;
   }
-  std::string value = fields_[static_cast<std::size_t>(*selected)].Value;
-  if (platform::ShowInputDialog("编辑", "请输入新值", value, false, 20)) {
+  const TEle& field = fields_[static_cast<std::size_t>(*selected)];
+  std::string value = field.Value;
+  // A password is typed over as a password: never shown in the box.
+  if (platform::ShowInputDialog("编辑", "请输入新值", value, field.IsPassWord, 20)) {
     fields_[static_cast<std::size_t>(*selected)].Value = value;
   }
 }
@@ -288,7 +317,26 @@ void TFrmSaveTable::btnSaveClick() {
     ticked.push_back(fields_[static_cast<std::size_t>(record)]);
   }
   try {
-    SaveAccount(db_, GameUrlId, name, ticked, UserLoginKey());
+    // The same name again is the same account logging in anew, not a second one beside it.
+    std::optional<store::TUser> existing;
+    for (auto& account : store::SelectAccountsOfAddress(db_, GameUrlId)) {
+      if (account.user_name == name) {
+        existing = std::move(account);
+        break;
+      }
+    }
+    if (existing) {
+      char* question = g_strdup_printf(kReplaceAccountText, name.c_str());
+      const std::string text = question;
+      g_free(question);
+      if (platform::ShowMessage(text, "提示", MessageIcon::kQuestion, platform::MessageButtons::kYesNo, 1) !=
+          platform::MessageAnswer::kYes) {
+        return;
+      }
+      ReplaceAccountLogin(db_, existing->id, ticked, UserLoginKey());
+    } else {
+      SaveAccount(db_, GameUrlId, name, ticked, UserLoginKey());
+    }
   } catch (const std::runtime_error&) {  // the database refused, or the login key can be kept nowhere
     Tell("保存失败请重试！", MessageIcon::kError);
     return;
@@ -299,6 +347,11 @@ void TFrmSaveTable::btnSaveClick() {
 
 void TFrmSaveTable::btnDeleteClick() {
   const std::vector<int> ticked = lstSelectUser.Ticked();
+  if (ticked.empty() ||
+      platform::ShowMessage(kDeleteAccountsText, "提示", MessageIcon::kQuestion,
+                            platform::MessageButtons::kYesNo, 1) != platform::MessageAnswer::kYes) {
+    return;
+  }
   for (const int record : ticked) {
     try {
       DeleteAccount(db_, users_[static_cast<std::size_t>(record)]);
@@ -306,9 +359,7 @@ void TFrmSaveTable::btnDeleteClick() {
       Tell("删除失败，请重试！", MessageIcon::kError);
     }
   }
-  if (!ticked.empty()) {
-    LoadAccountList();
-  }
+  LoadAccountList();
 }
 
 void RunAccountManager(Gtk::Window* parent, store::Database& db, bool edit_mode,

@@ -62,6 +62,15 @@ class CheckList {
 // The account manager of one address. In capture mode it offers the login fields of the page in the active
 // tab for saving as a new account; in maintenance mode it lists the address's accounts for deletion, and
 // saving creates an account without fields.
+inline constexpr const char* kRereadCaption = "重新读取";
+inline constexpr const char* kProxyButtonCaption = "代理设置";
+// Asked before saving under a name the address already has (No the default).
+inline constexpr const char* kReplaceAccountText =
+    "此地址已有名为“%s”的账号，要用现在采集到的数据替换它的登录信息吗？";
+// Asked before the ticked accounts are deleted (No the default).
+inline constexpr const char* kDeleteAccountsText =
+    "确定要删除选中的账号吗？它们保存的登录信息和缓存将一并删除。";
+
 class TFrmSaveTable : public BorderlessDialog {
  public:
   // The input elements of the page in the active tab; nothing when there is no page, and an exception when
@@ -98,6 +107,10 @@ class TFrmSaveTable : public BorderlessDialog {
   Gtk::Button btnSave{"保存"};
   Gtk::Button btnClose{"关闭"};
   Gtk::Button btnSysClose;
+  // Shown after the page could not be read: reads it again (saving would keep an account with no fields).
+  Gtk::Button btnReread{kRereadCaption};
+  // The selected account's network route.
+  Gtk::Button btnProxy{kProxyButtonCaption};
   // The selected account's pages run on at full speed while not on the screen; off by default.
   Gtk::CheckButton chkRunInBackground{kRunInBackgroundText};
   // Never shown: the password the values are encrypted under (the login-data password in both) and the
@@ -111,6 +124,9 @@ class TFrmSaveTable : public BorderlessDialog {
   // The check follows the selected account; without one it cannot be changed.
   void ShowBackgroundSetting();
   void chkRunInBackgroundToggled();
+  void btnProxyClick();
+  // The selected account, if any.
+  const store::TUser* SelectedAccount();
 
   store::Database& db_;
   PageReader read_page_;

@@ -2,6 +2,7 @@
 
 #include "platform/start_trace.h"
 #include "platform/ticks.h"
+#include "shell/accounts/account_proxy.h"
 #include "shell/accounts/login_data.h"
 #include "shell/opening/record_history.h"
 #include "store/account_queries.h"
@@ -13,15 +14,14 @@ std::string GameOpener::AnonymousFolder(const std::string& suffix) {
   return "VelkorCache\\AppTemp" + (suffix.empty() ? std::to_string(platform::TickCount()) : suffix);
 }
 
-std::shared_ptr<host::WebControlClient> GameOpener::LiveHostOf(const std::string& folder,
-                                                               const N_TRzTabSheet* except) const {
+const N_TRzTabSheet* GameOpener::LiveHostOf(const std::string& folder, const N_TRzTabSheet* except) const {
   for (int index = 0; index < tabs_.Count(); ++index) {
     const N_TRzTabSheet* tab = tabs_.At(index);
     if (tab == nullptr || tab == except || tab->State().ProfileFolder != folder || tab->PageLost()) {
       continue;
     }
     if (auto client = tab->SharedWebControl(); client && client->Connected() && !client->Lost()) {
-      return client;
+      return tab;
     }
   }
   return nullptr;
@@ -29,10 +29,18 @@ std::shared_ptr<host::WebControlClient> GameOpener::LiveHostOf(const std::string
 
 N_TRzTabSheet& GameOpener::OpenInProfile(const std::string& folder, const std::string& game_url_id,
                                          const std::string& url, const std::string& post_data,
-                                         const std::function<void(N_TRzTabSheet&)>& prepare, bool activate) {
-  std::shared_ptr<host::WebControlClient> serving = LiveHostOf(folder, nullptr);
+                                         const std::function<void(N_TRzTabSheet&)>& prepare, bool activate,
+                                         const NetworkRoute& route) {
+  // A live host of the folder serves the tab on its own route: the account's proxy as it was when that
+  // host started (a changed one takes effect with the account's next host).
+  const N_TRzTabSheet* serving = LiveHostOf(folder, nullptr);
+  const NetworkRoute taken = serving != nullptr ? serving->State().Route : route;
   const startup::ProfileScope profile = redirection_.Enter(folder);
-  N_TRzTabSheet& tab = tabs_.NewGameTab(profile, std::move(serving), activate);
+  N_TRzTabSheet& tab =
+      tabs_.NewGameTab(profile, serving != nullptr ? serving->SharedWebControl() : nullptr, activate, taken);
+  if (serving != nullptr) {
+    tab.SetRoute(taken);
+  }
   tab.State().GameUrlID = game_url_id;
   tab.State().ProfileFolder = folder;
   tab.State().LastUrl = url;
@@ -74,14 +82,15 @@ bool GameOpener::ReloadLostPage(N_TRzTabSheet& tab) {
     return true;
   }
   try {
-    std::shared_ptr<host::WebControlClient> serving = LiveHostOf(tab.State().ProfileFolder, &tab);
+    const N_TRzTabSheet* serving = LiveHostOf(tab.State().ProfileFolder, &tab);
     const startup::ProfileScope profile = redirection_.Enter(tab.State().ProfileFolder);
     tab.ReplaceHost();
-    if (serving) {
+    if (serving != nullptr) {
       // An opener and its pop-ups come back in one host, the first one reloaded.
-      tab.ShareWebControl(std::move(serving));
+      tab.ShareWebControl(serving->SharedWebControl());
+      tab.SetRoute(serving->State().Route);
     }
-    host::WebControlClient& client = tab.StartHost(profile);
+    host::WebControlClient& client = tab.StartHost(profile, tab.State().Route);
     client.CreateWeb(tab.TabHandle());
     client.Navigate(tab.TabHandle(), url, {});
   } catch (const std::exception& error) {
@@ -112,8 +121,10 @@ N_TRzTabSheet& GameOpener::OpenGame(const TreeNodeRecord& node, const TreeNodeRe
   }
   N_TRzTabSheet* tab = nullptr;
   if (chosen != nullptr) {
-    tab = &OpenInProfile(chosen->cache_path, node.id, node.address, {},
-                         [&](N_TRzTabSheet& opened) { PrepareLogin(opened, *chosen); });
+    tab = &OpenInProfile(
+        chosen->cache_path, node.id, node.address, {},
+        [&](N_TRzTabSheet& opened) { PrepareLogin(opened, *chosen); }, true,
+        ReadAccountRoute(db_, chosen->id, UserLoginKey()));
   } else {
     tab = &OpenInProfile(AnonymousFolder({}), node.id, node.address, {}, {});
   }
@@ -151,7 +162,8 @@ N_TRzTabSheet& GameOpener::RestoreTab(const store::SessionTab& kept, bool activa
   if (account) {
     return OpenInProfile(
         account->cache_path, kept.address_id, kept.url, {},
-        [&](N_TRzTabSheet& opened) { PrepareLogin(opened, *account); }, activate);
+        [&](N_TRzTabSheet& opened) { PrepareLogin(opened, *account); }, activate,
+        ReadAccountRoute(db_, account->id, UserLoginKey()));
   }
   // An address deleted meanwhile: the page belongs to none, as an open tab of it would.
   std::string address_id = kNoAddressId;

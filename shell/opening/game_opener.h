@@ -57,12 +57,13 @@ class GameOpener {
   static std::string AnonymousFolder(const std::string& suffix);
 
  private:
-  // The client of a live host that serves `folder` for a tab other than `except`; nullptr for none.
-  std::shared_ptr<host::WebControlClient> LiveHostOf(const std::string& folder,
-                                                     const N_TRzTabSheet* except) const;
+  // A tab other than `except` whose live host serves `folder`; nullptr for none.
+  const N_TRzTabSheet* LiveHostOf(const std::string& folder, const N_TRzTabSheet* except) const;
+  // A new host of the folder takes `route` (an account's proxy).
   N_TRzTabSheet& OpenInProfile(const std::string& folder, const std::string& game_url_id,
                                const std::string& url, const std::string& post_data,
-                               const std::function<void(N_TRzTabSheet&)>& prepare, bool activate = true);
+                               const std::function<void(N_TRzTabSheet&)>& prepare, bool activate = true,
+                               const NetworkRoute& route = {});
   // Arms the tab's login with `account`, as a quick login does.
   void PrepareLogin(N_TRzTabSheet& tab, const store::TUser& account);
 

@@ -164,13 +164,18 @@ host::WebControlClient& N_TRzTabSheet::WebControl() {
   return *FWebControl;
 }
 
-host::WebControlClient& N_TRzTabSheet::StartHost(const startup::ProfileScope&) {
+host::WebControlClient& N_TRzTabSheet::StartHost(const startup::ProfileScope&, const NetworkRoute& route) {
   if (!FWebControl) {
     auto client = std::make_shared<host::WebControlClient>();
     hooks_.attach_events(*client);
     FWebControl = client;
     client->Connect();
     client->Serverhandle(hooks_.main_window());
+    // Before the first browser, so that no request of the account leaves by another way.
+    if (!route.IsSystem()) {
+      client->SetNetworkProxy(route.Uri(), route.user, route.password);
+    }
+    SetRoute(route);
   }
   return *FWebControl;
 }
@@ -185,8 +190,14 @@ void N_TRzTabSheet::SetCaption(const std::string& caption) {
 
 void N_TRzTabSheet::SetHint(const std::string& hint) {
   hint_ = hint;
-  tab_label_.set_tooltip_text(hint);
+  const std::string route = state_.Route.Describe();
+  tab_label_.set_tooltip_text(route.empty() ? hint : hint + "\n" + route);
   get_accessible()->set_description(hint);
+}
+
+void N_TRzTabSheet::SetRoute(const NetworkRoute& route) {
+  state_.Route = route;
+  SetHint(hint_);
 }
 
 int N_TRzTabSheet::TextWidth(const std::string& text) {

@@ -46,8 +46,9 @@ class N_TRzTabSheet : public Gtk::Stack {
   ~N_TRzTabSheet() override;
 
   // The client of this tab's host, made and connected if the tab has none: that starts the host, which
-  // takes the profile folder of `profile` (the user's settings point at it while the scope lives).
-  host::WebControlClient& StartHost(const startup::ProfileScope& profile);
+  // takes the profile folder of `profile` (the user's settings point at it while the scope lives) and
+  // whose pages take `route` from their first request on. A tab that shares a host keeps that host's.
+  host::WebControlClient& StartHost(const startup::ProfileScope& profile, const NetworkRoute& route = {});
   // The client of this tab's host; throws host::WebControlError when the tab has none (it never starts
   // one: only StartHost may, inside a profile scope).
   host::WebControlClient& WebControl();
@@ -94,6 +95,8 @@ class N_TRzTabSheet : public Gtk::Stack {
   void SetCaption(const std::string& caption);
   const std::string& Hint() const { return hint_; }
   void SetHint(const std::string& hint);
+  // The tab's route (State().Route), which its tool tip names under the hint.
+  void SetRoute(const NetworkRoute& route);
   // The caption was fitted to a new hint (the page's title).
   sigc::signal<void()>& signal_title_changed() { return title_changed_; }
   // The widget shown in the strip: the tab's picture and caption; the hint is its tool tip.

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/tabs/network_route.h"
 #include "shell/tabs/tab_protection.h"
 
 namespace playdock::shell {
@@ -32,6 +33,8 @@ struct TabState {
   // full speed while they are not on the screen.
   std::string AccountId;
   bool RunsInBackground = false;
+  // The route of the tab's host: its account's proxy when the host was started, or the system's settings.
+  NetworkRoute Route;
   // A login to fill once the page is first shown (armed by the opener), and the account's name, which
   // the tab's hint carries.
   bool LoginAcc = false;

@@ -250,10 +250,11 @@ N_TRzTabSheet& TabStrip::AppendTab(std::shared_ptr<host::WebControlClient> clien
 }
 
 N_TRzTabSheet& TabStrip::NewGameTab(const startup::ProfileScope& profile,
-                                    std::shared_ptr<host::WebControlClient> serving, bool activate) {
+                                    std::shared_ptr<host::WebControlClient> serving, bool activate,
+                                    const NetworkRoute& route) {
   N_TRzTabSheet& tab = AppendTab(std::move(serving));
   try {
-    host::WebControlClient& client = tab.StartHost(profile);
+    host::WebControlClient& client = tab.StartHost(profile, route);
     platform::MarkStart("first-host");  // for the start's breakdown: the first tab's host has started
     client.CreateWeb(tab.TabHandle());
     platform::MarkStart("first-browser");

@@ -56,8 +56,10 @@ class TabStrip {
   // A tab at the end of the strip, titled "载入中", with a browser for it in `client`'s host, or in a host of
   // its own started inside `profile` when there is none, made the active tab unless `activate` is false. A
   // host that cannot be had leaves the tab in the strip, saying why (ShowOpenFailed).
+  // A new host takes `route`; a tab in `client`'s host is given that host's route by the caller.
   N_TRzTabSheet& NewGameTab(const startup::ProfileScope& profile,
-                            std::shared_ptr<host::WebControlClient> client = nullptr, bool activate = true);
+                            std::shared_ptr<host::WebControlClient> client = nullptr, bool activate = true,
+                            const NetworkRoute& route = {});
   // A tab for a page's new window, at the end of the strip and not activated; it shares `client`.
   N_TRzTabSheet& NewWindowTab(std::shared_ptr<host::WebControlClient> client);
 

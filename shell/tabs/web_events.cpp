@@ -78,6 +78,7 @@ void TWebEvents::WebControl1NewTab(N_TRzTabSheet& opener, std::int32_t& TabHandl
   tab.State().ProfileFolder = inherited.ProfileFolder;
   tab.State().AccountId = inherited.AccountId;
   tab.State().RunsInBackground = inherited.RunsInBackground;
+  tab.SetRoute(inherited.Route);  // the opener's host
   TabHandle = tab.TabHandle();
 }
 

@@ -67,7 +67,7 @@ TEST_F(NetworkProxyTest, EachHostReachesTheServerOnlyThroughItsOwnProxy) {
   server.Serve("/script.js", "document.documentElement.dataset.script = 'ran';", 200, "text/javascript");
   server.Serve("/picture.png", "", 404, "image/png");
   RecordingProxy proxy_a(RecordingProxy::Kind::kHttp, "alice", "pass:word@1");
-  RecordingProxy proxy_b(RecordingProxy::Kind::kSocks5);
+  RecordingProxy proxy_b(RecordingProxy::Kind::kSocks5, "bob", "s0cks");
 
   struct Player {
     std::string who;
@@ -81,8 +81,8 @@ TEST_F(NetworkProxyTest, EachHostReachesTheServerOnlyThroughItsOwnProxy) {
   players.push_back({"B", &proxy_b, {}, nullptr, 0});
   for (auto& player : players) {
     player.client = Connect(player.heard);
-    const bool asks = player.proxy == &proxy_a;
-    player.client->SetNetworkProxy(player.proxy->Uri(), asks ? "alice" : "", asks ? "pass:word@1" : "");
+    const bool a = player.proxy == &proxy_a;
+    player.client->SetNetworkProxy(player.proxy->Uri(), a ? "alice" : "bob", a ? "pass:word@1" : "s0cks");
     player.tab = AddTab();
     player.client->CreateWeb(player.tab);
     ASSERT_TRUE(Open(*player.client, player.heard, player.tab, server.Url("/game?who=" + player.who)));
@@ -108,6 +108,7 @@ TEST_F(NetworkProxyTest, EachHostReachesTheServerOnlyThroughItsOwnProxy) {
     EXPECT_EQ(CarriedFor(other, player.who), 0) << player.who;
   }
   EXPECT_GT(proxy_a.Refused(), 0) << "the first request asked without the credentials, as a browser does";
+  EXPECT_EQ(proxy_b.Refused(), 0) << "SOCKS5 gets them in its handshake";
   EXPECT_FALSE(proxy_b.Tunnels().empty()) << "SOCKS5 carries everything in its tunnels";
 }
 

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 
+#include "host/contract/field_names.h"
 #include "platform/paths.h"
+#include "shell/accounts/account_proxy.h"
 #include "shell/accounts/login_data.h"
 #include "startup/profile.h"
 #include "store/catalogue_queries.h"
@@ -61,21 +63,24 @@ TEST(AccountNames, OnlyNamesThatMakeAFolderOfTheirOwnThatSurvivesTheExitAreUsabl
   }
 }
 
-TEST(CapturedFields, OfferNamedTextAndPasswordInputsInDocumentOrder) {
+TEST(CapturedFields, OfferNamedInputsAPersonTypesIntoInDocumentOrderWithTheirFrames) {
+  const std::string frame = "http://127.0.0.1:2/login";
   const std::vector<host::WebInput> inputs{
-      {"hidden", "zone", "1"},   {"text", "user", "张三"}, {"checkbox", "keep", "on"},
-      {"password", "pwd", "p😀"}, {"text", "", "nameless"}, {"submit", "go", "登录"},
-      {"TEXT", "upper", "u"},    {"email", "mail", "a@b"}, {"password", "pin", ""}};
-  const auto fields = CapturedFields(inputs);
-  ASSERT_EQ(fields.size(), 4u);
-  EXPECT_EQ(fields[0].Name, "user");
-  EXPECT_EQ(fields[0].Value, "张三");
-  EXPECT_FALSE(fields[0].IsPassWord);
-  EXPECT_EQ(fields[1].Name, "pwd");
-  EXPECT_TRUE(fields[1].IsPassWord);
-  EXPECT_EQ(fields[2].Name, "upper") << "types are compared in any letter case";
-  EXPECT_EQ(fields[3].Name, "pin");
+      {"hidden", "zone", "1"},   {"text", "user", "张三"},        {"checkbox", "keep", "on"},
+      {"password", "pwd", "p😀"}, {"text", "", "nameless"},        {"submit", "go", "登录"},
+      {"TEXT", "upper", "u"},    {"email", "mail", "a@b"},        {"password", "pin", ""},
+      {"file", "avatar", ""},    {"radio", "sex", "f"},           {"button", "b", ""},
+      {"tel", "phone", "1"},     {"number", "uid", "2"},          {"search", "q", ""},
+      {"url", "site", "x"},      {"email", "mail", "c@d", frame}, {"password", "pwd", "fp", frame}};
+  const std::vector<TEle> wanted{
+      {"user", "张三", false},       {"pwd", "p😀", true},       {"upper", "u", false},
+      {"mail", "a@b", false},        {"pin", "", true},         {"phone", "1", false},
+      {"uid", "2", false},           {"q", "", false},          {"site", "x", false},
+      {"mail", "c@d", false, frame}, {"pwd", "fp", true, frame}};
+  EXPECT_EQ(CapturedFields(inputs), wanted) << "types in any letter case; a frame's fields keep their frame";
   EXPECT_TRUE(CapturedFields({}).empty());
+  EXPECT_EQ(FieldCaption(wanted[9]), "mail（框架 127.0.0.1:2）");
+  EXPECT_EQ(FieldCaption(wanted[0]), "user");
 }
 
 class AccountBookTest : public ::testing::Test {
@@ -121,6 +126,19 @@ TEST_F(AccountBookTest, ValuesInAnyScriptComeBackAsTheyWereSaved) {
   EXPECT_EQ(accounts[0].password, "");
 }
 
+// A frame's field is stored under its frame and name; the fill reads it back so.
+TEST_F(AccountBookTest, AFramesFieldsAreSavedUnderTheirFrameAndReplacedInPlace) {
+  const std::string frame = host::FrameKey("http://127.0.0.1:2/login");
+  const std::string id = SaveAccount(db_, address_, "bob",
+                                     {{"user", "top", false}, {"user", "bob", false, frame}}, UserLoginKey());
+  EXPECT_EQ(BuildLoginInfo(db_, id), "user=top\r" + frame + "#user=bob");
+  EXPECT_EQ(LoginFields(BuildLoginInfo(db_, id)).size(), 2u) << "one name in two documents does not mix";
+
+  ReplaceAccountLogin(db_, id, {{"pwd", "new", true, frame}}, UserLoginKey());
+  EXPECT_EQ(BuildLoginInfo(db_, id), frame + "#pwd=new");
+  EXPECT_EQ(store::SelectAccountsOfAddress(db_, address_).size(), 1u);
+}
+
 TEST_F(AccountBookTest, AFolderGoesWithItsLastAccountAndOnlyAfterTheRowsAreGone) {
   const store::TUser first = Saved("同名", address_);
   const std::string other_address = store::InsertAddress(db_, "0", "二区", "http://127.0.0.1:2/");
@@ -159,6 +177,76 @@ TEST_F(AccountBookTest, OnlyFoldersStrictlyBelowTheProfileFolderAreEverDeleted) 
   DeleteAccountFolder("VelkorCache\\keep");
   EXPECT_FALSE(fs::exists(root / "VelkorCache" / "keep"));
   EXPECT_TRUE(fs::exists(root / "VelkorCache"));
+}
+
+TEST(AccountProxy, BadInputIsRefusedWithItsMessage) {
+  using Kind = NetworkRoute::Kind;
+  const struct {
+    Kind kind;
+    std::string host;
+    std::string port;
+    std::optional<std::string> refused;
+  } cases[] = {
+      {Kind::kSystem, "", "", std::nullopt},
+      {Kind::kSystem, "not even looked at", "0", std::nullopt},
+      {Kind::kHttp, "127.0.0.1", "8080", std::nullopt},
+      {Kind::kSocks5, " proxy.example.org ", " 1080 ", std::nullopt},
+      {Kind::kHttp, "::1", "1", std::nullopt},
+      {Kind::kHttp, "p", "65535", std::nullopt},
+      {Kind::kHttp, "", "8080", kProxyHostMissingText},
+      {Kind::kSocks5, "   ", "8080", kProxyHostMissingText},
+      {Kind::kHttp, "proxy example", "8080", kProxyHostSpacesText},
+      {Kind::kHttp, "proxy\texample", "8080", kProxyHostSpacesText},
+      {Kind::kHttp, "http://proxy", "8080", kProxyHostSchemeText},
+      {Kind::kSocks5, "socks5://proxy", "1080", kProxyHostSchemeText},
+      {Kind::kHttp, "user@proxy", "8080", kProxyHostCharactersText},
+      {Kind::kHttp, "proxy/path", "8080", kProxyHostCharactersText},
+      {Kind::kHttp, "proxy", "", kProxyPortText},
+      {Kind::kHttp, "proxy", "0", kProxyPortText},
+      {Kind::kHttp, "proxy", "65536", kProxyPortText},
+      {Kind::kHttp, "proxy", "-1", kProxyPortText},
+      {Kind::kHttp, "proxy", "80a", kProxyPortText},
+      {Kind::kHttp, "proxy", "99999999999999999999", kProxyPortText},
+  };
+  for (const auto& [kind, host, port, refused] : cases) {
+    EXPECT_EQ(ProxyInputError(kind, host, port), refused) << host << ":" << port;
+  }
+  const NetworkRoute route = TypedRoute(Kind::kSocks5, " proxy.example.org ", " 1080 ", "u", "p");
+  EXPECT_EQ(route.Uri(), "socks5://proxy.example.org:1080");
+  EXPECT_EQ(route.Describe(), "代理：SOCKS5 proxy.example.org:1080");
+  EXPECT_EQ(TypedRoute(Kind::kHttp, "::1", "8080", "", "").Uri(), "http://[::1]:8080");
+  EXPECT_EQ(TypedRoute(Kind::kSystem, "x", "1", "u", "p"), NetworkRoute{});
+  EXPECT_EQ(NetworkRoute{}.Uri(), "");
+  EXPECT_EQ(NetworkRoute{}.Describe(), "");
+}
+
+TEST_F(AccountBookTest, AnAccountsProxyIsKeptWithItsPasswordSealedAndGoesWithTheAccount) {
+  const store::TUser account = Saved("alice", address_);
+  EXPECT_EQ(ReadAccountRoute(db_, account.id, UserLoginKey()), NetworkRoute{})
+      << "the system's settings at first";
+  const NetworkRoute route{NetworkRoute::Kind::kHttp, "10.0.0.1", 3128, "alice", "pass:word@1"};
+  SaveAccountRoute(db_, account.id, route, UserLoginKey());
+  EXPECT_EQ(ReadAccountRoute(db_, account.id, UserLoginKey()), route);
+  const std::string stored = store::AccountProxyText(db_, account.id);
+  EXPECT_EQ(stored.find("pass:word@1"), std::string::npos) << "the password is never stored in the clear";
+
+  // Under another key (the keyring was reset) the route stays, without its password.
+  platform::LoginKey lost;
+  lost.bytes.fill(0x5A);
+  NetworkRoute without = route;
+  without.password.clear();
+  EXPECT_EQ(ReadAccountRoute(db_, account.id, lost), without);
+
+  // A text that is no saved route counts as none.
+  store::SetAccountProxyText(db_, account.id, "{\"kind\":\"http\",\"host\":\"a b\",\"port\":1}");
+  EXPECT_EQ(ReadAccountRoute(db_, account.id, UserLoginKey()), NetworkRoute{});
+
+  SaveAccountRoute(db_, account.id, route, UserLoginKey());
+  SaveAccountRoute(db_, account.id, NetworkRoute{}, UserLoginKey());
+  EXPECT_EQ(store::AccountProxyText(db_, account.id), "") << "none removes what was saved";
+  SaveAccountRoute(db_, account.id, route, UserLoginKey());
+  DeleteAccount(db_, account);
+  EXPECT_EQ(store::AccountProxyText(db_, account.id), "");
 }
 
 }  // namespace

@@ -198,10 +198,37 @@ void RecordingProxy::Serve(int client) {
     }
     std::vector<unsigned char> methods(hello[1]);
     ReadExactly(client, methods.data(), methods.size());
-    const unsigned char choice[2] = {5, 0};
+    // With a user, only the user-and-password method (2) is taken, and only with the right ones.
+    const unsigned char method = user_.empty() ? 0 : 2;
+    const bool offered = std::ranges::find(methods, method) != methods.end();
+    const unsigned char choice[2] = {5, static_cast<unsigned char>(offered ? method : 0xFF)};
+    if (!SendAll(client, reinterpret_cast<const char*>(choice), 2) || !offered) {
+      ++refused_;
+      close(client);
+      return;
+    }
+    if (method == 2) {
+      unsigned char version_and_size[2];
+      std::string user;
+      std::string password;
+      unsigned char size = 0;
+      bool read = ReadExactly(client, version_and_size, 2);
+      user.resize(version_and_size[1]);
+      read = read && ReadExactly(client, reinterpret_cast<unsigned char*>(user.data()), user.size()) &&
+             ReadExactly(client, &size, 1);
+      password.resize(size);
+      read = read && ReadExactly(client, reinterpret_cast<unsigned char*>(password.data()), password.size());
+      const bool known = read && user == user_ && password == password_;
+      const unsigned char verdict[2] = {1, static_cast<unsigned char>(known ? 0 : 1)};
+      SendAll(client, reinterpret_cast<const char*>(verdict), 2);
+      if (!known) {
+        ++refused_;
+        close(client);
+        return;
+      }
+    }
     unsigned char ask[4];
-    if (!SendAll(client, reinterpret_cast<const char*>(choice), 2) || !ReadExactly(client, ask, 4) ||
-        ask[1] != 1) {
+    if (!ReadExactly(client, ask, 4) || ask[1] != 1) {
       close(client);
       return;
     }

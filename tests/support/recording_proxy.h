@@ -18,7 +18,8 @@ namespace playdock::testing {
 class RecordingProxy {
  public:
   enum class Kind { kHttp, kSocks5 };
-  // With a user, an HTTP proxy asks for Basic credentials and refuses requests without them (407).
+  // With a user, an HTTP proxy asks for Basic credentials and refuses requests without them (407); a
+  // SOCKS5 one takes only its user-and-password method with these.
   explicit RecordingProxy(Kind kind, std::string user = {}, std::string password = {});
   ~RecordingProxy();
   RecordingProxy(const RecordingProxy&) = delete;
