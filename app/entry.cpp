@@ -17,7 +17,9 @@
 #include "host/server/host_role.h"
 #include "host/server/t_web_control.h"
 #include "platform/class_registry.h"
+#include "platform/data_layout.h"
 #include "platform/display_setup.h"
+#include "platform/file_ops.h"
 #include "platform/named_mutex.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
@@ -67,6 +69,23 @@ int ChangeRegistration(const StartOptions& options) {
   return 0;
 }
 
+// Hosts are started from this user's registration of the host class. A user's first start (a program
+// folder started directly, a package's menu entry) finds none, and another copy of the program may have
+// registered itself since: either way this program registers itself, for this user only. Said when that
+// fails, since no page could open.
+void EnsureHostRegistration() {
+  auto registry = platform::UserRegistry::ForCurrentUser();
+  const std::string self = platform::ExecutablePath().string();
+  try {
+    if (platform::FindLocalServer(registry, host::WebControlClass().class_id) != self) {
+      platform::RegisterLocalServer(registry, host::WebControlClass(), self);
+    }
+  } catch (const std::exception& error) {
+    platform::ShowMessage(std::string(kRegistrationFailedText) + error.what(), "错误",
+                          platform::MessageIcon::kError);
+  }
+}
+
 int RunShellRole(int argc, char** argv, const StartOptions& options) {
   platform::MarkStart("main");
   platform::NamedMutex::Outcome outcome;
@@ -102,11 +121,22 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
   Gtk::Main::init_gtkmm_internals();
   platform::ToleratePeerWindowErrors();
   platform::MarkStart("display");
+  EnsureHostRegistration();
 
-  // An installed program's first start: the user's database is made from the delivered one.
-  PutDeliveredDatabaseInPlace(platform::ProgramFolder(), store::kDatabaseFileName);
-  MakeUserFilesPrivate(platform::ProgramFolder());
-  store::TData data;
+  // An installed program's first start: the user's database is made from the delivered one, in the
+  // program folder of a portable program and in the user's data folder of a packaged one.
+  const platform::DataLayout& layout = platform::ProgramLayout();
+  const std::filesystem::path database = layout.data_folder / store::kDatabaseFileName;
+  if (!layout.portable) {
+    try {
+      platform::CreatePrivateFolders(layout.data_folder);
+    } catch (const std::exception&) {
+      // Not made: opening the database says so below.
+    }
+  }
+  PutDeliveredDatabaseInPlace(platform::ProgramFolder(), database);
+  MakeUserFilesPrivate(layout, database);
+  store::TData data(database);
   if (!data.DataModuleCreate()) {
     // Start-up goes on: every later statement fails, and each caller deals with that.
     platform::ShowMessage("初始化本地数据失败！", "提示", platform::MessageIcon::kError);

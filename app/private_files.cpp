@@ -23,15 +23,16 @@ void TightenTree(const std::filesystem::path& top) {
 
 }  // namespace
 
-void MakeUserFilesPrivate(const std::filesystem::path& program_folder) {
-  // Opened from the current folder, as the database is.
-  const std::filesystem::path database = store::kDatabaseFileName;
+void MakeUserFilesPrivate(const platform::DataLayout& layout, const std::filesystem::path& database) {
   for (const char* suffix : {"", "-journal", "-wal", "-shm"}) {
     platform::MakePrivate(database.string() + suffix);
   }
   for (const char* folder :
        {host::kPagePictureFolder, host::kThumbnailFolder, host::kCellPictureFolder, "VelkorCache"}) {
-    TightenTree(program_folder / folder);
+    TightenTree(layout.scratch_folder / folder);
+  }
+  if (!layout.portable) {
+    TightenTree(layout.scratch_folder);
   }
   TightenTree(platform::ConfigFolder());
   TightenTree(platform::DataFolder());  // the profile root with every account's folder, and the favourites

@@ -76,4 +76,6 @@ std::filesystem::path ConfigFolder() { return XdgFolder("XDG_CONFIG_HOME", ".con
 
 std::filesystem::path DataFolder() { return XdgFolder("XDG_DATA_HOME", ".local/share") / "playdock"; }
 
+std::filesystem::path CacheFolder() { return XdgFolder("XDG_CACHE_HOME", ".cache") / "playdock"; }
+
 }  // namespace playdock::platform

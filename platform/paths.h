@@ -29,4 +29,7 @@ std::filesystem::path ConfigFolder();
 // Per-user persistent data folder: $XDG_DATA_HOME/playdock or ~/.local/share/playdock (not created here).
 std::filesystem::path DataFolder();
 
+// Per-user cache folder: $XDG_CACHE_HOME/playdock or ~/.cache/playdock (not created here).
+std::filesystem::path CacheFolder();
+
 }  // namespace playdock::platform

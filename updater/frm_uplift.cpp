@@ -41,8 +41,11 @@ TFrmUplift::TFrmUplift(UpliftEnvironment environment, std::string installed_vers
 }
 
 void TFrmUplift::Timer1Timer() {
-  std::error_code ignored;
-  std::filesystem::create_directories(environment_.folder / "Temp", ignored);
+  if (!environment_.packaged) {
+    // Where downloads are unpacked; a package's folder is never written.
+    std::error_code ignored;
+    std::filesystem::create_directories(environment_.folder / "Temp", ignored);
+  }
   if (!installed_version_.empty()) {
     btnUpgradeClick();
   } else {

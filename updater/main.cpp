@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 
+#include "platform/data_layout.h"
 #include "platform/display_setup.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
@@ -17,6 +18,7 @@
 #include "startup/exception_handler.h"
 #include "startup/gtk_prompter.h"
 #include "startup/stale_processes.h"
+#include "store/data_module.h"
 #include "store/database.h"
 #include "updater/frm_uplift.h"
 
@@ -46,8 +48,17 @@ int main(int argc, char** argv) {
   startup::InstallApplicationExceptionHandler();
 
   store::Database FDataBase;
+  const platform::DataLayout& layout = platform::ProgramLayout();
+  try {
+    // The user's own database: in the current folder of a portable program, in the user's data folder of
+    // a packaged one.
+    FDataBase.Open(layout.data_folder / store::kDatabaseFileName);
+  } catch (const store::DatabaseError&) {
+    // Not there (yet): the sync leaves the catalogue alone.
+  }
   updater::UpliftEnvironment environment;
   environment.folder = platform::ProgramFolder();
+  environment.packaged = !layout.portable;
   environment.base = platform::SettingValue(platform::Setting::kUpdate);
   environment.public_key_hex = platform::SettingValue(platform::Setting::kUpdateKey);
   environment.db = &FDataBase;

@@ -104,6 +104,20 @@ void UpdateRun::Run(const std::string& installed_version) {
       return;
     }
     view_.Status("检查是否存在更新...");
+    if (env_.packaged) {
+      // The package manager owns the program files: a newer version is only reported.
+      if (env_.db != nullptr) {
+        KeepAppliedSerial(*env_.db, store::kManifestSerial, serial, applied);
+      }
+      if (version != installed_version) {
+        platform::ShowMessage(kUpgradeThroughPackagesText, "提示", platform::MessageIcon::kInformation);
+        view_.Status(kUpgradeThroughPackagesText);
+      } else {
+        view_.Status("您现在已经是最新版本了！");
+        view_.CloseNow();
+      }
+      return;
+    }
     bool changed = false;
     if (version != installed_version) {
       changed = true;

@@ -36,7 +36,12 @@ struct UpliftEnvironment {
       HttpGet;
   std::function<int(std::string_view file_name)> end_processes;
   std::function<void(const std::filesystem::path&)> open_file;
+  // A package's program folder: the package manager replaces its files, the updater never does (it still
+  // syncs the catalogue, and reports a newer version).
+  bool packaged = false;
 };
+
+inline constexpr const char* kUpgradeThroughPackagesText = "发现新版本，请通过软件包管理器升级。";
 
 // A file name from the manifest that names a file directly in the updater's folder: not empty, no folder
 // separator, no drive, not "." or "..".

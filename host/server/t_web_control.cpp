@@ -8,6 +8,7 @@
 #include "host/server/browser_engine.h"
 #include "host/server/field_scripts.h"
 #include "host/server/snapshot.h"
+#include "platform/data_layout.h"
 #include "platform/file_ops.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
@@ -260,7 +261,7 @@ void TWebControl::SetParent(std::int32_t TabHandle) {
 void TWebControl::SaveWebPicture(std::int32_t TabHandle, const char* folder, bool limited) {
   const auto browser = RequireBrowser(TabHandle);  // held across the snapshot's waits and the box
   const std::filesystem::path path =
-      std::filesystem::path(platform::ProgramFolder()) / folder / std::to_string(TabHandle);
+      platform::ProgramLayout().scratch_folder / folder / std::to_string(TabHandle);
   try {
     browser->WithFreshFrame([&] { DrawPageToFile(path, *browser, limited); }, kFreshFrameLimit);
   } catch (const std::exception& error) {
@@ -285,7 +286,7 @@ void TWebControl::SaveWebToPicCell(std::int32_t TabHandle, std::int32_t Width, s
   }
   const auto browser = RequireBrowser(TabHandle);
   const std::filesystem::path path =
-      std::filesystem::path(platform::ProgramFolder()) / kCellPictureFolder / std::to_string(TabHandle);
+      platform::ProgramLayout().scratch_folder / kCellPictureFolder / std::to_string(TabHandle);
   std::string failure;
   try {
     platform::CreatePrivateFolders(

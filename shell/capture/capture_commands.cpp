@@ -6,6 +6,7 @@
 #include <ctime>
 #include <memory>
 
+#include "platform/data_layout.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "shell/capture/capture_names.h"
@@ -37,7 +38,10 @@ std::string PicturesFolder() {
 
 }  // namespace
 
-ScreenCapture::ScreenCapture(TabStrip& tabs) : tabs_(tabs), program_folder_(platform::ProgramFolder()) {
+ScreenCapture::ScreenCapture(TabStrip& tabs)
+    : tabs_(tabs),
+      program_folder_(platform::ProgramFolder()),
+      scratch_folder_(platform::ProgramLayout().scratch_folder) {
   startup::SetAccessibleId(pmPic, "pmPic");
   struct Item {
     Gtk::Menu& submenu;
@@ -113,7 +117,7 @@ std::filesystem::path ScreenCapture::PagePicture() {
     return {};
   }
   const std::int32_t handle = tab->TabHandle();
-  const std::filesystem::path picture = program_folder_ / kCaptureFolder / std::to_string(handle);
+  const std::filesystem::path picture = scratch_folder_ / kCaptureFolder / std::to_string(handle);
   // A picture left from an earlier capture must not pass for this one when the host cannot draw it.
   std::error_code error;
   std::filesystem::remove(picture, error);
@@ -125,7 +129,7 @@ std::filesystem::path ScreenCapture::PagePicture() {
 }
 
 std::filesystem::path ScreenCapture::NewCaptureFile() const {
-  const std::filesystem::path folder = program_folder_ / kCaptureFolder;
+  const std::filesystem::path folder = scratch_folder_ / kCaptureFolder;
   std::error_code error;
   std::filesystem::create_directories(folder, error);  // made at the start; gone only if removed by hand
   return TimeStampedPicture(folder, std::time(nullptr));

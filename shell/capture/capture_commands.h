@@ -39,9 +39,9 @@ class ScreenCapture {
   void MenuItem17Click();
   void MenuItem18Click();
 
-  // Where hosts write page pictures and where time-stamped captures go: the program folder (tests start
-  // hosts from another one).
-  void SetProgramFolder(std::filesystem::path folder) { program_folder_ = std::move(folder); }
+  // Where hosts write page pictures and where time-stamped captures go: the scratch folder of the
+  // program's layout (tests start hosts from another program folder).
+  void SetScratchFolder(std::filesystem::path folder) { scratch_folder_ = std::move(folder); }
   // What marks an area: the area-capture library beside the program, unless replaced (tests).
   void SetAreaCapture(std::function<bool()> capture) { area_capture_ = std::move(capture); }
 
@@ -60,7 +60,8 @@ class ScreenCapture {
   void Popup(Gtk::Widget& pane, const GdkEvent* trigger);
 
   TabStrip& tabs_;
-  std::filesystem::path program_folder_;
+  std::filesystem::path program_folder_;  // the area-capture library's
+  std::filesystem::path scratch_folder_;
   std::function<bool()> area_capture_;
   // The folder the save dialog starts in: where the last picture was saved.
   std::string save_folder_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/contract/picture_folders.h"
+#include "platform/data_layout.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "startup/accessible.h"
@@ -74,7 +75,7 @@ int ThumbnailRows(int snapshot_width, int cell_width, int cell_height) {
 }
 
 std::filesystem::path SnapshotFolder() {
-  return std::filesystem::path(platform::ProgramFolder()) / host::kThumbnailFolder;
+  return platform::ProgramLayout().scratch_folder / host::kThumbnailFolder;
 }
 
 OverviewCell::OverviewCell(const std::string& id, const std::string& number) : number_(number) {

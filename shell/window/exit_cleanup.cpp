@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "platform/data_layout.h"
 #include "platform/file_ops.h"
 #include "platform/main_loop.h"
 #include "platform/paths.h"
@@ -22,7 +23,7 @@ bool ExitCleanup::actAppHaltExecute(Gtk::Window& window) {
   window.hide();
   keys_.Unregister();
   ReleaseTabs();
-  DeleteScratchData(platform::ProgramFolder(), startup::ProfileRedirection::ProfileRoot(),
+  DeleteScratchData(platform::ProgramLayout().scratch_folder, startup::ProfileRedirection::ProfileRoot(),
                     [this](const std::string& folder) { return UsedByAccount(folder); });
   return true;
 }

@@ -13,6 +13,7 @@
 #include "host/contract/page_sandbox.h"
 #include "host/contract/picture_folders.h"
 #include "platform/callbacks.h"
+#include "platform/data_layout.h"
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/settings.h"
@@ -69,11 +70,11 @@ TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db, InShellControlMaker make_i
   }
   frame_.SetTitle(kTitleText);
   startup::ProfileRedirection::ClearProfileRoot();
-  // Hosts write each page's thumbnail and whole-page picture into these folders of the program folder;
-  // they do not make them.
+  // Hosts write each page's thumbnail and whole-page picture into these scratch folders (the program
+  // folder's, or the user's cache folder for an installed program); they do not make them.
   for (const char* folder : {host::kPagePictureFolder, host::kThumbnailFolder, host::kCellPictureFolder}) {
     std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(platform::ProgramFolder()) / folder, ignored);
+    std::filesystem::create_directories(platform::ProgramLayout().scratch_folder / folder, ignored);
   }
   // A host that takes seconds to start or to draw a page never leaves this window undrawn or silent.
   host::SetLongWaitServer(&ServeLongWaitKeepingWindows);

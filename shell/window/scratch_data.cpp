@@ -25,18 +25,18 @@ std::vector<std::filesystem::path> AnonymousProfileFolders(
   return folders;
 }
 
-void DeleteScratchData(const std::filesystem::path& program_folder, const std::filesystem::path& profile_root,
+void DeleteScratchData(const std::filesystem::path& scratch_folder, const std::filesystem::path& profile_root,
                        const std::function<bool(const std::string&)>& used_by_account) {
-  for (const auto& root : {program_folder, profile_root}) {
+  for (const auto& root : {scratch_folder, profile_root}) {
     for (const auto& folder : AnonymousProfileFolders(root / "VelkorCache", used_by_account)) {
       platform::ShellDeletePath(folder);
     }
   }
-  platform::ShellDeletePath(program_folder / host::kThumbnailFolder);
+  platform::ShellDeletePath(scratch_folder / host::kThumbnailFolder);
   // Whatever the first pass left (a file it could not take in one go).
-  platform::DeleteFolderTree(program_folder / host::kThumbnailFolder);
-  platform::ShellDeletePath(program_folder / host::kPagePictureFolder);
-  platform::ShellDeletePath(program_folder / host::kCellPictureFolder);
+  platform::DeleteFolderTree(scratch_folder / host::kThumbnailFolder);
+  platform::ShellDeletePath(scratch_folder / host::kPagePictureFolder);
+  platform::ShellDeletePath(scratch_folder / host::kCellPictureFolder);
 }
 
 }  // namespace playdock::shell

@@ -13,10 +13,11 @@ namespace playdock::shell {
 std::vector<std::filesystem::path> AnonymousProfileFolders(
     const std::filesystem::path& cache_root, const std::function<bool(const std::string&)>& used_by_account);
 
-// The scratch data of a run: the anonymous profiles below both "VelkorCache" folders (the program's and
-// the profile root's), the thumbnails in "WebImage/" and the page pictures in "Temp/". Account profiles
-// stay. Nothing is reported: what cannot be deleted stays.
-void DeleteScratchData(const std::filesystem::path& program_folder, const std::filesystem::path& profile_root,
+// The scratch data of a run: the anonymous profiles below both "VelkorCache" folders (the scratch
+// folder's, which is the program folder of a portable program, and the profile root's), the thumbnails in
+// "WebImage/" and the page pictures in "Temp/". Account profiles stay. Nothing is reported: what cannot be
+// deleted stays.
+void DeleteScratchData(const std::filesystem::path& scratch_folder, const std::filesystem::path& profile_root,
                        const std::function<bool(const std::string&)>& used_by_account);
 
 }  // namespace playdock::shell

@@ -55,7 +55,7 @@ class CaptureTest : public CatalogueTest {
     fs::permissions(recorder, fs::perms::owner_all);
     setenv("PLAYDOCK_PAINT", recorder.c_str(), 1);
     CatalogueTest::SetUp();
-    Capture().SetProgramFolder(ProgramFolder());
+    Capture().SetScratchFolder(ProgramFolder());
     fs::create_directories(ProgramFolder() / "Temp");
     server_.Serve("/long", kLongPage, 200, "text/html; charset=utf-8");
     server_.Serve("/tall", kTallPage, 200, "text/html; charset=utf-8");

@@ -37,6 +37,22 @@ class ShellProcessTest : public testing::WholeProgramTest {
     return shell;
   }
 
+  // Whether the updater brought the demo site's addresses into this database, within 20 s.
+  bool CatalogueSynced(const std::filesystem::path& database) const {
+    store::Database db;
+    db.Open(database);
+    return testing::WaitUntil(
+        [&] {
+          try {
+            const auto addresses = store::SelectAddressesOfGame(db, "{2329D334-BF9D-495A-84EA-194732B8C411}");
+            return !addresses.empty() && addresses[0].value.rfind(Site().Base(), 0) == 0;
+          } catch (const store::DatabaseError&) {
+            return false;  // the updater is writing just now; neither side waits for locks
+          }
+        },
+        20s);
+  }
+
   std::vector<json> Prompts() const {
     std::vector<json> result;
     for (const auto& line : user_.Prompts()) {
@@ -136,16 +152,77 @@ TEST_F(ShellProcessTest, AMissingDatabaseIsReportedAndNotCreatedAndTheShellGoesO
   testing::StopWithChildren(shell);
 }
 
-TEST_F(ShellProcessTest, WithoutARegisteredHostTheShellGoesOnPastTheHomepageItCannotOpen) {
-  // Nothing here registered the program as the browser host, so the homepage opened at the start has
-  // no host to run in. That is logged, and the start goes on: the mini homepage, which comes up a few
-  // seconds later from the main loop, shows it.
+// A program folder started directly by a new user (no launcher, no "-REGSERVER"): the shell registers
+// itself as this user's browser host, so its homepage opens in a host of its own. A registration naming
+// another program (another copy) is taken over the same way.
+TEST_F(ShellProcessTest, AStartWithoutThisProgramsRegistrationRegistersItAndOpensPages) {
+  const std::string class_key = "Software\\Classes\\CLSID\\{811A05A3-1504-4C73-AA44-27BF392940B0}";
+  platform::UserRegistry registry(user_.Registry());
+  for (const bool other_program_first : {false, true}) {
+    if (other_program_first) {
+      registry.Write(class_key + "\\LocalServer32", "",
+                     {platform::RegistryValueType::kString, "/opt/elsewhere/playdock"});
+    }
+    auto shell = StartShell({}, folder_.Path());
+    EXPECT_TRUE(testing::WaitUntil([&] { return !testing::BrowserHosts(shell.Pid()).empty(); }, 30s))
+        << "no page opened";
+    const auto server = registry.Read(class_key + "\\LocalServer32", "");
+    ASSERT_TRUE(server);
+    EXPECT_EQ(server->data, std::filesystem::canonical(testing::BuiltProgram("playdock")).string());
+    EXPECT_TRUE(Prompts().empty());
+    testing::StopWithChildren(shell);
+  }
+}
+
+// The registration cannot be written (its file's folder is a file): the shell says so and goes on.
+TEST_F(ShellProcessTest, ARegistrationThatCannotBeWrittenIsSaidInAMessageBox) {
+  testing::WriteFile(user_.Home() / "not-a-folder", "");
+  user_.Set("PLAYDOCK_REGISTRY", (user_.Home() / "not-a-folder" / "registry.json").string());
   auto shell = StartShell({}, folder_.Path());
-  testing::AccessibilityTree tree;
-  EXPECT_TRUE(tree.Find(shell.Pid(), "frame", "迷你主页", false, 20s))
-      << "windows: " << testing::Names(tree.All(shell.Pid(), "frame"));
-  EXPECT_FALSE(shell.TryWait()) << "the shell ended";
-  EXPECT_TRUE(Prompts().empty()) << "the failure is only logged";
+  ASSERT_TRUE(testing::WaitUntil([&] { return !user_.Prompts().empty(); }, 20s));
+  const auto prompts = Prompts();
+  EXPECT_TRUE(prompts[0]["text"].get<std::string>().starts_with("无法登记浏览器组件，页面将无法打开："))
+      << prompts[0]["text"];
+  EXPECT_EQ(prompts[0]["icon"], "error");
+  EXPECT_FALSE(shell.TryWait()) << "the shell goes on";
+  testing::StopWithChildren(shell);
+}
+
+// A package's program folder (marked as the package's): the user's database is made from the delivered
+// one in the user's data folder, the scratch pictures go to the user's cache folder, and nothing is
+// written beside the program, which is started from another folder.
+TEST_F(ShellProcessTest, APackagedProgramKeepsItsUsersDataInTheUsersFolders) {
+  testing::TempDir program;
+  for (const auto& entry : std::filesystem::directory_iterator(testing::BuiltProgram(""))) {
+    if (entry.is_regular_file() && entry.path().filename() != "MultOpenApp.dat") {
+      std::filesystem::copy_file(entry.path(), program / entry.path().filename());
+    }
+  }
+  std::filesystem::copy_file(folder_ / "MultOpenApp.dat", program / "MultOpenApp.dat.template");
+  testing::WriteFile(program / "playdock.packaged", "");
+  const auto before = std::distance(std::filesystem::directory_iterator(program.Path()),
+                                    std::filesystem::directory_iterator());
+  testing::TempDir elsewhere;
+  auto shell = testing::StartProgram(user_, program / "playdock", {}, elsewhere.Path());
+  const auto data = user_.Home() / ".local/share/playdock";
+  const auto cache = user_.Home() / ".cache/playdock";
+  EXPECT_TRUE(testing::WaitUntil(
+      [&] {
+        return std::filesystem::exists(data / "MultOpenApp.dat") &&
+               std::filesystem::is_directory(cache / "WebImage") &&
+               !testing::BrowserHosts(shell.Pid()).empty();
+      },
+      30s))
+      << "no database, scratch folder or page";
+  // The updater ran on the user's database: the catalogue holds the demo site's addresses.
+  EXPECT_TRUE(CatalogueSynced(data / "MultOpenApp.dat"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(program.Path()),
+                          std::filesystem::directory_iterator()),
+            before)
+      << "something was written beside the packaged program";
+  EXPECT_TRUE(std::filesystem::directory_iterator(elsewhere.Path()) == std::filesystem::directory_iterator())
+      << "nothing in the folder it was started from";
+  EXPECT_TRUE(Prompts().empty());
   testing::StopWithChildren(shell);
 }
 
@@ -170,18 +247,7 @@ TEST_F(ShellProcessTest, EveryStartRunsTheUpdaterWhichSyncsTheCatalogueAndFindsI
   auto shell = StartShell({}, folder_.Path());
   // The shell waited for the updater: by the time its window exists, the catalogue has the demo site's
   // addresses (the updater ran in the shell's folder).
-  store::Database db;
-  db.Open(folder_ / "MultOpenApp.dat");
-  EXPECT_TRUE(testing::WaitUntil(
-      [&] {
-        try {
-          const auto addresses = store::SelectAddressesOfGame(db, "{2329D334-BF9D-495A-84EA-194732B8C411}");
-          return !addresses.empty() && addresses[0].value.rfind(Site().Base(), 0) == 0;
-        } catch (const store::DatabaseError&) {
-          return false;  // the updater is writing just now; neither side waits for locks
-        }
-      },
-      20s));
+  EXPECT_TRUE(CatalogueSynced(folder_ / "MultOpenApp.dat"));
   EXPECT_TRUE(Prompts().empty()) << "an up-to-date start asks nothing";
   EXPECT_FALSE(shell.TryWait());
   testing::StopWithChildren(shell);

@@ -79,8 +79,9 @@ class UpdateRunTest : public ::testing::Test {
     server_.Serve("/explorer/upgrade/" + name + ".zip", demo::UpdateService::MakePackage(content));
   }
 
-  void Run(const std::string& version = "1.0.0.0", std::string base = {}) {
+  void Run(const std::string& version = "1.0.0.0", std::string base = {}, bool packaged = false) {
     UpliftEnvironment environment;
+    environment.packaged = packaged;
     environment.folder = folder_.Path();
     environment.base = base.empty() ? server_.Url("") : base;
     environment.public_key_hex = signer_.PublicKeyHex();
@@ -161,6 +162,31 @@ TEST_F(UpdateRunTest, ANewVersionWithEveryFileCurrentAsksEndsTheProgramAndDownlo
   EXPECT_EQ(ended_, (std::vector<std::string>{"playdock"}));
   EXPECT_EQ(PackageRequests(), 0u);
   EXPECT_EQ(view_.statuses.back(), "更新下载完成，请重新运行Velkor游戏盒！");
+}
+
+// A package's program folder belongs to the package manager: the updater still syncs the catalogue, and
+// says that a newer version is there instead of fetching it.
+TEST_F(UpdateRunTest, APackagedProgramHearsOfANewVersionAndNothingOfItIsFetchedOrEnded) {
+  Publish({{"mainver", "1.1.0.0"}, {"game", {{"ext", ".dat"}, {"md5", Md5Of("new game")}, {"run", true}}}});
+  PublishFile("game.dat", "new game");
+  Run("1.0.0.0", {}, true);
+  ASSERT_EQ(prompter_.Requests().size(), 1u);
+  EXPECT_EQ(prompter_.Requests()[0].text, "发现新版本，请通过软件包管理器升级。");
+  EXPECT_EQ(view_.statuses.back(), "发现新版本，请通过软件包管理器升级。");
+  EXPECT_FALSE(view_.closed);
+  EXPECT_TRUE(ended_.empty()) << "the running program is not ended";
+  EXPECT_EQ(PackageRequests(), 0u);
+  EXPECT_EQ(testing::ReadFile(folder_ / "game.dat"), "old game");
+  EXPECT_TRUE(std::ranges::any_of(server_.Requests(), [](const auto& r) {
+    return r.path == "/explorer/upgrade/upgradedata.html";
+  })) << "the catalogue is still synced";
+
+  // The same version: current, closed by itself, whatever its files say.
+  Run("1.1.0.0", {}, true);
+  EXPECT_EQ(prompter_.Requests().size(), 1u) << "nothing more said";
+  EXPECT_EQ(view_.statuses.back(), "您现在已经是最新版本了！");
+  EXPECT_TRUE(view_.closed);
+  EXPECT_EQ(PackageRequests(), 0u);
 }
 
 TEST_F(UpdateRunTest, AnUnreachableOrUnsignedManifestChangesNothing) {
