@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtkmm-3.0-dev libsqlite3-dev uuid-dev nlohmann-json3-dev libsoup-3.0-dev zlib1g-dev libssl-dev libsecret-1-dev libwebkit2gtk-4.1-dev bubblewrap xdg-dbus-proxy libx11-dev libxfixes-dev libxtst-dev libegl-dev
   libkeybinder-3.0-dev libayatana-appindicator3-dev
-  libgtest-dev libatspi2.0-dev desktop-file-utils
+  libgtest-dev libatspi2.0-dev desktop-file-utils appstream lintian dpkg-dev
   clang-format clang libclang-rt-14-dev xvfb xauth x11-utils openbox trayer dbus at-spi2-core gnome-keyring imagemagick python3
   fonts-wqy-microhei
 )

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the format and layering checks, the test suite of the normal build,
-# the same suite built with sanitizers, and a short run of every fuzzer. Every test runs on a private desktop session: its own Xvfb display
+# the Debian package's install test, the same suite built with sanitizers, and a short run of every fuzzer. Every test runs on a private desktop session: its own Xvfb display
 # with a window manager and its own session bus (scripts/desktop-session.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +16,14 @@ run_suite() {
 
 scripts/build.sh release
 run_suite build
+
+# The Debian package: built, linted, installed with apt, used by an ordinary user, upgraded and purged.
+# It installs into this machine and makes a user of its own, so it needs root.
+if [[ $(id -u) -eq 0 ]]; then
+  tests/install/check_package.sh build
+else
+  sudo tests/install/check_package.sh build
+fi
 
 scripts/build.sh asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 run_suite build-asan
