@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the Debian package of playdock into build-package/ (playdock_VERSION_ARCH.deb) and lints what it
-# ships: lintian, desktop-file-validate and appstreamcli. Prints the package's path last. Safe to run again.
+# ships: lintian, desktop-file-validate and appstreamcli. Its report goes to standard error; standard output
+# gets the package's path alone. Safe to run again.
 # PLAYDOCK_PACKAGE_REVISION=N makes the version VERSION+N (a newer package of the same program).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+exec 3>&1 1>&2
 
 scripts/setup.sh
 dir=build-package
@@ -28,4 +30,4 @@ desktop-file-validate "$staging/usr/share/applications/playdock.desktop"
 appstreamcli validate --no-net --explain "$staging/usr/share/metainfo/org.playdock.Playdock.metainfo.xml"
 # Errors fail the package; warnings are printed for whoever reads the log.
 lintian --fail-on error --no-tag-display-limit "$package"
-echo "$package"
+echo "$(readlink -f "$package")" >&3

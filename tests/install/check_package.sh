@@ -11,8 +11,7 @@ tester=playdock-tester
 
 fail() { echo "check_package: $*" >&2; exit 1; }
 
-package=$(scripts/package.sh | tee /dev/stderr | tail -1)
-package=$(readlink -f "$package")
+package=$(scripts/package.sh)
 id "$tester" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$tester"
 home=$(getent passwd "$tester" | cut -d: -f6)
 rm -rf "$home/.local/share/playdock" "$home/.cache/playdock" "$home/.config/playdock"
@@ -106,8 +105,8 @@ import sqlite3, sys
 print(sqlite3.connect(sys.argv[1]).execute("select count(*) from t_usermanage where USERNAME = 'tester'").fetchone()[0])
 PY
 }
-newer=$(PLAYDOCK_PACKAGE_REVISION=1 scripts/package.sh | tee /dev/stderr | tail -1)
-apt-get install -y -q "$(readlink -f "$newer")" >/dev/null
+newer=$(PLAYDOCK_PACKAGE_REVISION=1 scripts/package.sh)
+apt-get install -y -q "$newer" >/dev/null
 dpkg-query -W -f='${Version}' playdock | grep -q '+1$' || fail "the upgrade was not installed"
 run_program '[[ $(accounts) == 1 ]] && pgrep -u "$tester" -f -- "/usr/lib/playdock/playdock -Embedding" >/dev/null' ||
   fail "after the upgrade the account is gone or nothing opened"
