@@ -9,6 +9,16 @@ std::vector<TUser> SelectAccountsOfAddress(Database& db, std::string_view addres
   return db.Prepare(sql::kSelectAccountsOfAddress).Bind(1, address_id).TextRows<TUser, 5>();
 }
 
+std::optional<TUser> SelectAccountOfAddress(Database& db, std::string_view address_id,
+                                            std::string_view account_id) {
+  auto rows =
+      db.Prepare(sql::kSelectAccountOfAddress).Bind(1, address_id).Bind(2, account_id).TextRows<TUser, 5>();
+  if (rows.empty()) {
+    return std::nullopt;
+  }
+  return std::move(rows.front());
+}
+
 std::string InsertAccount(Database& db, std::string_view address_id, std::string_view user_name,
                           std::string_view cache_path) {
   std::string id = NewRecordId();

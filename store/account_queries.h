@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,9 @@ struct AccountField {
 
 // At most 1000 accounts of the address.
 std::vector<TUser> SelectAccountsOfAddress(Database& db, std::string_view address_id);
+// The account of that id when the address has it; nothing for another address's account or none.
+std::optional<TUser> SelectAccountOfAddress(Database& db, std::string_view address_id,
+                                            std::string_view account_id);
 std::string InsertAccount(Database& db, std::string_view address_id, std::string_view user_name,
                           std::string_view cache_path);
 std::string InsertAccountField(Database& db, std::string_view account_id, std::string_view field_name,

@@ -46,6 +46,8 @@ inline constexpr const char* kCountAccountsOfCachePath =
 // Accounts and their captured login fields.
 inline constexpr const char* kSelectAccountsOfAddress =
     "Select ID,URLID,USERNAME,CACHEPATH,PASSWORD From MAIN.[t_usermanage] Where URLID=? Limit 1000";
+inline constexpr const char* kSelectAccountOfAddress =
+    "Select ID,URLID,USERNAME,CACHEPATH,PASSWORD From MAIN.[t_usermanage] Where URLID=? and ID=?";
 inline constexpr const char* kInsertAccount =
     "insert into MAIN.[t_usermanage] (URLID,USERNAME,CACHEPATH,PASSWORD,ID) VALUES (?,?,?,?,?);";
 inline constexpr const char* kInsertAccountField =

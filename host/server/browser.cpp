@@ -156,6 +156,7 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
                      InHandler(data, "web-process-terminated", [&](Browser& self) {
                        self.loading_ = false;
                        self.responsive_ = true;  // a new process, when the page is loaded again
+                       self.agents_.Forget();    // their frames went with the process
                        if (self.events_.page_ended) {
                          self.events_.page_ended(self, reason != WEBKIT_WEB_PROCESS_TERMINATED_BY_API);
                        }

@@ -16,10 +16,13 @@ std::chrono::milliseconds Left(std::chrono::steady_clock::time_point deadline) {
 
 }  // namespace
 
-FrameAgents::~FrameAgents() {
+FrameAgents::~FrameAgents() { Forget(); }
+
+void FrameAgents::Forget() {
   for (auto& [token, agent] : agents_) {
     Release(agent);
   }
+  agents_.clear();
 }
 
 void FrameAgents::Release(Agent& agent) {

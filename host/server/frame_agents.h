@@ -21,6 +21,9 @@ class FrameAgents {
   FrameAgents& operator=(const FrameAgents&) = delete;
   ~FrameAgents();
 
+  // Every agent is gone (the page's process ended).
+  void Forget();
+
   // A message of an agent; `reply` (taken) answers it with its next command.
   void Received(const std::string& message, JSCContext* context, WebKitScriptMessageReply* reply);
 

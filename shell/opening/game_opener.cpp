@@ -109,18 +109,10 @@ bool GameOpener::ReloadLostPage(N_TRzTabSheet& tab) {
 
 N_TRzTabSheet& GameOpener::OpenGame(const TreeNodeRecord& node, const TreeNodeRecord* parent,
                                     std::string_view user_id) {
-  const std::vector<store::TUser> accounts = store::SelectAccountsOfAddress(db_, node.id);
-  const store::TUser* chosen = nullptr;
-  if (!user_id.empty()) {
-    for (const auto& account : accounts) {
-      if (account.id == user_id) {
-        chosen = &account;
-        break;
-      }
-    }
-  }
+  const std::optional<store::TUser> chosen =
+      user_id.empty() ? std::nullopt : store::SelectAccountOfAddress(db_, node.id, user_id);
   N_TRzTabSheet* tab = nullptr;
-  if (chosen != nullptr) {
+  if (chosen) {
     tab = &OpenInProfile(
         chosen->cache_path, node.id, node.address, {},
         [&](N_TRzTabSheet& opened) { PrepareLogin(opened, *chosen); }, true,
@@ -149,12 +141,7 @@ N_TRzTabSheet& GameOpener::RestoreTab(const store::SessionTab& kept, bool activa
   std::optional<store::TUser> account;
   if (!kept.account_id.empty() && kept.address_id != kNoAddressId) {
     try {
-      for (auto& candidate : store::SelectAccountsOfAddress(db_, kept.address_id)) {
-        if (candidate.id == kept.account_id) {
-          account = std::move(candidate);
-          break;
-        }
-      }
+      account = store::SelectAccountOfAddress(db_, kept.address_id, kept.account_id);
     } catch (const store::DatabaseError&) {
       account.reset();  // unreadable: the page comes back without the account rather than not at all
     }

@@ -501,12 +501,7 @@ TEST_F(AccountManagerTest, EachAccountsPagesTakeTheProxySetForItAndNoOther) {
   const std::string a = AddAccount("A");
   const std::string b = AddAccount("B");
   const auto account = [&](const std::string& id) {
-    for (const auto& candidate : store::SelectAccountsOfAddress(db_, address_)) {
-      if (candidate.id == id) {
-        return candidate;
-      }
-    }
-    return store::TUser{};
+    return store::SelectAccountOfAddress(db_, address_, id).value();
   };
 
   // The manager offers the settings of the selected account only.

@@ -36,6 +36,12 @@ TEST_F(StoreTest, AccountsOfAnAddressAreLimitedToAThousandAndKeepTheirFields) {
   EXPECT_EQ(accounts[0].cache_path, "VelkorCache\\" + accounts[0].user_name);
 
   const std::string account = accounts[0].id;
+  // One account by its id, only under its own address.
+  const auto found = SelectAccountOfAddress(db_, address, accounts[1].id);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->user_name, accounts[1].user_name);
+  EXPECT_FALSE(SelectAccountOfAddress(db_, InsertAddress(db_, game, "t", "http://t/"), accounts[1].id));
+  EXPECT_FALSE(SelectAccountOfAddress(db_, address, "{no such account}"));
   InsertAccountField(db_, account, "user", "0A1B");
   InsertAccountField(db_, account, "pwd", "FF00");
   InsertAccountField(db_, accounts[1].id, "user", "1234");
