@@ -11,7 +11,7 @@ const std::vector<DemoGame>& DemoGames() {
        "角色扮演",
        "1",
        {{"{22D547B5-8368-4F3C-A922-58CA0D8853CE}", "一区 晨曦", "新区", "/games/stellar/?zone=1"},
-        {"{B39D418A-35DB-4427-8EC1-42B3F1C2DEA5}", "二区 烈焰", "", "/games/stellar/?zone=2"}}},
+        {"{B39D418A-35DB-4427-8EC1-42B3F1C2DEA5}", "二区 烈焰", "", "/games/stellar/portal?zone=2"}}},
       {"{6477219A-9B0F-4FD8-B6DD-179AA1128C4C}",
        "龙城霸业",
        "策略",

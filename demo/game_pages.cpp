@@ -54,6 +54,49 @@ Response LoginForm(const GameSite& site, const Request& request, std::string_vie
   return Response::Html(Themed(site, std::string(site.title) + " - 登录", body));
 }
 
+// The game's portal: news around a login in a frame of another origin (the same server under the name
+// "localhost"), as game portals embed their account service's form. The form takes an e-mail address and
+// follows its fields through their events: its button stays disabled until both have been typed into.
+// It logs in the whole page (the portal's own login, so its cookie is the portal's).
+Response Portal(const GameSite& site, const Request& request) {
+  const std::string hidden = request.Query(std::string(site.hidden_field));
+  std::string frame_base = request.base;
+  if (const auto at = frame_base.find("127.0.0.1"); at != std::string::npos) {
+    frame_base.replace(at, 9, "localhost");
+  }
+  std::string body = "<h1>" + platform::HtmlEscape(site.title) + " 门户</h1>";
+  body += "<p class=\"box\">新服开启，登录后即可进入游戏。</p>";
+  body += "<iframe id=\"login\" width=\"420\" height=\"180\" src=\"" + platform::HtmlEscape(frame_base) +
+          Root(site) + "login-frame?" + std::string(site.hidden_field) + "=" +
+          platform::EncodeUriComponent(hidden) + "&amp;portal=" + platform::EncodeUriComponent(request.base) +
+          "\"></iframe>";
+  return Response::Html(Themed(site, std::string(site.title) + " - 门户", body));
+}
+
+Response PortalLoginFrame(const GameSite& site, const Request& request) {
+  const std::string hidden = request.Query(std::string(site.hidden_field));
+  // The form logs in at the portal that embeds it; only an address of this server is taken.
+  std::string portal = request.Query("portal");
+  if (portal.rfind("http://127.0.0.1:", 0) != 0 && portal.rfind("http://localhost:", 0) != 0) {
+    portal = request.base;
+  }
+  std::string body = "<form method=\"post\" target=\"_top\" action=\"" + platform::HtmlEscape(portal) +
+                     Root(site) + "login\">";
+  body += "<p>邮箱：<input type=\"email\" id=\"mail\" name=\"" + std::string(site.user_field) + "\"></p>";
+  body +=
+      "<p>密码：<input type=\"password\" id=\"pwd\" name=\"" + std::string(site.password_field) + "\"></p>";
+  body += "<input type=\"hidden\" name=\"" + std::string(site.hidden_field) + "\" value=\"" +
+          platform::HtmlEscape(hidden) + "\">";
+  body +=
+      "<p><input type=\"submit\" id=\"go\" value=\"登录\" disabled></p></form><script>"
+      "const typed = {mail: '', pwd: ''};"
+      "for (const id of ['mail', 'pwd']) document.getElementById(id).addEventListener('input', e => {"
+      "  typed[id] = e.target.value;"
+      "  document.getElementById('go').disabled = !(typed.mail && typed.pwd);"
+      "});</script>";
+  return Response::Html(Themed(site, "登录", body));
+}
+
 Response LoggedIn(const GameSite& site, const Request& request, const std::string& user) {
   const std::string title = "logged in as " + user;
   std::string body = "<h1 id=\"who\">" + platform::HtmlEscape(title) + "</h1>";
@@ -174,6 +217,12 @@ std::optional<Response> GamePage(const Request& request) {
     }
     if (page == "login") {
       return Login(site, request);
+    }
+    if (page == "portal") {
+      return user.empty() ? Portal(site, request) : LoggedIn(site, request, user);
+    }
+    if (page == "login-frame") {
+      return PortalLoginFrame(site, request);
     }
     if (page == "logout") {
       return Logout(site);

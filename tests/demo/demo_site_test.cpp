@@ -135,6 +135,28 @@ TEST_F(DemoSiteTest, GamesLogInWithACookieThatIsPersistentOrEndsWithTheSession) 
   EXPECT_TRUE(refused.Header("set-cookie").empty());
 }
 
+// A portal whose login form is in a frame of another origin (the same server as "localhost"), typed
+// into as an e-mail address, logging in the whole portal.
+TEST_F(DemoSiteTest, APortalLogsInThroughAFormInAFrameOfAnotherOrigin) {
+  const auto portal = HttpGet(Url("/games/stellar/portal?zone=2"));
+  ASSERT_EQ(portal.status, 200);
+  const std::string localhost = Url("").replace(Url("").find("127.0.0.1"), 9, "localhost");
+  EXPECT_TRUE(Contains(portal.body, "src=\"" + localhost + "/games/stellar/login-frame?zone=2&amp;portal="))
+      << portal.body;
+  const auto frame = HttpGet(Url("/games/stellar/login-frame?zone=2&portal=") + "http%3A%2F%2Fevil.example");
+  EXPECT_TRUE(Contains(frame.body, "type=\"email\" id=\"mail\" name=\"user\"")) << frame.body;
+  EXPECT_TRUE(Contains(frame.body, "type=\"password\" id=\"pwd\" name=\"pwd\""));
+  EXPECT_TRUE(Contains(frame.body, "target=\"_top\" action=\"" + Url("/games/stellar/login") + "\""))
+      << "only this server's portal is logged in";
+  EXPECT_TRUE(Contains(frame.body, "value=\"2\""));
+  const auto login = HttpPost(Url("/games/stellar/login"), "application/x-www-form-urlencoded",
+                              "user=a%40b.cn&pwd=x&zone=2");
+  const std::string cookie = login.Header("set-cookie");
+  const auto page =
+      HttpGet(Url("/games/stellar/portal?zone=2"), {{"Cookie", cookie.substr(0, cookie.find(';'))}});
+  EXPECT_TRUE(Contains(page.body, "<title>logged in as a@b.cn</title>")) << page.body;
+}
+
 TEST_F(DemoSiteTest, GamesHaveNewWindowFrameLongAndClockPages) {
   const auto popup = HttpGet(Url("/games/stellar/popup"));
   EXPECT_TRUE(Contains(popup.body, "target=\"_blank\""));

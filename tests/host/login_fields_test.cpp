@@ -9,6 +9,7 @@
 
 #include "host/contract/field_names.h"
 #include "tests/host/host_fixture.h"
+#include "tests/support/demo_site_process.h"
 #include "tests/support/recording_server.h"
 
 namespace playdock::testing {
@@ -49,24 +50,25 @@ std::string EventsLogin(const std::string& action) {
           "}</script>");
 }
 
+// The inputs of a frame ("" for the top document), as the host reported them.
+std::vector<WebInput> InFrame(const std::vector<WebInput>& inputs, const std::string& frame) {
+  std::vector<WebInput> found;
+  std::ranges::copy_if(inputs, std::back_inserter(found),
+                       [&](const WebInput& e) { return e.frame == frame; });
+  return found;
+}
+
+std::string ValueOf(const std::vector<WebInput>& inputs, const std::string& frame, const std::string& name) {
+  for (const auto& input : inputs) {
+    if (input.frame == frame && input.name == name) {
+      return input.value;
+    }
+  }
+  return "(missing)";
+}
+
 class LoginFieldsTest : public HostTest {
  protected:
-  // The inputs of a frame ("" for the top document), as the host reports them now.
-  static std::vector<WebInput> InFrame(const std::vector<WebInput>& inputs, const std::string& frame) {
-    std::vector<WebInput> found;
-    std::ranges::copy_if(inputs, std::back_inserter(found),
-                         [&](const WebInput& e) { return e.frame == frame; });
-    return found;
-  }
-  static std::string ValueOf(const std::vector<WebInput>& inputs, const std::string& frame,
-                             const std::string& name) {
-    for (const auto& input : inputs) {
-      if (input.frame == frame && input.name == name) {
-        return input.value;
-      }
-    }
-    return "(missing)";
-  }
   // Waits for a request of this path to reach the server.
   static const RecordingServer::Seen* Request(RecordingServer& server, const std::string& path) {
     const RecordingServer::Seen* found = nullptr;
@@ -240,6 +242,31 @@ TEST_F(LoginFieldsTest, APageThatFollowsItsFieldsThroughEventsLogsInWithTheFille
   const auto* framed_login = Request(login_server, "/login");
   ASSERT_NE(framed_login, nullptr);
   EXPECT_EQ(framed_login->query, "mail=bob%40example.org&pwd=secret&keys=21&changes=2");
+}
+
+// The demo site's portal, as a person tries it: its login form is in a frame of another origin.
+class DemoPortalTest : public WithDemoSite<HostTest> {};
+
+TEST_F(DemoPortalTest, ThePortalsFramedLoginIsReadAndFilledInItsFrame) {
+  HeardEvents heard;
+  auto client = Connect(heard);
+  const auto tab = AddTab();
+  client->CreateWeb(tab);
+  ASSERT_TRUE(Open(*client, heard, tab, Site().Base() + "/games/stellar/portal?zone=2"));
+  std::string base = Site().Base();
+  const std::string frame =
+      host::FrameKey(base.replace(base.find("127.0.0.1"), 9, "localhost") + "/games/stellar/login-frame");
+  std::vector<WebInput> found;
+  ASSERT_TRUE(WaitFor([&] {
+    found = client->WebInputs(tab);
+    return std::ranges::any_of(found, [&](const WebInput& e) { return e.frame == frame; });
+  })) << "the frame's form is not offered";
+  EXPECT_EQ(ValueOf(found, frame, "user"), "");
+  client->LoginWeb(host::QualifiedFieldName(frame, "user"), "bob@example.org", tab);
+  client->LoginWeb(host::QualifiedFieldName(frame, "pwd"), "secret", tab);
+  const auto after = client->WebInputs(tab);
+  EXPECT_EQ(ValueOf(after, frame, "user"), "bob@example.org");
+  EXPECT_EQ(ValueOf(after, frame, "pwd"), "secret");
 }
 
 }  // namespace
