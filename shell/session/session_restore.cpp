@@ -64,12 +64,13 @@ void SessionRestore::OpenNext() {
     N_TRzTabSheet& tab = opener_.RestoreTab(kept, activate);
     // The open served other events: the tab may be gone already.
     const TabId id = tab.Id();
-    // The page's own status line has spoken meanwhile: the count is shown again until the next one.
-    status_.ShowText(RestoringText(next_index_, order_.size()));
     if (tabs_.Find(id) != nullptr) {
       opened_[index] = id;
       Apply(tab, kept);
       Place(tab, index);
+      // The page's own status line has spoken meanwhile (the open and the tab's settings served its
+      // events): the count is shown again until the next one.
+      status_.ShowText(RestoringText(next_index_, order_.size()));
       tab_restored_.emit(tab);
     }
   } catch (const std::exception& error) {
