@@ -256,7 +256,7 @@ class Shell {
   // Opens account `i` and waits for its page's first report: its id.
   std::string Open(int i, FrameServer& server) {
     const std::size_t known = server.Ids().size();
-    auto& tab = main_->Opener().OpenGame(node_, &game_, Account(i));
+    auto& tab = *main_->Opener().OpenGame(node_, &game_, Account(i));
     tabs_.push_back(&tab);
     hosts_.insert(tab.WebControl().HostPid());
     const auto id = server.NextPage(known, 60s);

@@ -50,6 +50,12 @@ class EchoWebControl : public host::IWebControl {
   bool WebPlayingAudio(std::int32_t) override { return false; }
   void SetNetworkProxy(const std::string&, const std::string&, const std::string&) override {}
   void SaveWebToPicCell(std::int32_t, std::int32_t, std::int32_t) override {}
+  std::int32_t LoginWebAt(const std::string& Name, const std::string& Value, const std::string& Origin,
+                          std::int32_t) override {
+    text_ = Name + Value + Origin;
+    return 0;
+  }
+  bool SubmitWebLogin(const std::string& Origin, std::int32_t) override { return !Origin.empty(); }
 
  private:
   std::string text_;
@@ -97,11 +103,12 @@ struct Peers {
   }
 };
 
-constexpr const char* kMembers[] = {"Navigate",         "CreateWeb",       "LoginWeb",    "WebHandle",
-                                    "WebRefresh",       "WebForward",      "WebBack",     "WebUrl",
-                                    "WebTitle",         "Serverhandle",    "FreeWeb",     "WebCount",
-                                    "SetFoucseWeb",     "SetParent",       "WebInputs",   "SaveWebToPicSmall",
-                                    "SaveWebToPicCell", "SetNetworkProxy", "NoSuchMember"};
+constexpr const char* kMembers[] = {"Navigate",         "CreateWeb",       "LoginWeb",   "WebHandle",
+                                    "WebRefresh",       "WebForward",      "WebBack",    "WebUrl",
+                                    "WebTitle",         "Serverhandle",    "FreeWeb",    "WebCount",
+                                    "SetFoucseWeb",     "SetParent",       "WebInputs",  "SaveWebToPicSmall",
+                                    "SaveWebToPicCell", "SetNetworkProxy", "LoginWebAt", "SubmitWebLogin",
+                                    "NoSuchMember"};
 constexpr const char* kTypes[] = {"(iss)", "(i)",   "(ssi)", "()",  "(s)",
                                   "(ii)",  "(sss)", "(is)",  "(v)", "(ay)"};
 

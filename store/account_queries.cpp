@@ -93,49 +93,93 @@ void ReplaceAccountFields(Database& db, std::string_view account_id, const std::
 
 namespace {
 
-std::string BackgroundRunName(std::string_view account_id) {
-  return std::string(sql::kBackgroundRunPrefix) + std::string(account_id);
+std::string SettingName(const char* prefix, std::string_view account_id) {
+  return std::string(prefix) + std::string(account_id);
 }
 
-std::string ProxyName(std::string_view account_id) {
-  return std::string(sql::kAccountProxyPrefix) + std::string(account_id);
+std::string ReadSetting(Database& db, const char* prefix, std::string_view account_id) {
+  auto statement = db.Prepare(sql::kSelectBaseValue);
+  statement.Bind(1, SettingName(prefix, account_id));
+  return statement.Step() ? statement.ColumnText(0) : std::string();
+}
+
+// The empty text removes the row.
+void WriteSetting(Database& db, const char* prefix, std::string_view account_id, std::string_view text) {
+  if (text.empty()) {
+    db.Prepare(sql::kDeleteBaseValue).Bind(1, SettingName(prefix, account_id)).Run();
+  } else {
+    db.Prepare(sql::kWriteBaseValue)
+        .Bind(1, SettingName(prefix, account_id))
+        .Bind(2, std::string(text))
+        .Run();
+  }
 }
 
 }  // namespace
 
 std::string AccountProxyText(Database& db, std::string_view account_id) {
-  auto statement = db.Prepare(sql::kSelectBaseValue);
-  statement.Bind(1, ProxyName(account_id));
-  return statement.Step() ? statement.ColumnText(0) : std::string();
+  return ReadSetting(db, sql::kAccountProxyPrefix, account_id);
 }
 
 void SetAccountProxyText(Database& db, std::string_view account_id, std::string_view text) {
-  if (text.empty()) {
-    db.Prepare(sql::kDeleteBaseValue).Bind(1, ProxyName(account_id)).Run();
-  } else {
-    db.Prepare(sql::kWriteBaseValue).Bind(1, ProxyName(account_id)).Bind(2, std::string(text)).Run();
-  }
+  WriteSetting(db, sql::kAccountProxyPrefix, account_id, text);
 }
 
 bool AccountRunsInBackground(Database& db, std::string_view account_id) {
-  auto statement = db.Prepare(sql::kSelectBaseValue);
-  statement.Bind(1, BackgroundRunName(account_id));
-  return statement.Step() && statement.ColumnText(0) == "1";
+  return ReadSetting(db, sql::kBackgroundRunPrefix, account_id) == "1";
 }
 
 void SetAccountRunsInBackground(Database& db, std::string_view account_id, bool runs) {
-  if (runs) {
-    db.Prepare(sql::kWriteBaseValue).Bind(1, BackgroundRunName(account_id)).Bind(2, "1").Run();
-  } else {
-    db.Prepare(sql::kDeleteBaseValue).Bind(1, BackgroundRunName(account_id)).Run();
+  WriteSetting(db, sql::kBackgroundRunPrefix, account_id, runs ? "1" : "");
+}
+
+std::string AccountOriginText(Database& db, std::string_view account_id) {
+  return ReadSetting(db, sql::kAccountOriginPrefix, account_id);
+}
+
+void SetAccountOriginText(Database& db, std::string_view account_id, std::string_view origin) {
+  WriteSetting(db, sql::kAccountOriginPrefix, account_id, origin);
+}
+
+bool AccountLogsInByItself(Database& db, std::string_view account_id) {
+  return ReadSetting(db, sql::kAutoLoginPrefix, account_id) == "1";
+}
+
+void SetAccountLogsInByItself(Database& db, std::string_view account_id, bool logs_in) {
+  WriteSetting(db, sql::kAutoLoginPrefix, account_id, logs_in ? "1" : "");
+}
+
+std::string AccountLoginStepsText(Database& db, std::string_view account_id) {
+  return ReadSetting(db, sql::kLoginStepsPrefix, account_id);
+}
+
+void SetAccountLoginStepsText(Database& db, std::string_view account_id, std::string_view steps) {
+  WriteSetting(db, sql::kLoginStepsPrefix, account_id, steps);
+}
+
+void AddAccountLoginStep(Database& db, std::string_view account_id, const std::vector<AccountField>& fields,
+                         const StoredFieldValue& stored_value) {
+  TransactionScope transaction(db);
+  std::string steps = AccountLoginStepsText(db, account_id);
+  if (steps.empty()) {
+    steps = std::to_string(SelectAccountFields(db, account_id).size());
   }
+  steps += "," + std::to_string(fields.size());
+  for (const auto& field : fields) {
+    InsertAccountField(db, account_id, field.name,
+                       stored_value ? stored_value(account_id, field) : field.value);
+  }
+  SetAccountLoginStepsText(db, account_id, steps);
+  transaction.Commit();
 }
 
 std::vector<std::string> DeleteAccountWithFields(Database& db, const TUser& account) {
   TransactionScope transaction(db);
   DeleteAccountFields(db, account.id);
-  SetAccountRunsInBackground(db, account.id, false);
-  SetAccountProxyText(db, account.id, "");
+  for (const char* prefix : {sql::kBackgroundRunPrefix, sql::kAccountProxyPrefix, sql::kAccountOriginPrefix,
+                             sql::kAutoLoginPrefix, sql::kLoginStepsPrefix}) {
+    WriteSetting(db, prefix, account.id, "");
+  }
   DeleteAccount(db, account.id);
   std::vector<std::string> unused = UnusedCachePaths(db, {account.cache_path});
   transaction.Commit();

@@ -56,6 +56,10 @@ std::string SaveAccountWithFields(Database& db, std::string_view address_id, std
 // name, folder and settings stay). Values are stored as `stored_value` makes them.
 void ReplaceAccountFields(Database& db, std::string_view account_id, const std::vector<AccountField>& fields,
                           const StoredFieldValue& stored_value = {});
+// Adds these fields after the account's own as the next page of its login in steps (the count of each
+// page's fields kept in its steps text), in one transaction. Values are stored as `stored_value` makes them.
+void AddAccountLoginStep(Database& db, std::string_view account_id, const std::vector<AccountField>& fields,
+                         const StoredFieldValue& stored_value = {});
 // Deletes the account and its captured fields in one transaction. Returns its profile folder when no
 // account left behind uses it any more (two accounts of the same name share one), else nothing.
 std::vector<std::string> DeleteAccountWithFields(Database& db, const TUser& account);
@@ -69,6 +73,20 @@ void SetAccountRunsInBackground(Database& db, std::string_view account_id, bool 
 // empty text removes it. It goes with the account.
 std::string AccountProxyText(Database& db, std::string_view account_id);
 void SetAccountProxyText(Database& db, std::string_view account_id, std::string_view text);
+
+// The origin of the page the account's login was captured on ("https://game.example"); empty for an
+// account saved before origins were kept. The empty text removes it.
+std::string AccountOriginText(Database& db, std::string_view account_id);
+void SetAccountOriginText(Database& db, std::string_view account_id, std::string_view origin);
+
+// Whether the login form is sent once it is filled in ("自动登录"); off unless it was set.
+bool AccountLogsInByItself(Database& db, std::string_view account_id);
+void SetAccountLogsInByItself(Database& db, std::string_view account_id, bool logs_in);
+
+// The pages of a login in steps, as the count of fields each fills in field order ("1,1"); empty for a
+// login on one page. The empty text removes it.
+std::string AccountLoginStepsText(Database& db, std::string_view account_id);
+void SetAccountLoginStepsText(Database& db, std::string_view account_id, std::string_view steps);
 
 // Of these profile folder texts, the ones no account uses (any more).
 std::vector<std::string> UnusedCachePaths(Database& db, std::vector<std::string> paths);

@@ -30,6 +30,15 @@ std::vector<GameName> SelectGameNamesOfCategory(Database& db, std::int32_t categ
   return db.Prepare(sql::kSelectGameNamesOfCategory).Bind(1, category).TextRows<GameName, 2>();
 }
 
+std::optional<std::string> AddressValue(Database& db, std::string_view address_id) {
+  auto statement = db.Prepare(sql::kSelectAddressValue);
+  statement.Bind(1, address_id);
+  if (!statement.Step()) {
+    return std::nullopt;
+  }
+  return statement.ColumnText(0);
+}
+
 bool AddressExists(Database& db, std::string_view address_id) {
   auto count = db.Prepare(sql::kCountAddress);
   count.Bind(1, address_id);
@@ -101,7 +110,7 @@ std::vector<std::string> DeleteAddressWithAccounts(Database& db, std::string_vie
   std::vector<std::string> paths = CachePaths(db, sql::kSelectCachePathsOfAddress, address_id);
   db.Prepare(sql::kDeleteAddress).Bind(1, address_id).Run();
   db.Prepare(sql::kDeleteAccountFieldsOfAddress).Bind(1, address_id).Run();
-  db.Prepare(sql::kDeleteBackgroundRunOfAddress).Bind(1, address_id).Run();
+  db.Prepare(sql::kDeleteAccountSettingsOfAddress).Bind(1, address_id).Run();
   db.Prepare(sql::kDeleteAccountsOfAddress).Bind(1, address_id).Run();
   paths = UnusedCachePaths(db, std::move(paths));
   transaction.Commit();
@@ -112,7 +121,7 @@ std::vector<std::string> DeleteGameWithAddresses(Database& db, std::string_view 
   TransactionScope transaction(db);
   std::vector<std::string> paths = CachePaths(db, sql::kSelectCachePathsOfGame, game_id);
   db.Prepare(sql::kDeleteAccountFieldsOfGame).Bind(1, game_id).Run();
-  db.Prepare(sql::kDeleteBackgroundRunOfGame).Bind(1, game_id).Run();
+  db.Prepare(sql::kDeleteAccountSettingsOfGame).Bind(1, game_id).Run();
   db.Prepare(sql::kDeleteAccountsOfGame).Bind(1, game_id).Run();
   db.Prepare(sql::kDeleteAddressesOfGame).Bind(1, game_id).Run();
   db.Prepare(sql::kDeleteGame).Bind(1, game_id).Run();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,8 @@ class AddressesOfGame {
 std::vector<GameName> SelectGameNamesOfCategory(Database& db, std::int32_t category);
 // Whether the catalogue holds an address of this id (deleted ones are gone).
 bool AddressExists(Database& db, std::string_view address_id);
+// The address text (URLVALUE) of that address; nothing when there is none.
+std::optional<std::string> AddressValue(Database& db, std::string_view address_id);
 
 // Inserts return the new row's record id.
 std::string InsertGame(Database& db, std::string_view name, std::int32_t category);

@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
 
+#include "platform/web_origin.h"
 #include "store/statements.h"
 
 namespace playdock::store {
@@ -52,6 +54,15 @@ std::string Encode(const SessionTab& tab) {
       .dump();
 }
 
+// What the programs write as record ids: a GUID in registry form, "0" for no address, or a catalogue id
+// of the maker's; never spaces, quotes or control characters.
+bool IsRecordIdText(std::string_view text) {
+  return !text.empty() && text.size() <= 64 && std::ranges::all_of(text, [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '{' ||
+           c == '}' || c == '-' || c == '_';
+  });
+}
+
 std::optional<SessionTab> Decode(const std::string& text) {
   const nlohmann::json row = nlohmann::json::parse(text, nullptr, false);
   if (!row.is_object() || !row.contains("url") || !row["url"].is_string()) {
@@ -76,7 +87,11 @@ std::optional<SessionTab> Decode(const std::string& text) {
   tab.password_hash = text_of("password");
   if (row.contains("refresh") && row["refresh"].is_number_integer() &&
       row["refresh"].get<std::int64_t>() > 0) {
-    tab.refresh_ms = row["refresh"].get<std::int64_t>();
+    tab.refresh_ms = std::clamp(row["refresh"].get<std::int64_t>(), kShortestRefreshMs, kLongestRefreshMs);
+  }
+  if (!IsRecordIdText(tab.address_id) || (!tab.account_id.empty() && !IsRecordIdText(tab.account_id))) {
+    tab.address_id = std::string(1, '0');
+    tab.account_id.clear();
   }
   tab.muted = flag_of("muted");
   return tab;
@@ -108,6 +123,11 @@ Session ReadSession(Database& db) {
   int row = 0;
   while (statement.Step()) {
     if (auto tab = Decode(statement.ColumnText(1))) {
+      if (!platform::IsPageAddress(tab->url)) {
+        session.refused_urls.push_back(tab->url);
+        ++row;
+        continue;
+      }
       if (row == stored_active) {
         session.active = static_cast<int>(session.tabs.size());
       }

@@ -25,12 +25,19 @@ struct SessionTab {
 struct Session {
   std::vector<SessionTab> tabs;
   int active = -1;  // index into tabs; -1: none of them (the homepage was active)
+  // Kept rows whose address is no web page (platform::IsPageAddress), left out as they were read.
+  std::vector<std::string> refused_urls;
   bool operator==(const Session&) const = default;
 };
 
+// The refresh intervals a tab can be given by the person: a kept one outside them is brought within.
+inline constexpr std::int64_t kShortestRefreshMs = 10'000;
+inline constexpr std::int64_t kLongestRefreshMs = 2'147'483'000;
+
 // Replaces the kept session with `session`, in one transaction: a crash keeps the old one or the new one.
 void WriteSession(Database& db, const Session& session);
-// The kept session; a row that cannot be read (written by hand, cut short) is left out.
+// The kept session; a row that cannot be read (written by hand, cut short) is left out, and so is one of
+// an address that is no web page. Ids that are no record ids make the tab anonymous and of no address.
 Session ReadSession(Database& db);
 
 // Whether the program is running: set once a run has started, cleared when it ends normally. Found set at

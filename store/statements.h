@@ -19,6 +19,7 @@ inline constexpr const char* kDeleteAddress = "delete from  t_gameurllist where 
 inline constexpr const char* kDeleteAccountsOfAddress = "delete from t_usermanage where urlid=?";
 inline constexpr const char* kDeleteAddressesOfGame = "delete from  t_gameurllist where gameid=?";
 inline constexpr const char* kDeleteGame = "delete From t_gamelist where id=?";
+inline constexpr const char* kSelectAddressValue = "Select URLVALUE From t_gameurllist where id=?";
 inline constexpr const char* kCountAddress = "Select count(*) From t_gameurllist where id=?";
 inline constexpr const char* kSelectGameNamesOfCategory =
     "Select GAMENAME,ID From t_gamelist where gametype=?";
@@ -35,11 +36,18 @@ inline constexpr const char* kDeleteAccountFieldsOfGame =
     "(select ID from t_gameurllist where gameid=?))";
 inline constexpr const char* kDeleteAccountsOfGame =
     "delete from t_usermanage where urlid in (select ID from t_gameurllist where gameid=?)";
-inline constexpr const char* kDeleteBackgroundRunOfAddress =
-    "delete from t_base where basename in (select 'BACKGROUNDRUN:'||ID from t_usermanage where urlid=?)";
-inline constexpr const char* kDeleteBackgroundRunOfGame =
-    "delete from t_base where basename in (select 'BACKGROUNDRUN:'||ID from t_usermanage where urlid in "
-    "(select ID from t_gameurllist where gameid=?))";
+// Every setting row of the accounts of an address or of a game (t_base rows named by a prefix and the
+// account's id: kBackgroundRunPrefix and the others below).
+#define PLAYDOCK_ACCOUNT_SETTING_NAMES                                                                  \
+  "(select k.prefix||a.ID from t_usermanage as a, (select 'BACKGROUNDRUN:' as prefix union all select " \
+  "'ACCOUNTPROXY:' union all select 'ACCOUNTORIGIN:' union all select 'AUTOLOGIN:' union all select "   \
+  "'LOGINSTEPS:') as k where "
+inline constexpr const char* kDeleteAccountSettingsOfAddress =
+    "delete from t_base where basename in " PLAYDOCK_ACCOUNT_SETTING_NAMES "a.urlid=?)";
+inline constexpr const char* kDeleteAccountSettingsOfGame =
+    "delete from t_base where basename in " PLAYDOCK_ACCOUNT_SETTING_NAMES
+    "a.urlid in (select ID from t_gameurllist where gameid=?))";
+#undef PLAYDOCK_ACCOUNT_SETTING_NAMES
 inline constexpr const char* kCountAccountsOfCachePath =
     "Select count(*) From t_usermanage where CACHEPATH=?";
 
@@ -64,6 +72,12 @@ inline constexpr const char* kUpdateAccountFieldValue = "update t_userinfotable 
 inline constexpr const char* kBackgroundRunPrefix = "BACKGROUNDRUN:";
 // An account's network route: a t_base row of this prefix and the account's id.
 inline constexpr const char* kAccountProxyPrefix = "ACCOUNTPROXY:";
+// The origin of the page its login was captured on; an account saved before has none (its address's).
+inline constexpr const char* kAccountOriginPrefix = "ACCOUNTORIGIN:";
+// "1" where the login form is sent once it is filled in ("自动登录").
+inline constexpr const char* kAutoLoginPrefix = "AUTOLOGIN:";
+// How many fields each page of a login in steps fills, in field order ("1,1"); none for one page.
+inline constexpr const char* kLoginStepsPrefix = "LOGINSTEPS:";
 inline constexpr const char* kDeleteBaseValue = "delete from t_base where basename=?";
 
 // Open history. The day queries select whole day numbers: a day N days before today is today minus N, so

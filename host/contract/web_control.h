@@ -36,6 +36,13 @@ struct WebInput {
   bool operator==(const WebInput&) const = default;
 };
 
+// What LoginWebAt did with a field.
+enum class LoginOutcome : std::int32_t {
+  kFilled = 0,        // typed in, or to be once the busy page is free
+  kFieldMissing = 1,  // the page has no such field
+  kOtherOrigin = 2,   // the page is not of the login's origin (or not a web page): nothing was touched
+};
+
 }  // namespace playdock::host
 
 // The interfaces themselves are made from the contract by the build.

@@ -8,6 +8,7 @@
 #include "platform/callbacks.h"
 #include "platform/main_loop.h"
 #include "platform/text.h"
+#include "platform/web_origin.h"
 
 namespace playdock::host {
 namespace {
@@ -168,6 +169,12 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
       G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* action, gpointer data) -> GtkWidget* {
         WebKitWebView* view = nullptr;
         InHandler(data, "create", [&](Browser& self) {
+          // A window opens on a web page or a blank one, as every address the shell hands over does.
+          WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+          const char* uri = request != nullptr ? webkit_uri_request_get_uri(request) : nullptr;
+          if (uri != nullptr && *uri != '\0' && !platform::IsPageAddress(uri)) {
+            return;
+          }
           if (!self.MayOpenWindow(webkit_navigation_action_is_user_gesture(action) != FALSE)) {
             return;
           }

@@ -86,6 +86,10 @@ class Browser : public std::enable_shared_from_this<Browser> {
   void EndPage();
   // The field agents of the page's frames.
   FrameAgents& Agents() { return agents_; }
+  // Where the host typed a login field last: a frame's key, or "" for the top document. Its form is the
+  // one a login sends.
+  void SetLoginFrame(std::string frame_key) { login_frame_ = std::move(frame_key); }
+  const std::string& LoginFrame() const { return login_frame_; }
 
  private:
   Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents events);
@@ -111,6 +115,7 @@ class Browser : public std::enable_shared_from_this<Browser> {
   int windows_unasked_ = 0;
   bool windows_refused_ = false;
   FrameAgents agents_;
+  std::string login_frame_;
   // Whether the proxy was given its user and password since the page last loaded: asked again, they
   // were refused, and the page gets the proxy's refusal rather than a loop of attempts.
   bool proxy_credentials_sent_ = false;

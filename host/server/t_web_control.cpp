@@ -13,6 +13,7 @@
 #include "platform/paths.h"
 #include "platform/prompts.h"
 #include "platform/text.h"
+#include "platform/web_origin.h"
 
 namespace playdock::host {
 namespace {
@@ -123,6 +124,11 @@ void TWebControl::Guarded(const std::function<void()>& handler) {
 }
 
 void TWebControl::Navigate(std::int32_t TabHandle, const std::string& Url, const std::string& PostData) {
+  // The shell checks what it hands over; the host holds the line once more, since a page opened at a
+  // local file or a script address would run where no login or file of the user's is safe.
+  if (!platform::IsPageAddress(Url)) {
+    throw WebControlError(platform::kRefusedAddressText + Url);
+  }
   const auto browser = RequireBrowser(TabHandle);
   if (PostData.empty()) {
     browser->Navigate(Url);
@@ -142,24 +148,106 @@ std::int32_t TWebControl::CreateWeb(std::int32_t TabHandle) {
   return handle;
 }
 
+namespace {
+
+// The origins a login saved on `origin` may go into: that one, and for a site on http the same host on
+// https. Nothing for no origin: the login goes nowhere.
+std::vector<std::string> AllowedOrigins(const std::string& origin) {
+  std::vector<std::string> allowed;
+  if (origin.empty()) {
+    return allowed;
+  }
+  allowed.push_back(origin);
+  if (origin.starts_with("http://")) {
+    const std::string https = "https://" + origin.substr(7);
+    if (platform::LoginOriginMatches(origin, https)) {
+      allowed.push_back(https);
+    }
+  }
+  return allowed;
+}
+
+// The origin part of a frame key ("http://host:port" of "http://host:port/path").
+std::string FrameOrigin(const std::string& frame_key) {
+  const auto scheme_end = frame_key.find("://");
+  if (scheme_end == std::string::npos) {
+    return {};
+  }
+  return frame_key.substr(0, frame_key.find('/', scheme_end + 3));
+}
+
+nlohmann::json OriginList(const std::vector<std::string>& origins) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& origin : origins) {
+    list.push_back(origin);
+  }
+  return list;
+}
+
+// The engine hands a script no string arrays: the origins go as one text, a space between each (an
+// origin holds no space).
+GVariant* AllowedArgument(const std::vector<std::string>& allowed) {
+  std::string text;
+  for (const auto& origin : allowed) {
+    text += (text.empty() ? "" : " ") + origin;
+  }
+  return g_variant_new_string(text.c_str());
+}
+
+}  // namespace
+
 void TWebControl::LoginWeb(const std::string& Name, const std::string& Value, std::int32_t TabHandle) {
   if (Name.empty()) {
     return;
   }
+  // Bound to nothing but the tab: the top page's own origin, and only a web page's.
   const auto browser = RequireBrowser(TabHandle);
+  const char* uri = webkit_web_view_get_uri(browser->View());
+  const std::optional<std::string> origin = platform::WebOrigin(uri != nullptr ? uri : "");
+  const LoginOutcome outcome = FillLogin(*browser, Name, Value, origin.value_or(""));
+  if (outcome == LoginOutcome::kFieldMissing) {
+    throw WebControlError("页面中没有名为“" + SplitFieldName(Name).name + "”的输入框");
+  }
+}
+
+std::int32_t TWebControl::LoginWebAt(const std::string& Name, const std::string& Value,
+                                     const std::string& Origin, std::int32_t TabHandle) {
+  if (Name.empty()) {
+    return static_cast<std::int32_t>(LoginOutcome::kFieldMissing);
+  }
+  const auto browser = RequireBrowser(TabHandle);
+  return static_cast<std::int32_t>(FillLogin(*browser, Name, Value, Origin));
+}
+
+LoginOutcome TWebControl::FillLogin(Browser& browser, const std::string& Name, const std::string& Value,
+                                    const std::string& origin) {
+  const auto holder = browser.shared_from_this();  // the waits below serve the shell, which may free it
+  const std::vector<std::string> top_allowed = AllowedOrigins(origin);
+  if (top_allowed.empty()) {
+    return LoginOutcome::kOtherOrigin;
+  }
   const FieldAddress field = SplitFieldName(Name);
-  const auto missing = [&] { return WebControlError("页面中没有名为“" + field.name + "”的输入框"); };
   if (!field.frame.empty()) {
     // A field of a frame: the agents of the frames with that key are asked in turn, the newest first.
-    const nlohmann::json command = {
-        {"op", "fill"}, {"name", field.name}, {"value", platform::ToValidUtf8(Value)}};
-    const auto answer = browser->Agents().AskFirstOf(
-        field.frame, command, [](const nlohmann::json& heard) { return heard.value("found", false); },
+    // Each checks its own document's origin and the top page's before it types anything.
+    const nlohmann::json command = {{"op", "fill"},
+                                    {"name", field.name},
+                                    {"value", platform::ToValidUtf8(Value)},
+                                    {"allowed", OriginList(AllowedOrigins(FrameOrigin(field.frame)))},
+                                    {"top", OriginList(top_allowed)}};
+    bool other_origin = false;
+    const auto answer = browser.Agents().AskFirstOf(
+        field.frame, command,
+        [&](const nlohmann::json& heard) {
+          other_origin = other_origin || heard.value("origin", false);
+          return heard.value("found", false);
+        },
         std::chrono::steady_clock::now() + kPageScriptLimit);
-    if (!answer) {
-      throw missing();
+    if (answer) {
+      browser.SetLoginFrame(field.frame);
+      return LoginOutcome::kFilled;
     }
-    return;
+    return other_origin ? LoginOutcome::kOtherOrigin : LoginOutcome::kFieldMissing;
   }
   // The names are handed to the page as arguments, never as script text. Login forms name their fields
   // rather than giving them ids, so an element with that name counts as well.
@@ -167,14 +255,41 @@ void TWebControl::LoginWeb(const std::string& Name, const std::string& Value, st
   g_variant_dict_init(&arguments, nullptr);
   g_variant_dict_insert(&arguments, "name", "s", field.name.c_str());
   g_variant_dict_insert(&arguments, "value", "s", Value.c_str());
-  const std::optional<std::string> found =
-      browser->CallScript(kFillTopScript, g_variant_dict_end(&arguments), kPageScriptLimit);
-  if (!found) {
-    return;  // the page is busy: the fill runs as soon as it is free
+  g_variant_dict_insert_value(&arguments, "allowed", AllowedArgument(top_allowed));
+  const std::optional<std::string> done =
+      browser.CallScript(kFillTopScript, g_variant_dict_end(&arguments), kPageScriptLimit);
+  browser.SetLoginFrame("");
+  if (!done) {
+    return LoginOutcome::kFilled;  // the page is busy: the fill runs, checked the same way, once it is free
   }
-  if (*found != "true") {
-    throw missing();
+  if (*done == "\"filled\"") {
+    return LoginOutcome::kFilled;
   }
+  return *done == "\"missing\"" ? LoginOutcome::kFieldMissing : LoginOutcome::kOtherOrigin;
+}
+
+bool TWebControl::SubmitWebLogin(const std::string& Origin, std::int32_t TabHandle) {
+  const auto browser = RequireBrowser(TabHandle);
+  const std::vector<std::string> top_allowed = AllowedOrigins(Origin);
+  if (top_allowed.empty()) {
+    return false;
+  }
+  const std::string frame = browser->LoginFrame();
+  if (!frame.empty()) {
+    const nlohmann::json command = {{"op", "submit"},
+                                    {"allowed", OriginList(AllowedOrigins(FrameOrigin(frame)))},
+                                    {"top", OriginList(top_allowed)}};
+    const auto answer = browser->Agents().AskFirstOf(
+        frame, command, [](const nlohmann::json& heard) { return heard.value("submitted", false); },
+        std::chrono::steady_clock::now() + kPageScriptLimit);
+    return answer.has_value();
+  }
+  GVariantDict arguments;
+  g_variant_dict_init(&arguments, nullptr);
+  g_variant_dict_insert_value(&arguments, "allowed", AllowedArgument(top_allowed));
+  const std::optional<std::string> sent =
+      browser->CallScript(kSubmitTopScript, g_variant_dict_end(&arguments), kPageScriptLimit);
+  return sent && *sent == "true";
 }
 
 std::int32_t TWebControl::WebHandle(std::int32_t TabHandle) {

@@ -54,8 +54,14 @@ class TWebControl : public IWebControl {
   bool WebMuted(std::int32_t TabHandle) override;
   bool WebPlayingAudio(std::int32_t TabHandle) override;
   void SetNetworkProxy(const std::string& Uri, const std::string& User, const std::string& Password) override;
+  std::int32_t LoginWebAt(const std::string& Name, const std::string& Value, const std::string& Origin,
+                          std::int32_t TabHandle) override;
+  bool SubmitWebLogin(const std::string& Origin, std::int32_t TabHandle) override;
 
  private:
+  // Types one field of a login into the browser's page under the origin rule of LoginWebAt.
+  LoginOutcome FillLogin(Browser& browser, const std::string& Name, const std::string& Value,
+                         const std::string& origin);
   using WebList = std::vector<std::pair<std::string, std::shared_ptr<Browser>>>;
 
   std::shared_ptr<Browser> CreateBrowser(std::int32_t TabHandle, WebKitWebView* related);

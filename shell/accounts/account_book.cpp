@@ -7,8 +7,11 @@
 #include "host/contract/field_names.h"
 #include "platform/file_ops.h"
 #include "platform/paths.h"
+#include "platform/text.h"
+#include "platform/web_origin.h"
 #include "shell/accounts/login_seal.h"
 #include "startup/profile.h"
+#include "store/catalogue_queries.h"
 
 namespace playdock::shell {
 namespace {
@@ -39,8 +42,46 @@ std::string ProposedAccountName(const std::vector<TEle>& fields) {
   return first != fields.end() ? first->Value : std::string();
 }
 
+namespace {
+
+// A nameless field as the host describes it ("@label:用户名", "@autocomplete:username", "@password").
+std::string DescribedCaption(const std::string& name) {
+  static const std::pair<std::string_view, std::string_view> kKinds[] = {
+      {"@autocomplete:username", "用户名"},
+      {"@autocomplete:email", "邮箱"},
+      {"@autocomplete:current-password", "密码"},
+      {"@autocomplete:tel", "电话"},
+      {"@password", "密码"},
+      {"@beforepassword", "密码前的输入框"}};
+  for (const auto& [described, caption] : kKinds) {
+    if (name == described) {
+      return std::string(caption);
+    }
+  }
+  for (const std::string_view prefix : {"@label:", "@placeholder:"}) {
+    if (name.starts_with(prefix)) {
+      std::string text = name.substr(prefix.size());
+      for (auto [escaped, plain] : {std::pair{"%3D", "="}, std::pair{"%25", "%"}}) {
+        for (auto at = text.find(escaped); at != std::string::npos; at = text.find(escaped, at + 1)) {
+          text.replace(at, 3, plain);
+        }
+      }
+      return "“" + text + "”";
+    }
+  }
+  return name;
+}
+
+}  // namespace
+
+std::string SavedFieldCaption(std::string_view saved_name) {
+  const host::FieldAddress field = host::SplitFieldName(saved_name);
+  const std::string name = field.name.starts_with('@') ? DescribedCaption(field.name) : field.name;
+  return field.frame.empty() ? name : name + "（框架 " + host::FrameHost(field.frame) + "）";
+}
+
 std::string FieldCaption(const TEle& field) {
-  return field.Frame.empty() ? field.Name : field.Name + "（框架 " + host::FrameHost(field.Frame) + "）";
+  return SavedFieldCaption(host::QualifiedFieldName(field.Frame, field.Name));
 }
 
 std::string AccountFolder(std::string_view account_name) {
@@ -84,16 +125,52 @@ store::StoredFieldValue Sealed(const platform::LoginKey& key) {
 }  // namespace
 
 std::string SaveAccount(store::Database& db, std::string_view address_id, std::string_view name,
-                        const std::vector<TEle>& fields, const platform::LoginKey& key) {
+                        const std::vector<TEle>& fields, const platform::LoginKey& key,
+                        std::string_view origin) {
   db.RollbackAll();
-  return store::SaveAccountWithFields(db, address_id, name, AccountFolder(name), StoredFields(fields),
-                                      Sealed(key));
+  store::TransactionScope transaction(db);
+  std::string id = store::SaveAccountWithFields(db, address_id, name, AccountFolder(name),
+                                                StoredFields(fields), Sealed(key));
+  store::SetAccountOriginText(db, id, origin);
+  transaction.Commit();
+  return id;
 }
 
 void ReplaceAccountLogin(store::Database& db, std::string_view account_id, const std::vector<TEle>& fields,
-                         const platform::LoginKey& key) {
+                         const platform::LoginKey& key, std::string_view origin) {
   db.RollbackAll();
+  store::TransactionScope transaction(db);
   store::ReplaceAccountFields(db, account_id, StoredFields(fields), Sealed(key));
+  store::SetAccountOriginText(db, account_id, origin);
+  store::SetAccountLoginStepsText(db, account_id, "");
+  transaction.Commit();
+}
+
+void AddLoginStep(store::Database& db, std::string_view account_id, const std::vector<TEle>& fields,
+                  const platform::LoginKey& key) {
+  db.RollbackAll();
+  store::AddAccountLoginStep(db, account_id, StoredFields(fields), Sealed(key));
+}
+
+bool CanBeNextLoginStep(store::Database& db, const store::TUser& account, const std::vector<TEle>& fields,
+                        std::string_view origin) {
+  const std::vector<store::AccountField> saved = store::SelectAccountFields(db, account.id);
+  if (saved.empty() || fields.empty() || origin.empty() || AccountLoginOrigin(db, account) != origin) {
+    return false;
+  }
+  return std::ranges::none_of(StoredFields(fields), [&](const store::AccountField& field) {
+    return std::ranges::any_of(saved, [&](const store::AccountField& own) {
+      return platform::EqualsIgnoringAsciiCase(own.name, field.name);
+    });
+  });
+}
+
+std::string AccountLoginOrigin(store::Database& db, const store::TUser& account) {
+  if (std::string saved = store::AccountOriginText(db, account.id); !saved.empty()) {
+    return saved;
+  }
+  const std::optional<std::string> address = store::AddressValue(db, account.url_id);
+  return address ? platform::WebOrigin(*address).value_or("") : std::string();
 }
 
 void DeleteAccount(store::Database& db, const store::TUser& account) {

@@ -1,5 +1,7 @@
 #include "shell/accounts/account_manager.h"
 
+#include "platform/web_origin.h"
+
 #include <glib.h>
 
 #include <algorithm>
@@ -7,6 +9,7 @@
 
 #include "platform/prompts.h"
 #include "platform/text.h"
+#include "platform/web_origin.h"
 #include "shell/accounts/login_data.h"
 #include "shell/accounts/proxy_dialog.h"
 #include "startup/accessible.h"
@@ -103,7 +106,7 @@ void CheckList::SetTicked(std::size_t row, bool ticked) {
 }
 
 TFrmSaveTable::TFrmSaveTable(Gtk::Window* parent, store::Database& db, PageReader read_page)
-    : BorderlessDialog(parent, 349, 306, "TFrmSaveTable"), db_(db), read_page_(std::move(read_page)) {
+    : BorderlessDialog(parent, 349, 328, "TFrmSaveTable"), db_(db), read_page_(std::move(read_page)) {
   SetCaption("Velkor游戏盒-网页游戏专用多开浏览器");
   lstSelectUser.Widget().set_size_request(153, 197);
   lstElec.Widget().set_size_request(154, 146);
@@ -145,19 +148,24 @@ TFrmSaveTable::TFrmSaveTable(Gtk::Window* parent, store::Database& db, PageReade
   chkRunInBackground.set_sensitive(false);
   chkRunInBackground.signal_toggled().connect(
       sigc::mem_fun(*this, &TFrmSaveTable::chkRunInBackgroundToggled));
+  startup::SetAccessibleId(chkAutoLogin, "chkAutoLogin");
+  chkAutoLogin.set_tooltip_text(kAutoLoginHint);
+  chkAutoLogin.set_sensitive(false);
+  chkAutoLogin.signal_toggled().connect(sigc::mem_fun(*this, &TFrmSaveTable::chkAutoLoginToggled));
   lstSelectUser.View().get_selection()->signal_changed().connect(
       sigc::mem_fun(*this, &TFrmSaveTable::ShowBackgroundSetting));
 
   for (auto [widget, x, y] : {std::tuple<Gtk::Widget*, int, int>{&lblCaption, 16, 8},
                               {&lstSelectUser.Widget(), 16, 34},
                               {&btnDelete, 35, 237},
-                              {&chkRunInBackground, 35, 264},
+                              {&chkRunInBackground, 35, 262},
+                              {&chkAutoLogin, 35, 283},
                               {&lblname, 180, 39},
                               {&edtNewName, 210, 36},
                               {&lstElec.Widget(), 175, 63},
                               {&RzLabel3, 221, 215},
                               {&btnReread, 221, 211},
-                              {&btnProxy, 35, 284},
+                              {&btnProxy, 35, 306},
                               {&btnSave, 195, 237},
                               {&btnClose, 195, 264}}) {
     Place(*widget, x, y);
@@ -213,9 +221,19 @@ void TFrmSaveTable::ShowBackgroundSetting() {
       runs = false;
     }
   }
+  bool logs_in = false;
+  if (selected) {
+    try {
+      logs_in = store::AccountLogsInByItself(db_, users_[static_cast<std::size_t>(*selected)].id);
+    } catch (const store::DatabaseError&) {
+      logs_in = false;
+    }
+  }
   showing_setting_ = true;
   chkRunInBackground.set_active(runs);
   chkRunInBackground.set_sensitive(selected.has_value());
+  chkAutoLogin.set_active(logs_in);
+  chkAutoLogin.set_sensitive(selected.has_value());
   btnProxy.set_sensitive(selected.has_value());
   showing_setting_ = false;
 }
@@ -248,8 +266,21 @@ void TFrmSaveTable::chkRunInBackgroundToggled() {
   background_changed_.emit(account_id, runs);
 }
 
+void TFrmSaveTable::chkAutoLoginToggled() {
+  const store::TUser* account = SelectedAccount();
+  if (showing_setting_ || account == nullptr) {
+    return;
+  }
+  try {
+    store::SetAccountLogsInByItself(db_, account->id, chkAutoLogin.get_active());
+  } catch (const store::DatabaseError&) {
+    Tell("保存失败请重试！", MessageIcon::kError);
+    ShowBackgroundSetting();  // back to what is stored
+  }
+}
+
 void TFrmSaveTable::CapturePage() {
-  std::optional<std::vector<host::WebInput>> inputs;
+  std::optional<ReadPage> inputs;
   try {
     inputs = read_page_ ? read_page_() : std::nullopt;
   } catch (const std::exception&) {
@@ -265,7 +296,13 @@ void TFrmSaveTable::CapturePage() {
     Tell(kPageNotReadyText, MessageIcon::kInformation);
     return;
   }
-  fields_ = CapturedFields(*inputs);
+  fields_ = CapturedFields(inputs->inputs);
+  page_origin_ = platform::WebOrigin(inputs->url).value_or("");
+  if (fields_.empty()) {
+    Tell(kNothingToCaptureText, MessageIcon::kInformation);
+  } else if (page_origin_.empty()) {
+    Tell(kNotWebPageText, MessageIcon::kInformation);
+  }
   lstElec.Clear();
   for (std::size_t i = 0; i < fields_.size(); ++i) {
     lstElec.Add(FieldCaption(fields_[i]), static_cast<int>(i), true);
@@ -316,6 +353,12 @@ void TFrmSaveTable::btnSaveClick() {
   for (const int record : lstElec.Ticked()) {
     ticked.push_back(fields_[static_cast<std::size_t>(record)]);
   }
+  // A capture keeps fields to fill in, on the web page they came from; an account without any is made
+  // in maintenance mode, where it logs in by hand in its own folder.
+  if (!IsEdtMode && (ticked.empty() || page_origin_.empty())) {
+    Tell(ticked.empty() ? kNothingToCaptureText : kNotWebPageText, MessageIcon::kError);
+    return;
+  }
   try {
     // The same name again is the same account logging in anew, not a second one beside it.
     std::optional<store::TUser> existing;
@@ -326,16 +369,11 @@ void TFrmSaveTable::btnSaveClick() {
       }
     }
     if (existing) {
-      char* question = g_strdup_printf(kReplaceAccountText, name.c_str());
-      const std::string text = question;
-      g_free(question);
-      if (platform::ShowMessage(text, "提示", MessageIcon::kQuestion, platform::MessageButtons::kYesNo, 1) !=
-          platform::MessageAnswer::kYes) {
+      if (!SaveOverExisting(*existing, name, ticked)) {
         return;
       }
-      ReplaceAccountLogin(db_, existing->id, ticked, UserLoginKey());
     } else {
-      SaveAccount(db_, GameUrlId, name, ticked, UserLoginKey());
+      SaveAccount(db_, GameUrlId, name, ticked, UserLoginKey(), page_origin_);
     }
   } catch (const std::runtime_error&) {  // the database refused, or the login key can be kept nowhere
     Tell("保存失败请重试！", MessageIcon::kError);
@@ -343,6 +381,26 @@ void TFrmSaveTable::btnSaveClick() {
   }
   Tell("保存完成！", MessageIcon::kInformation);
   LoadAccountList();
+}
+
+bool TFrmSaveTable::SaveOverExisting(const store::TUser& existing, const std::string& name,
+                                     const std::vector<TEle>& ticked) {
+  const auto ask = [&](std::string text) {
+    text.replace(text.find("%s"), 2, name);
+    return platform::ShowMessage(text, "提示", MessageIcon::kQuestion, platform::MessageButtons::kYesNo, 1) ==
+           platform::MessageAnswer::kYes;
+  };
+  // A login in steps (the user name on one page, the password on the next) is captured page by page
+  // under one name: fields the account does not have yet, on its own site, are offered as its next page.
+  if (!IsEdtMode && CanBeNextLoginStep(db_, existing, ticked, page_origin_) && ask(kAddLoginStepText)) {
+    AddLoginStep(db_, existing.id, ticked, UserLoginKey());
+    return true;
+  }
+  if (!ask(kReplaceAccountText)) {
+    return false;
+  }
+  ReplaceAccountLogin(db_, existing.id, ticked, UserLoginKey(), page_origin_);
+  return true;
 }
 
 void TFrmSaveTable::btnDeleteClick() {

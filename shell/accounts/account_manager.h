@@ -67,15 +67,30 @@ inline constexpr const char* kProxyButtonCaption = "代理设置";
 // Asked before saving under a name the address already has (No the default).
 inline constexpr const char* kReplaceAccountText =
     "此地址已有名为“%s”的账号，要用现在采集到的数据替换它的登录信息吗？";
+// Asked before saving under a name the address already has, when the fields are all new to that account
+// (No the default, which asks kReplaceAccountText next).
+inline constexpr const char* kAddLoginStepText =
+    "此地址已有名为“%s”的账号，它没有现在采集到的这些输入框。要把它们作为这个账号登录的下一步保存吗？"
+    "（选“否”可改为替换它的登录信息）";
+// Said instead of saving when the page has no field to fill in, or is not a web page.
+inline constexpr const char* kNothingToCaptureText = "页面中没有找到可以保存的登录输入框！";
+inline constexpr const char* kNotWebPageText = "只能保存网页（http 或 https）上的登录信息！";
+// The selected account's form is sent once it is filled in; off by default.
+inline constexpr const char* kAutoLoginText = "自动登录";
+inline constexpr const char* kAutoLoginHint = "填好登录信息后自动点击登录按钮";
 // Asked before the ticked accounts are deleted (No the default).
 inline constexpr const char* kDeleteAccountsText =
     "确定要删除选中的账号吗？它们保存的登录信息和缓存将一并删除。";
 
 class TFrmSaveTable : public BorderlessDialog {
  public:
-  // The input elements of the page in the active tab; nothing when there is no page, and an exception when
-  // the page does not answer in time.
-  using PageReader = std::function<std::optional<std::vector<host::WebInput>>()>;
+  // The input elements of the page in the active tab and its address; nothing when there is no page, and
+  // an exception when the page does not answer in time.
+  struct ReadPage {
+    std::vector<host::WebInput> inputs;
+    std::string url;
+  };
+  using PageReader = std::function<std::optional<ReadPage>()>;
 
   TFrmSaveTable(Gtk::Window* parent, store::Database& db, PageReader read_page);
 
@@ -113,6 +128,7 @@ class TFrmSaveTable : public BorderlessDialog {
   Gtk::Button btnProxy{kProxyButtonCaption};
   // The selected account's pages run on at full speed while not on the screen; off by default.
   Gtk::CheckButton chkRunInBackground{kRunInBackgroundText};
+  Gtk::CheckButton chkAutoLogin{kAutoLoginText};
   // Never shown: the password the values are encrypted under (the login-data password in both) and the
   // switch that asks for both to agree.
   Gtk::CheckButton chkSavePassword{"启用"};
@@ -124,6 +140,11 @@ class TFrmSaveTable : public BorderlessDialog {
   // The check follows the selected account; without one it cannot be changed.
   void ShowBackgroundSetting();
   void chkRunInBackgroundToggled();
+  void chkAutoLoginToggled();
+  // Saves the ticked fields under the name of an account the address has already: as the next page of its
+  // login, or in place of its login, as the person answers. False when nothing was saved.
+  bool SaveOverExisting(const store::TUser& existing, const std::string& name,
+                        const std::vector<TEle>& ticked);
   void btnProxyClick();
   // The selected account, if any.
   const store::TUser* SelectedAccount();
@@ -134,6 +155,7 @@ class TFrmSaveTable : public BorderlessDialog {
   // Accounts whose saved values no longer open (their key is gone, or a value was changed).
   std::vector<std::string> unreadable_;
   std::vector<TEle> fields_;
+  std::string page_origin_;  // of the page the fields were captured on; "" for none or not a web page
   bool showing_setting_ = false;
   sigc::signal<void(const std::string&, bool)> background_changed_;
 };

@@ -3,7 +3,7 @@
 namespace playdock::shell {
 
 TFrmSaveTable::PageReader ActivePageReader(TabStrip& tabs) {
-  return [&tabs]() -> std::optional<std::vector<host::WebInput>> {
+  return [&tabs]() -> std::optional<TFrmSaveTable::ReadPage> {
     N_TRzTabSheet* tab = tabs.Active();
     if (tab == nullptr) {
       return std::nullopt;
@@ -14,7 +14,10 @@ TFrmSaveTable::PageReader ActivePageReader(TabStrip& tabs) {
     if (client == nullptr) {
       return std::nullopt;
     }
-    return client->WebInputs(handle);
+    TFrmSaveTable::ReadPage page;
+    page.inputs = client->WebInputs(handle);
+    page.url = client->WebUrl(handle);
+    return page;
   };
 }
 

@@ -2,8 +2,10 @@
 
 #include "platform/start_trace.h"
 #include "platform/ticks.h"
+#include "platform/web_origin.h"
 #include "shell/accounts/account_proxy.h"
 #include "shell/accounts/login_data.h"
+#include "shell/opening/login_fill.h"
 #include "shell/opening/record_history.h"
 #include "store/account_queries.h"
 #include "store/catalogue_queries.h"
@@ -27,10 +29,16 @@ const N_TRzTabSheet* GameOpener::LiveHostOf(const std::string& folder, const N_T
   return nullptr;
 }
 
-N_TRzTabSheet& GameOpener::OpenInProfile(const std::string& folder, const std::string& game_url_id,
+N_TRzTabSheet* GameOpener::OpenInProfile(const std::string& folder, const std::string& game_url_id,
                                          const std::string& url, const std::string& post_data,
                                          const std::function<void(N_TRzTabSheet&)>& prepare, bool activate,
                                          const NetworkRoute& route) {
+  // Every address a host is handed passes here first: a catalogue row, a kept session, a favourite, a
+  // page of the maker's, a typed address.
+  if (!platform::IsPageAddress(url)) {
+    refused_.emit(url);
+    return nullptr;
+  }
   // A live host of the folder serves the tab on its own route: the account's proxy as it was when that
   // host started (a changed one takes effect with the account's next host).
   const N_TRzTabSheet* serving = LiveHostOf(folder, nullptr);
@@ -55,7 +63,7 @@ N_TRzTabSheet& GameOpener::OpenInProfile(const std::string& folder, const std::s
   if (prepare) {
     prepare(tab);
   }
-  return tab;
+  return &tab;
 }
 
 bool GameOpener::ReloadLostPage(N_TRzTabSheet& tab) {
@@ -66,8 +74,12 @@ bool GameOpener::ReloadLostPage(N_TRzTabSheet& tab) {
   }
   const std::string url = tab.State().LastUrl;
   const host::HostLoss loss = *tab.Loss();
-  // An account's page is logged in again when it shows its login form once more.
-  tab.State().LoginAcc = !tab.State().LoginInfo.empty();
+  if (!platform::IsPageAddress(url)) {
+    tab.LostPanel().ShowReloadError(platform::kRefusedAddressText + url);
+    return false;
+  }
+  // An account's page is logged in again when it shows its login form once more, on its own site only.
+  RearmLogin(tab.State(), url);
   if (tab.PageEndedOnly()) {
     // Only the page's engine process ended: the same host loads it again, with a new one.
     tab.ShowPageAgain();
@@ -107,37 +119,31 @@ bool GameOpener::ReloadLostPage(N_TRzTabSheet& tab) {
   return true;
 }
 
-N_TRzTabSheet& GameOpener::OpenGame(const TreeNodeRecord& node, const TreeNodeRecord* parent,
+N_TRzTabSheet* GameOpener::OpenGame(const TreeNodeRecord& node, const TreeNodeRecord* parent,
                                     std::string_view user_id) {
   const std::optional<store::TUser> chosen =
       user_id.empty() ? std::nullopt : store::SelectAccountOfAddress(db_, node.id, user_id);
   N_TRzTabSheet* tab = nullptr;
   if (chosen) {
-    tab = &OpenInProfile(
+    tab = OpenInProfile(
         chosen->cache_path, node.id, node.address, {},
-        [&](N_TRzTabSheet& opened) { PrepareLogin(opened, *chosen); }, true,
+        [&](N_TRzTabSheet& opened) { PrepareLogin(opened, *chosen, node.address); }, true,
         ReadAccountRoute(db_, chosen->id, UserLoginKey()));
   } else {
-    tab = &OpenInProfile(AnonymousFolder({}), node.id, node.address, {}, {});
+    tab = OpenInProfile(AnonymousFolder({}), node.id, node.address, {}, {});
   }
-  RecordHistory(db_, node, parent);
-  history_changed_.emit();
-  return *tab;
+  if (tab != nullptr) {
+    RecordHistory(db_, node, parent);
+    history_changed_.emit();
+  }
+  return tab;
 }
 
-void GameOpener::PrepareLogin(N_TRzTabSheet& tab, const store::TUser& account) {
-  tab.State().LoginAcc = true;
-  tab.State().LoginInfo = BuildLoginInfo(db_, account.id);
-  tab.State().LoginUser = account.user_name;
-  tab.State().AccountId = account.id;
-  try {
-    tab.State().RunsInBackground = store::AccountRunsInBackground(db_, account.id);
-  } catch (const store::DatabaseError&) {
-    tab.State().RunsInBackground = false;  // unreadable for now: the page pauses when hidden, as by default
-  }
+void GameOpener::PrepareLogin(N_TRzTabSheet& tab, const store::TUser& account, const std::string& url) {
+  ArmLogin(tab.State(), db_, account, url);
 }
 
-N_TRzTabSheet& GameOpener::RestoreTab(const store::SessionTab& kept, bool activate) {
+N_TRzTabSheet* GameOpener::RestoreTab(const store::SessionTab& kept, bool activate) {
   std::optional<store::TUser> account;
   if (!kept.account_id.empty() && kept.address_id != kNoAddressId) {
     try {
@@ -149,7 +155,7 @@ N_TRzTabSheet& GameOpener::RestoreTab(const store::SessionTab& kept, bool activa
   if (account) {
     return OpenInProfile(
         account->cache_path, kept.address_id, kept.url, {},
-        [&](N_TRzTabSheet& opened) { PrepareLogin(opened, *account); }, activate,
+        [&](N_TRzTabSheet& opened) { PrepareLogin(opened, *account, kept.url); }, activate,
         ReadAccountRoute(db_, account->id, UserLoginKey()));
   }
   // An address deleted meanwhile: the page belongs to none, as an open tab of it would.
@@ -168,10 +174,10 @@ N_TRzTabSheet* GameOpener::QuickLoginItemClick(const std::optional<ContextNode>&
   if (!context) {
     return nullptr;
   }
-  return &OpenGame(context->node, &context->parent, item_hint);
+  return OpenGame(context->node, &context->parent, item_hint);
 }
 
-N_TRzTabSheet& GameOpener::OpenGame(const std::string& url, const std::string& post_data,
+N_TRzTabSheet* GameOpener::OpenGame(const std::string& url, const std::string& post_data,
                                     const std::string& cache_dir) {
   return OpenInProfile(AnonymousFolder(cache_dir), kNoAddressId, url, post_data, {});
 }

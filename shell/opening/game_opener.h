@@ -30,19 +30,23 @@ class GameOpener {
 
   // After a node open was recorded in the history (the history tree reloads).
   sigc::signal<void()>& signal_history_changed() { return history_changed_; }
+  // An address that is no web page was refused (the status bar says so): no tab was opened for it.
+  sigc::signal<void(const std::string& url)>& signal_refused() { return refused_; }
 
   // Opens the address of a catalogue or history node, with the saved account `user_id` of that address
   // (logged in) or anonymously (empty, or an id the address does not have), and records the open.
-  N_TRzTabSheet& OpenGame(const TreeNodeRecord& node, const TreeNodeRecord* parent, std::string_view user_id);
+  // Every open takes only web addresses (platform::IsPageAddress): nullptr for one refused.
+  N_TRzTabSheet* OpenGame(const TreeNodeRecord& node, const TreeNodeRecord* parent, std::string_view user_id);
 
   // Opens any address anonymously, posting `post_data` with the first request when it is not empty.
   // `cache_dir` names a shared anonymous folder; empty gives a fresh one.
-  N_TRzTabSheet& OpenGame(const std::string& url, const std::string& post_data, const std::string& cache_dir);
+  N_TRzTabSheet* OpenGame(const std::string& url, const std::string& post_data, const std::string& cache_dir);
 
   // A tab of the last session again, at its address, without recording it in the history: logged in with
   // its account's folder while that account still exists, anonymous otherwise (never in the folder of a
   // deleted account). Made active when `activate`, else opened behind the active tab.
-  N_TRzTabSheet& RestoreTab(const store::SessionTab& kept, bool activate);
+  // Its login is armed only where its address is of the account's origin.
+  N_TRzTabSheet* RestoreTab(const store::SessionTab& kept, bool activate);
 
   // A quick-login menu item: its hint is the account's id. Opens the context node with that account; nothing
   // without a context node.
@@ -59,18 +63,19 @@ class GameOpener {
  private:
   // A tab other than `except` whose live host serves `folder`; nullptr for none.
   const N_TRzTabSheet* LiveHostOf(const std::string& folder, const N_TRzTabSheet* except) const;
-  // A new host of the folder takes `route` (an account's proxy).
-  N_TRzTabSheet& OpenInProfile(const std::string& folder, const std::string& game_url_id,
+  // A new host of the folder takes `route` (an account's proxy). Nothing for an address refused.
+  N_TRzTabSheet* OpenInProfile(const std::string& folder, const std::string& game_url_id,
                                const std::string& url, const std::string& post_data,
                                const std::function<void(N_TRzTabSheet&)>& prepare, bool activate = true,
                                const NetworkRoute& route = {});
-  // Arms the tab's login with `account`, as a quick login does.
-  void PrepareLogin(N_TRzTabSheet& tab, const store::TUser& account);
+  // Arms the tab's login with `account` for its page at `url`, as a quick login does.
+  void PrepareLogin(N_TRzTabSheet& tab, const store::TUser& account, const std::string& url);
 
   store::Database& db_;
   TabStrip& tabs_;
   startup::ProfileRedirection& redirection_;
   sigc::signal<void()> history_changed_;
+  sigc::signal<void(const std::string&)> refused_;
 };
 
 }  // namespace playdock::shell

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "platform/prompts.h"
+#include "platform/web_origin.h"
 
 namespace playdock::shell {
 
@@ -25,6 +26,7 @@ void SessionRestore::Begin() {
     std::cerr << "playdock: the last session could not be read: " << error.what() << '\n';
     session_ = {};
   }
+  refused_ = session_.refused_urls;
   const bool restore =
       !session_.tabs.empty() &&
       (crashed ? platform::ShowMessage(kAskRestoreText, "提示", platform::MessageIcon::kQuestion,
@@ -32,6 +34,7 @@ void SessionRestore::Begin() {
                : restore_setting);
   if (!restore) {
     session_ = {};
+    ShowRefused();
     keeper_.Resume();
     return;
   }
@@ -61,11 +64,12 @@ void SessionRestore::OpenNext() {
   // A protected tab comes back behind the others: showing it would pass by its password.
   const bool activate = static_cast<int>(index) == session_.active && kept.password_hash.empty();
   try {
-    N_TRzTabSheet& tab = opener_.RestoreTab(kept, activate);
+    N_TRzTabSheet* opened = opener_.RestoreTab(kept, activate);
     // The open served other events: the tab may be gone already.
-    const TabId id = tab.Id();
-    if (tabs_.Find(id) != nullptr) {
-      opened_[index] = id;
+    const std::optional<TabId> id = opened != nullptr ? std::optional(opened->Id()) : std::nullopt;
+    if (id && tabs_.Find(*id) != nullptr) {
+      N_TRzTabSheet& tab = *opened;
+      opened_[index] = *id;
       Apply(tab, kept);
       Place(tab, index);
       // The page's own status line has spoken meanwhile (the open and the tab's settings served its
@@ -120,6 +124,15 @@ void SessionRestore::Place(N_TRzTabSheet& tab, std::size_t index) {
   }
 }
 
+void SessionRestore::ShowRefused() {
+  // A kept page at a local file or a script address is not opened (it would run with the account's login
+  // or read the player's files); the player is told which.
+  if (!refused_.empty()) {
+    status_.ShowText(platform::kRefusedAddressText + refused_.front());
+    refused_.clear();
+  }
+}
+
 void SessionRestore::Stop() {
   next_.disconnect();
   order_.clear();
@@ -130,6 +143,7 @@ void SessionRestore::Done() {
   if (status_.Text().rfind("正在恢复", 0) == 0) {
     status_.ShowText("");
   }
+  ShowRefused();
   session_ = {};
   order_.clear();
   keeper_.Resume();

@@ -46,6 +46,8 @@ class SessionRestore {
   // Between the restored tabs before and after it in the session's order.
   void Place(N_TRzTabSheet& tab, std::size_t index);
   void Done();
+  // Says which kept address was not opened, once.
+  void ShowRefused();
 
   store::Database& db_;
   TabStrip& tabs_;
@@ -53,6 +55,7 @@ class SessionRestore {
   StatusBar& status_;
   SessionKeeper& keeper_;
   store::Session session_;
+  std::vector<std::string> refused_;
   std::vector<std::size_t> order_;
   std::size_t next_index_ = 0;
   std::vector<std::optional<TabId>> opened_;

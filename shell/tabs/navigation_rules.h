@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/user_registry.h"
+#include "store/session_queries.h"
 
 namespace playdock::shell {
 
@@ -16,8 +17,8 @@ inline constexpr unsigned kRefreshPresets[] = {300000, 600000, 1800000, 3600000}
 inline constexpr const char* kCustomRefreshPrefix = "自定义（秒）：";
 // Seconds outside this range are refused: below is too often for a game server, above would not fit the
 // timer's milliseconds and wrap into a refresh every few hundred milliseconds.
-inline constexpr long kMinRefreshSeconds = 10;
-inline constexpr long kMaxRefreshSeconds = 2147483;
+inline constexpr long kMinRefreshSeconds = store::kShortestRefreshMs / 1000;
+inline constexpr long kMaxRefreshSeconds = store::kLongestRefreshMs / 1000;
 
 // Which item shows a tab's refresh interval (nothing: refresh off).
 RefreshChoice RefreshChoiceFor(std::optional<unsigned> interval_ms);

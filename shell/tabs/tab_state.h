@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shell/tabs/network_route.h"
 #include "shell/tabs/tab_protection.h"
@@ -35,11 +36,20 @@ struct TabState {
   bool RunsInBackground = false;
   // The route of the tab's host: its account's proxy when the host was started, or the system's settings.
   NetworkRoute Route;
-  // A login to fill once the page is first shown (armed by the opener), and the account's name, which
+  // A login to fill as the account's pages show (armed by the opener), and the account's name, which
   // the tab's hint carries.
   bool LoginAcc = false;
   std::string LoginInfo;
   std::string LoginUser;
+  // Where the login was saved: it goes into pages of that origin only.
+  std::string LoginOrigin;
+  // A login in steps: how many of LoginInfo's fields each page fills, in order (empty: one page), the step
+  // the next page fills, and how many more pages may show before the fill gives the step up.
+  std::vector<std::size_t> LoginSteps;
+  std::size_t LoginStep = 0;
+  int LoginPagesLeft = 0;
+  // The form is sent once its step is filled ("自动登录").
+  bool AutoLogin = false;
   bool TabLocked = false;
   TabProtection TabPassword;
   bool AllowChangeCaption = true;

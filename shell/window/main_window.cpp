@@ -18,6 +18,7 @@
 #include "platform/prompts.h"
 #include "platform/settings.h"
 #include "platform/start_trace.h"
+#include "platform/web_origin.h"
 #include "shell/kit/picture_button.h"
 #include "shell/opening/login_fill.h"
 #include "shell/window/about_box.h"
@@ -200,8 +201,9 @@ void TFrmMultOpenApp::Wire() {
         return false;
       },
       true);
-  // Last of the page's handlers: the fill's calls to the host serve other events, which may close the tab.
-  events_.signal_document_shown().connect(&FillLoginOnce);
+  events_.signal_document_shown().connect(sigc::mem_fun(login_filler_, &LoginFiller::DocumentShown));
+  opener_.signal_refused().connect(
+      [this](const std::string& url) { status_.ShowText(platform::kRefusedAddressText + url); });
   btnAddList.signal_clicked().connect(sigc::mem_fun(page_to_catalogue_, &PageToCatalogue::btnAddListClick));
   btnSaveForm.signal_clicked().connect(sigc::mem_fun(page_to_catalogue_, &PageToCatalogue::btnSaveFormClick));
   page_to_catalogue_.signal_catalogue_changed().connect(
@@ -276,7 +278,9 @@ void TFrmMultOpenApp::Start() {
   // command's failure is: the program itself goes on.
   platform::NoThrowCallback("opening the homepage at the start", [this] {
     // The start's own page: every start opens it, so it is not one of the session's.
-    OpenMainUrl().State().KeptInSession = false;
+    if (N_TRzTabSheet* home = OpenMainUrl()) {
+      home->State().KeptInSession = false;
+    }
   });
   platform::NoThrowCallback("opening the last session's pages", [this] { restore_.Begin(); });
   OwnWeb().LoadStartPage(platform::SettingValue(platform::Setting::kSite) + "/explorer/u_1.0.html",
@@ -357,7 +361,7 @@ void TFrmMultOpenApp::HotKeyTray() {
 
 void TFrmMultOpenApp::actOpenMainUrlExecute() { OpenMainUrl(); }
 
-N_TRzTabSheet& TFrmMultOpenApp::OpenMainUrl() {
+N_TRzTabSheet* TFrmMultOpenApp::OpenMainUrl() {
   // Never called and never given a browser: it holds no host and starts no process.
   if (!in_shell_control_ && make_in_shell_control_) {
     in_shell_control_ = make_in_shell_control_();

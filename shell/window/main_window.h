@@ -19,6 +19,7 @@
 #include "shell/history/history_panel.h"
 #include "shell/opening/game_opener.h"
 #include "shell/opening/login_all.h"
+#include "shell/opening/login_fill.h"
 #include "shell/session/session_keeper.h"
 #include "shell/session/session_restore.h"
 #include "shell/side/mini_homepage.h"
@@ -122,7 +123,8 @@ class TFrmMultOpenApp : public Gtk::Window {
   // The news page in a new tab (the home button). The first run also makes the one client object that
   // lives inside the shell for the program's life.
   void actOpenMainUrlExecute();
-  N_TRzTabSheet& OpenMainUrl();
+  // Nothing when the site's setting is no web address.
+  N_TRzTabSheet* OpenMainUrl();
   bool HasInShellControl() const { return static_cast<bool>(in_shell_control_); }
   // A new blank page in a tab of its own.
   void NewBlankPage();
@@ -177,6 +179,7 @@ class TFrmMultOpenApp : public Gtk::Window {
   SessionKeeper session_{db_, tabs_};
   SessionRestore restore_{db_, tabs_, opener_, status_, session_};
   LoginAll login_all_{db_, tabs_, opener_, status_};
+  LoginFiller login_filler_{tabs_, status_};
   CataloguePanel catalogue_;
   HistoryPanel history_;
   SideLinks side_links_{opener_};

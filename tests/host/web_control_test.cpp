@@ -416,13 +416,18 @@ class HostLifeTest : public WebControlTest {
 
   // A page that, a second after loading, keeps its script thread busy for ever, so a script call into it
   // never returns; true once it has loaded and started.
-  static bool OpenBusyPage(host::WebControlClient& client, HeardEvents& heard, std::int32_t tab) {
-    const bool opened = Open(client, heard, tab,
-                             "data:text/html,<title>busy</title><input name=user>"
-                             "<script>onload=function(){setTimeout(function(){for(;;){}},1000)}</script>");
+  bool OpenBusyPage(host::WebControlClient& client, HeardEvents& heard, std::int32_t tab) {
+    pages_.Serve("/busy",
+                 "<title>busy</title><input name=user>"
+                 "<script>onload=function(){setTimeout(function(){for(;;){}},1000)}</script>",
+                 200, "text/html");
+    const bool opened = Open(client, heard, tab, pages_.Url("/busy"));
     WaitFor([] { return false; }, std::chrono::milliseconds(1500));
     return opened;
   }
+
+  // Pages of the tests' own.
+  RecordingServer pages_;
 };
 
 TEST_F(HostLifeTest, TwoHostsWithTwoProfileFoldersKeepTwoLoginsApart) {
@@ -526,11 +531,13 @@ TEST_F(HostLifeTest, APageBusyInSpellsKeepsItsHostIsFilledWhenFreeAndEndsAloneOn
   client->CreateWeb(other);
   client->CreateWeb(tab);
   ASSERT_TRUE(Open(*client, heard, other, Url("/news/")));
-  ASSERT_TRUE(Open(*client, heard, tab,
-                   "data:text/html,<title>spells</title><input name=user><input type=password name=pwd>"
-                   "<script>var n=0;function spell(){var end=Date.now()+7000;while(Date.now()<end){}"
-                   "document.title='spell '+(++n);setTimeout(spell,30)}"
-                   "onload=function(){setTimeout(spell,0)}</script>"));
+  pages_.Serve("/spells",
+               "<title>spells</title><input name=user><input type=password name=pwd>"
+               "<script>var n=0;function spell(){var end=Date.now()+7000;while(Date.now()<end){}"
+               "document.title='spell '+(++n);setTimeout(spell,30)}"
+               "onload=function(){setTimeout(spell,0)}</script>",
+               200, "text/html");
+  ASSERT_TRUE(Open(*client, heard, tab, pages_.Url("/spells")));
 
   // Filled while the page is busy: the calls come back, and the fill waits in the page for its turn.
   EXPECT_NO_THROW(client->LoginWeb("user", "alice", tab));

@@ -100,7 +100,7 @@ class AccountBookTest : public ::testing::Test {
     return fs::path(startup::ProfileRedirection::ProfileRoot()) / "VelkorCache" / name;
   }
   store::TUser Saved(const std::string& name, const std::string& address) {
-    const std::string id = SaveAccount(db_, address, name, {{"user", name, false}}, UserLoginKey());
+    const std::string id = SaveAccount(db_, address, name, {{"user", name, false}}, UserLoginKey(), "");
     fs::create_directories(Folder(name));
     for (auto& account : store::SelectAccountsOfAddress(db_, address)) {
       if (account.id == id) {
@@ -118,7 +118,7 @@ class AccountBookTest : public ::testing::Test {
 
 TEST_F(AccountBookTest, ValuesInAnyScriptComeBackAsTheyWereSaved) {
   const std::vector<TEle> fields{{"user", "张三", false}, {"pwd", "密码😀 ok", true}, {"zone", "", false}};
-  const std::string id = SaveAccount(db_, address_, "张三", fields, UserLoginKey());
+  const std::string id = SaveAccount(db_, address_, "张三", fields, UserLoginKey(), "");
   EXPECT_EQ(BuildLoginInfo(db_, id), "user=张三\rpwd=密码😀 ok\rzone=");
   const auto accounts = store::SelectAccountsOfAddress(db_, address_);
   ASSERT_EQ(accounts.size(), 1u);
@@ -129,12 +129,12 @@ TEST_F(AccountBookTest, ValuesInAnyScriptComeBackAsTheyWereSaved) {
 // A frame's field is stored under its frame and name; the fill reads it back so.
 TEST_F(AccountBookTest, AFramesFieldsAreSavedUnderTheirFrameAndReplacedInPlace) {
   const std::string frame = host::FrameKey("http://127.0.0.1:2/login");
-  const std::string id = SaveAccount(db_, address_, "bob",
-                                     {{"user", "top", false}, {"user", "bob", false, frame}}, UserLoginKey());
+  const std::string id = SaveAccount(
+      db_, address_, "bob", {{"user", "top", false}, {"user", "bob", false, frame}}, UserLoginKey(), "");
   EXPECT_EQ(BuildLoginInfo(db_, id), "user=top\r" + frame + "#user=bob");
   EXPECT_EQ(LoginFields(BuildLoginInfo(db_, id)).size(), 2u) << "one name in two documents does not mix";
 
-  ReplaceAccountLogin(db_, id, {{"pwd", "new", true, frame}}, UserLoginKey());
+  ReplaceAccountLogin(db_, id, {{"pwd", "new", true, frame}}, UserLoginKey(), "");
   EXPECT_EQ(BuildLoginInfo(db_, id), frame + "#pwd=new");
   EXPECT_EQ(store::SelectAccountsOfAddress(db_, address_).size(), 1u);
 }

@@ -45,7 +45,7 @@ class AccountManagerTest : public CatalogueTest {
 
   // The page in the active tab, completed.
   shell::N_TRzTabSheet& OpenPage(const std::string& path) {
-    auto& tab = main_->Opener().OpenGame(server_.Url(path), "", "");
+    auto& tab = *main_->Opener().OpenGame(server_.Url(path), "", "");
     tab.State().GameUrlID = address_;
     EXPECT_TRUE(WaitFor([&] { return tab.Hint() == "login"; })) << tab.Hint();
     return tab;
@@ -60,7 +60,7 @@ class AccountManagerTest : public CatalogueTest {
   }
 
   std::string AddAccount(const std::string& name) {
-    return shell::SaveAccount(db_, address_, name, {{"user", name, false}}, shell::UserLoginKey());
+    return shell::SaveAccount(db_, address_, name, {{"user", name, false}}, shell::UserLoginKey(), "");
   }
 
   std::vector<std::string> AccountNames() {
@@ -155,7 +155,7 @@ TEST_F(AccountManagerTest, DoubleClickingAFieldLetsItsValueBeTypedOverForTheSave
   EXPECT_EQ(shell::BuildLoginInfo(db_, accounts[0].id), "user=张三\rpwd=新密码");
 }
 
-TEST_F(AccountManagerTest, PagesWithoutFieldsOrWithManyAreOfferedAsTheyAre) {
+TEST_F(AccountManagerTest, PagesWithManyFieldsAreOfferedWholeAndOnesWithoutAnySaveNothing) {
   std::string many;
   for (int i = 0; i < 500; ++i) {
     many += "<input type=\"text\" name=\"f" + std::to_string(i) + "\" value=\"" + std::to_string(i) + "\">";
@@ -172,15 +172,18 @@ TEST_F(AccountManagerTest, PagesWithoutFieldsOrWithManyAreOfferedAsTheyAre) {
   EXPECT_EQ(rows.back(), "f499");
   EXPECT_EQ(dialog->edtNewName.get_text(), "0");
 
+  // A page with nothing to fill in says so when it is read and when it would be saved, and keeps nothing:
+  // an account saved from it would never log in.
   OpenPage("/none");
   dialog = Dialog(false);
   EXPECT_TRUE(dialog->lstElec.Texts().empty());
   EXPECT_EQ(dialog->edtNewName.get_text(), "");
+  EXPECT_EQ(MessageTexts().back(), shell::kNothingToCaptureText);
   dialog->edtNewName.set_text("无字段");
   dialog->btnSaveClick();
-  const auto accounts = store::SelectAccountsOfAddress(db_, address_);
-  ASSERT_EQ(accounts.size(), 1u);
-  EXPECT_EQ(shell::BuildLoginInfo(db_, accounts[0].id), "") << "an account without fields";
+  EXPECT_EQ(MessageTexts().back(), shell::kNothingToCaptureText);
+  EXPECT_EQ(prompts_.Requests().back().icon, platform::MessageIcon::kError);
+  EXPECT_TRUE(store::SelectAccountsOfAddress(db_, address_).empty());
 }
 
 TEST_F(AccountManagerTest, APageThatCannotBeReadLeavesTheListWithoutFieldsUntilItIsReadAgain) {
@@ -206,12 +209,12 @@ TEST_F(AccountManagerTest, APageThatCannotBeReadLeavesTheListWithoutFieldsUntilI
 
   // The tab closes between the question and the host's answer: the host has no page for it any more.
   OpenPage("/login");
-  TFrmSaveTable closing(main_.get(), db_, [this]() -> std::optional<std::vector<host::WebInput>> {
+  TFrmSaveTable closing(main_.get(), db_, [this]() -> std::optional<TFrmSaveTable::ReadPage> {
     shell::N_TRzTabSheet* tab = main_->Tabs().Active();
     const std::int32_t handle = tab->TabHandle();
     const auto client = tab->SharedWebControl();
     main_->Tabs().Close(*tab);
-    return client->WebInputs(handle);
+    return TFrmSaveTable::ReadPage{client->WebInputs(handle), ""};
   });
   closing.GameUrlId = address_;
   closing.FormShow();
@@ -265,7 +268,7 @@ TEST_F(AccountManagerTest, MaintenanceListsAccountsByNameAndDeletesTheTickedOnes
   }
   // Another address's account of the same name shares the folder of "c".
   const std::string other = store::InsertAddress(db_, "0", "别处", "http://127.0.0.1:1/");
-  shell::SaveAccount(db_, other, "c", {}, shell::UserLoginKey());
+  shell::SaveAccount(db_, other, "c", {}, shell::UserLoginKey(), "");
 
   auto dialog = Dialog(true);
   EXPECT_EQ(dialog->lstSelectUser.Texts(), (Texts{"A", "b", "c"}));
@@ -406,7 +409,7 @@ TEST_F(AccountManagerTest, EveryFieldAPersonTypesIntoIsOfferedAndTheProposedName
 // are replaced in place (the account, its folder and settings stay).
 TEST_F(AccountManagerTest, SavingUnderANameTheAddressHasAsksToReplaceThatAccountsFields) {
   const std::string alice = shell::SaveAccount(
-      db_, address_, "alice", {{"user", "alice", false}, {"pwd", "old", true}}, shell::UserLoginKey());
+      db_, address_, "alice", {{"user", "alice", false}, {"pwd", "old", true}}, shell::UserLoginKey(), "");
   store::SetAccountRunsInBackground(db_, alice, true);
   server_.Serve("/again",
                 LoginPage("<input type=\"text\" name=\"user\" value=\"alice\">"
@@ -479,7 +482,7 @@ TEST_F(AccountManagerTest, ALoginInAFrameOfAnotherOriginIsSavedAndFilledByAQuick
 
   // The quick login: a tab of the account, filled once its page is there.
   const shell::TreeNodeRecord node{address_, "一区", "", server_.Url("/portal"), "", 1};
-  auto& tab = main_->Opener().OpenGame(node, nullptr, accounts[0].id);
+  auto& tab = *main_->Opener().OpenGame(node, nullptr, accounts[0].id);
   EXPECT_TRUE(WaitFor([&] {
     return std::ranges::any_of(login_server.Requests(),
                                [](const auto& seen) { return seen.path == "/login"; });
@@ -557,7 +560,7 @@ TEST_F(AccountManagerTest, EachAccountsPagesTakeTheProxySetForItAndNoOther) {
   };
   for (const auto& [id, who] : {std::pair{a, "A"}, std::pair{b, "B"}}) {
     const shell::TreeNodeRecord node{address_, "一区", "", server_.Url("/game?who=") + who, "", 1};
-    auto& tab = main_->Opener().OpenGame(node, nullptr, id);
+    auto& tab = *main_->Opener().OpenGame(node, nullptr, id);
     ASSERT_TRUE(WaitFor([&] { return seen_from(who) >= 2; })) << who << ": page and picture";
     const auto& [mine, other] = who == std::string("A") ? std::pair{&http, &socks} : std::pair{&socks, &http};
     EXPECT_EQ(carried(*mine, who), seen_from(who)) << who << " went by its own proxy only";
@@ -568,7 +571,7 @@ TEST_F(AccountManagerTest, EachAccountsPagesTakeTheProxySetForItAndNoOther) {
     const std::string tip = tab.TabLabel().get_tooltip_text();
     EXPECT_NE(tip.find(route), std::string::npos) << tip;
   }
-  auto& anonymous = main_->Opener().OpenGame(server_.Url("/game?who=C"), "", "");
+  auto& anonymous = *main_->Opener().OpenGame(server_.Url("/game?who=C"), "", "");
   ASSERT_TRUE(WaitFor([&] { return seen_from("C") >= 2; }));
   EXPECT_EQ(carried(http, "C") + carried(socks, "C"), 0) << "a tab of no account takes the system's settings";
   const std::string tip = anonymous.TabLabel().get_tooltip_text();

@@ -68,7 +68,7 @@ class CaptureTest : public CatalogueTest {
   shell::ScreenCapture& Capture() { return main_->Capture(); }
 
   N_TRzTabSheet& OpenLongPage(const std::string& path = "/long", const std::string& title = "长页面") {
-    N_TRzTabSheet& tab = main_->Opener().OpenGame(server_.Url(path), "", "");
+    N_TRzTabSheet& tab = *main_->Opener().OpenGame(server_.Url(path), "", "");
     EXPECT_TRUE(WaitFor([&] { return tab.Hint() == title; }));
     WaitFor([] { return false; }, 300ms);  // painted
     return tab;

@@ -359,7 +359,7 @@ class PageToCatalogueTest : public WithDemoSite<CatalogueTest> {
   }
 
   shell::N_TRzTabSheet& OpenPage() {
-    auto& tab = main_->Opener().OpenGame(url_, "", "");
+    auto& tab = *main_->Opener().OpenGame(url_, "", "");
     EXPECT_TRUE(WaitFor([&] { return tab.Hint() == "星辰战纪 - 登录"; })) << tab.Hint();
     return tab;
   }

@@ -24,7 +24,7 @@ class HiddenPagesTest : public CatalogueTest {
   }
 
   N_TRzTabSheet& OpenPage(const std::string& page) {
-    N_TRzTabSheet& tab = main_->Opener().OpenGame(server_.Url("/anim?" + page), "", "");
+    N_TRzTabSheet& tab = *main_->Opener().OpenGame(server_.Url("/anim?" + page), "", "");
     EXPECT_TRUE(Reported(page, [](const FrameReport& r) { return r.ticks > 0; }))
         << page << " never reported";
     return tab;
@@ -159,7 +159,7 @@ TEST_F(HiddenPagesTest, AnAccountSetToRunInTheBackgroundDrawsBehindOtherTabsAndW
   const std::string account = store::InsertAccount(db_, address.id, "A", "VelkorCache\\A");
   store::SetAccountRunsInBackground(db_, account, true);
 
-  N_TRzTabSheet& tab = main_->Opener().OpenGame(address, &game_node, account);
+  N_TRzTabSheet& tab = *main_->Opener().OpenGame(address, &game_node, account);
   EXPECT_TRUE(tab.State().RunsInBackground);
   ASSERT_TRUE(Draws("account"));
   OpenPage("front");

@@ -150,9 +150,9 @@ TEST_F(HistoryTest, ADeletedAddressLeavesTheHistoryAndItsOpenTabs) {
   Opened("昨区", 1);
   History().actLoadHistory();
   Panel().actLoadWebGamePnl();
-  shell::N_TRzTabSheet& tab = main_->Opener().OpenGame("about:blank", "", "");
+  shell::N_TRzTabSheet& tab = *main_->Opener().OpenGame("about:blank", "", "");
   tab.State().GameUrlID = addresses_["今区"];
-  shell::N_TRzTabSheet& other = main_->Opener().OpenGame("about:blank", "", "");
+  shell::N_TRzTabSheet& other = *main_->Opener().OpenGame("about:blank", "", "");
   other.State().GameUrlID = addresses_["昨区"];
 
   RightPress(Web(), "今区");

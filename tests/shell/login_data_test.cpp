@@ -175,7 +175,7 @@ TEST_F(StoredLogins, OldFormValuesAreReadAndSealedOnTheirFirstReading) {
 
 TEST_F(StoredLogins, AccountsSavedNowAreSealedAndNeverGiveAWrongValue) {
   const std::string account =
-      SaveAccount(db_, "{U}", "甲", {{"user", "甲", false}, {"pwd", "p1", true}}, key_);
+      SaveAccount(db_, "{U}", "甲", {{"user", "甲", false}, {"pwd", "p1", true}}, key_, "");
   for (const auto& value : StoredValues(account)) {
     EXPECT_TRUE(IsSealed(value)) << value;
   }
@@ -189,7 +189,7 @@ TEST_F(StoredLogins, AccountsSavedNowAreSealedAndNeverGiveAWrongValue) {
   EXPECT_EQ(store::SelectAccountsOfAddress(db_, "{U}").size(), 1u);
 
   // A value copied from another account's row does not open in this one.
-  const std::string second = SaveAccount(db_, "{U}", "乙", {{"pwd", "p2", true}}, key_);
+  const std::string second = SaveAccount(db_, "{U}", "乙", {{"pwd", "p2", true}}, key_, "");
   store::DeleteAccountFields(db_, second);
   store::InsertAccountField(db_, second, "pwd", StoredValues(account)[1]);
   EXPECT_TRUE(ReadAccountLogin(db_, second, key_, "580164").unreadable);

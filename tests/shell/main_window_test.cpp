@@ -47,7 +47,7 @@ class MainWindowTest : public WithDemoSite<CatalogueTest> {
   }
 
   N_TRzTabSheet& OpenPage(const std::string& path) {
-    N_TRzTabSheet& tab = main_->Opener().OpenGame(Site().Base() + path, "", "");
+    N_TRzTabSheet& tab = *main_->Opener().OpenGame(Site().Base() + path, "", "");
     EXPECT_TRUE(WaitFor([&] { return tab.Hint() != shell::kLoadingCaption; })) << path;
     return tab;
   }
@@ -313,7 +313,7 @@ TEST_F(MainWindowTest, AHostThatNeverAnswersItsStartLeavesTheWindowAnsweringAndI
   std::vector<std::chrono::milliseconds> answers;
   {
     WindowManagerPing pinger(window, std::chrono::seconds(2));
-    N_TRzTabSheet& tab = main_->Opener().OpenGame(Site().Base() + "/news/", "", "");
+    N_TRzTabSheet& tab = *main_->Opener().OpenGame(Site().Base() + "/news/", "", "");
     opened = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     EXPECT_TRUE(tab.PageLost());
     EXPECT_EQ(tab.LostPanel().Reason().get_text(), shell::kPageNotOpenedText);

@@ -69,7 +69,7 @@ class MultiAccountTest : public WithDemoSite<HostTest> {
   }
 
   N_TRzTabSheet& Open(const std::string& account_id) {
-    N_TRzTabSheet& tab = main_->Opener().OpenGame(node_, &game_, account_id);
+    N_TRzTabSheet& tab = *main_->Opener().OpenGame(node_, &game_, account_id);
     hosts_seen_.insert(tab.WebControl().HostPid());
     // Whatever happened inside, the user's settings are back as they were, types included.
     EXPECT_EQ(registry_.Read(kUserShellFolders, "Cookies"), cookies_);

@@ -34,10 +34,10 @@ TEST_F(MultiAccountTest, TwoAccountsOfOneGameStayLoggedInSideBySideAndAfterARest
   EXPECT_TRUE(std::filesystem::is_directory(ProfileRoot() / "VelkorCache" / "A"));
   EXPECT_TRUE(std::filesystem::is_directory(ProfileRoot() / "VelkorCache" / "B"));
 
-  // The first completed page gets the account's fields, once.
+  // The first completed page gets the account's fields, once (from idle, after its handlers).
   ASSERT_TRUE(WaitForHint(a, "[A]星辰战纪 - 登录"));
   ASSERT_TRUE(WaitForHint(b, "[B]星辰战纪 - 登录"));
-  EXPECT_FALSE(a.State().LoginAcc);
+  ASSERT_TRUE(WaitFor([&] { return !a.State().LoginAcc && !b.State().LoginAcc; }));
   EXPECT_EQ(FieldValue(a, "user"), "A");
   EXPECT_EQ(FieldValue(a, "pwd"), "pa");
   EXPECT_EQ(FieldValue(b, "user"), "B");
@@ -150,7 +150,7 @@ TEST_F(MultiAccountTest, ABusyGameKeepsItsTabSaysItDoesNotRespondIsFilledAndEnds
   store::InsertAccountField(db_, account, "user", shell::EncryptValue("C", shell::LoginDataPassword()));
   store::InsertAccountField(db_, account, "pwd", shell::EncryptValue("pc", shell::LoginDataPassword()));
   N_TRzTabSheet& calm = Open(account_b_);
-  N_TRzTabSheet& tab = main_->Opener().OpenGame(busy, &game_, account);
+  N_TRzTabSheet& tab = *main_->Opener().OpenGame(busy, &game_, account);
   hosts_seen_.insert(tab.WebControl().HostPid());
   const pid_t host = tab.WebControl().HostPid();
 
@@ -274,7 +274,7 @@ TEST_F(MultiAccountTest, AnonymousOpensGetFoldersOfTheirOwnUnlessTheyNameOne) {
   main_->Opener().OpenGame(node_, &game_, "");
   WaitFor([] { return false; }, std::chrono::milliseconds(20));  // a later tick
   main_->Opener().OpenGame(node_, &game_, "{not an account of this address}");
-  N_TRzTabSheet& plain = main_->Opener().OpenGame(Site().Base() + "/news/", "", "");
+  N_TRzTabSheet& plain = *main_->Opener().OpenGame(Site().Base() + "/news/", "", "");
   main_->Opener().OpenGame(Site().Base() + "/ee/top.htm", "", "FlashGame");
   main_->Opener().OpenGame(Site().Base() + "/down/sort/680/680_1.htm", "", "FlashGame");
   EXPECT_EQ(plain.State().GameUrlID, "0");
@@ -314,7 +314,7 @@ TEST_F(MultiAccountTest, AFailedOpenOrReloadStillRestoresTheSettings) {
   auto registry = platform::UserRegistry::ForCurrentUser();
   platform::UnregisterLocalServer(registry, host::WebControlClass());
   // The open fails: its tab stays in the strip and says why in place of the page.
-  N_TRzTabSheet& failed = main_->Opener().OpenGame(node_, &game_, account_a_);
+  N_TRzTabSheet& failed = *main_->Opener().OpenGame(node_, &game_, account_a_);
   EXPECT_TRUE(failed.PageLost());
   EXPECT_EQ(failed.LostPanel().Reason().get_text(), shell::kPageNotOpenedText);
   EXPECT_NE(failed.LostPanel().Detail().get_text().find("Class not registered"), std::string::npos)
@@ -354,7 +354,7 @@ TEST_F(MultiAccountTest, AFailedOpenOrReloadStillRestoresTheSettings) {
 }
 
 TEST_F(MultiAccountTest, TitlesAreCutToTheTabAndPopupsOpenAsInactiveTabsOfTheSameHost) {
-  N_TRzTabSheet& tab = main_->Opener().OpenGame(Site().Base() + "/games/stellar/popup?auto=1", "", "");
+  N_TRzTabSheet& tab = *main_->Opener().OpenGame(Site().Base() + "/games/stellar/popup?auto=1", "", "");
   EXPECT_EQ(tab.Caption(), "载入中");
   N_TRzTabSheet* popup = nullptr;
   std::string first_caption;
@@ -405,7 +405,7 @@ TEST_F(MultiAccountTest, QuickLoginOpensTheContextNodeWithTheChosenAccount) {
 }
 
 TEST_F(MultiAccountTest, ATabWithARefreshIntervalReloadsItsPage) {
-  N_TRzTabSheet& tab = main_->Opener().OpenGame(Site().Base() + "/games/stellar/clock", "", "");
+  N_TRzTabSheet& tab = *main_->Opener().OpenGame(Site().Base() + "/games/stellar/clock", "", "");
   ASSERT_TRUE(WaitFor([&] { return tab.Hint().rfind("loaded at ", 0) == 0; }));
   const std::string first = tab.Hint();
   tab.SetRefreshInterval(300);

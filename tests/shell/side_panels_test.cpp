@@ -241,7 +241,7 @@ TEST_F(SidePanelsTest, AddingTheActivePageShowsItAndItsLinkOpensInAFreshAnonymou
   const fs::path root = shell::FavoritesFolder();
   EXPECT_EQ(root, fs::path(getenv("XDG_DATA_HOME")) / "playdock" / "Favorites");
   shell::FavoritesPanel& favorites = main_->Favorites();
-  N_TRzTabSheet& news = main_->Opener().OpenGame(Site().Base() + "/news/", "", "");
+  N_TRzTabSheet& news = *main_->Opener().OpenGame(Site().Base() + "/news/", "", "");
   const std::string url = LoadedUrl(news);
 
   // Cancelled: nothing is written.

@@ -102,7 +102,7 @@ class SoakTest : public MultiAccountTest {
     std::vector<pid_t> processes;
     for (int i = 0; i < kTabs; ++i) {
       N_TRzTabSheet& tab =
-          main_->Opener().OpenGame(node_, &game_, accounts[static_cast<std::size_t>(i % kAccounts)]);
+          *main_->Opener().OpenGame(node_, &game_, accounts[static_cast<std::size_t>(i % kAccounts)]);
       tabs.push_back(&tab);
     }
     for (N_TRzTabSheet* tab : tabs) {

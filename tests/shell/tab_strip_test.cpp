@@ -78,7 +78,7 @@ class TabStripTest : public WithDemoSite<CatalogueTest> {
 
   // A tab whose page has completed: its title came.
   N_TRzTabSheet& OpenPage(const std::string& path) {
-    N_TRzTabSheet& tab = main_->Opener().OpenGame(Site().Base() + path, "", "");
+    N_TRzTabSheet& tab = *main_->Opener().OpenGame(Site().Base() + path, "", "");
     EXPECT_TRUE(WaitFor([&] { return tab.Hint() != shell::kLoadingCaption; })) << path;
     Settle();
     return tab;
@@ -588,7 +588,7 @@ TEST_F(TabStripTest, APressAnywhereOnADrawnTabIsOnThatTab) {
 // While the tabs do not all fit, the strip's ends hold its scroll arrows: pressing them scrolls, and opens no
 // page.
 TEST_F(TabStripTest, TheScrollArrowsOfAFullStripOpenNoPage) {
-  N_TRzTabSheet& first = main_->Opener().OpenGame("about:blank", "", "");
+  N_TRzTabSheet& first = *main_->Opener().OpenGame("about:blank", "", "");
   for (int i = 1; i < 30; ++i) {
     Tabs().NewWindowTab(first.SharedWebControl());
   }
@@ -651,7 +651,7 @@ TEST_F(TabStripTest, TheTabMenuOpensFromTheKeyboard) {
 
 TEST_F(TabStripTest, SixtyTabsStayReachableThroughTheListOfEveryTab) {
   // Tabs as pop-ups make them, all in the first tab's host: sixty hosts would only make this slow.
-  N_TRzTabSheet& first = main_->Opener().OpenGame("about:blank", "", "");
+  N_TRzTabSheet& first = *main_->Opener().OpenGame("about:blank", "", "");
   for (int i = 1; i < 60; ++i) {
     Tabs().NewWindowTab(first.SharedWebControl());
   }
@@ -828,7 +828,7 @@ TEST_F(TabOverviewTest, TheGridIsWorkedByTheKeyboardAndHoldsNoPicturesOnceHidden
 TEST_F(TabOverviewTest, TheGridsPicturesFollowWhatThePagesShowNow) {
   RecordingServer colours;
   colours.Serve("/colour", kColourPage, 200, "text/html; charset=utf-8");
-  N_TRzTabSheet& a = main_->Opener().OpenGame(colours.Url("/colour"), "", "");
+  N_TRzTabSheet& a = *main_->Opener().OpenGame(colours.Url("/colour"), "", "");
   ASSERT_TRUE(WaitFor([&] { return a.Hint() == "colour"; }));
   OpenPage("/news/");
   Overview().spSC9Click();
@@ -858,7 +858,7 @@ TEST_F(TabOverviewTest, TheGridsPicturesFollowWhatThePagesShowNow) {
 TEST_F(TabOverviewTest, TheGridShowsEveryTabNineAtATime) {
   std::vector<N_TRzTabSheet*> tabs;
   for (int i = 0; i < 12; ++i) {
-    tabs.push_back(&main_->Opener().OpenGame("about:blank", "", ""));
+    tabs.push_back(&*main_->Opener().OpenGame("about:blank", "", ""));
   }
   Settle();
   Overview().spSC9Click();
@@ -893,7 +893,7 @@ TEST_F(TabOverviewTest, TheGridShowsEveryTabNineAtATime) {
 TEST_F(TabOverviewTest, TheStripMovesAlongEveryOtherTab) {
   std::vector<N_TRzTabSheet*> tabs;
   for (int i = 0; i < 12; ++i) {
-    tabs.push_back(&main_->Opener().OpenGame("about:blank", "", ""));
+    tabs.push_back(&*main_->Opener().OpenGame("about:blank", "", ""));
   }
   Settle();
   Overview().spSC9Click();
@@ -959,7 +959,7 @@ TEST_F(TabOverviewTest, AnOpenOverviewFollowsTabsComingAndGoing) {
   ASSERT_TRUE(Overview().GridCell(0).HasPicture());
   const auto picture = Overview().GridCell(0).Picture();
 
-  N_TRzTabSheet& d = main_->Opener().OpenGame("about:blank", "", "");
+  N_TRzTabSheet& d = *main_->Opener().OpenGame("about:blank", "", "");
   Settle();
   ASSERT_TRUE(Overview().GridShown());
   EXPECT_EQ(CellTabs(true),
@@ -974,7 +974,7 @@ TEST_F(TabOverviewTest, AnOpenOverviewFollowsTabsComingAndGoing) {
 
   std::vector<N_TRzTabSheet*> more;
   for (int i = 0; i < 7; ++i) {
-    more.push_back(&main_->Opener().OpenGame("about:blank", "", ""));
+    more.push_back(&*main_->Opener().OpenGame("about:blank", "", ""));
   }
   Settle();
   EXPECT_EQ(Overview().GridPages(), 2) << "a tenth tab makes a second nine";
@@ -993,7 +993,7 @@ TEST_F(TabOverviewTest, AnOpenOverviewFollowsTabsComingAndGoing) {
   Settle();
   EXPECT_EQ(Overview().StripTabCount(), 8);
   EXPECT_FALSE(Overview().StripNextButton().get_visible());
-  N_TRzTabSheet& e = main_->Opener().OpenGame("about:blank", "", "");
+  N_TRzTabSheet& e = *main_->Opener().OpenGame("about:blank", "", "");
   ASSERT_TRUE(Tabs().ActivateTab(a));
   Settle();
   EXPECT_EQ(Overview().StripTabCount(), 9);
@@ -1043,7 +1043,7 @@ TEST_F(TabStripTest, EachTabsSoundIsItsOwn) {
   sounds.Serve("/sound", kSoundPage, 200, "text/html; charset=utf-8");
   sounds.Serve("/tone.wav", ToneWav(), 200, "audio/wav");
   N_TRzTabSheet& quiet = OpenPage("/news/");
-  N_TRzTabSheet& loud = main_->Opener().OpenGame(sounds.Url("/sound"), "", "");
+  N_TRzTabSheet& loud = *main_->Opener().OpenGame(sounds.Url("/sound"), "", "");
   auto muted = [](N_TRzTabSheet& tab) { return tab.WebControl().WebMuted(tab.TabHandle()); };
   ASSERT_TRUE(WaitFor([&] { return loud.PlayingAudio(); }, std::chrono::seconds(20)))
       << "the page never played";

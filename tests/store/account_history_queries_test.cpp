@@ -141,6 +141,63 @@ TEST_F(StoreTest, RunningInTheBackgroundIsOffUntilSetAndGoesWithItsAccount) {
   EXPECT_EQ(ReadCloseType(db_), "-1");
 }
 
+// Every setting an account has (its origin, "自动登录", its login's steps, its route, "后台继续运行") goes
+// with it, whether the account is deleted alone, with its address or with its game; another account's
+// settings stay.
+TEST_F(StoreTest, EverySettingOfAnAccountGoesWithItsAccountAddressOrGame) {
+  const std::string game = InsertGame(db_, "g", kCategoryWebGame);
+  const std::string other_game = InsertGame(db_, "h", kCategoryWebGame);
+  const std::string address = InsertAddress(db_, game, "s", "http://s/");
+  const std::string kept_address = InsertAddress(db_, other_game, "t", "http://t/");
+  const auto configured = [&](const std::string& at, const std::string& name) {
+    const std::string id = InsertAccount(db_, at, name, "VelkorCache\\" + name);
+    SetAccountOriginText(db_, id, "https://s.example");
+    SetAccountLogsInByItself(db_, id, true);
+    SetAccountLoginStepsText(db_, id, "1,1");
+    SetAccountProxyText(db_, id, R"({"kind":"http"})");
+    SetAccountRunsInBackground(db_, id, true);
+    return id;
+  };
+  const auto settings_of = [&](const std::string& id) {
+    auto count = db_.Prepare("select count(*) from t_base where substr(basename, -length(?)) = ?");
+    count.Bind(1, id).Bind(2, id);
+    count.Step();
+    return count.ColumnText(0);
+  };
+  const std::string alone = configured(address, "alone");
+  const std::string with_address = configured(address, "with_address");
+  const std::string with_game = configured(InsertAddress(db_, game, "u", "http://u/"), "with_game");
+  const std::string kept = configured(kept_address, "kept");
+  EXPECT_EQ(settings_of(alone), "5");
+  EXPECT_EQ(AccountOriginText(db_, alone), "https://s.example");
+  EXPECT_TRUE(AccountLogsInByItself(db_, alone));
+  EXPECT_EQ(AccountLoginStepsText(db_, alone), "1,1");
+
+  DeleteAccountWithFields(db_, *SelectAccountOfAddress(db_, address, alone));
+  EXPECT_EQ(settings_of(alone), "0");
+  EXPECT_EQ(settings_of(with_address), "5");
+  DeleteAddressWithAccounts(db_, address);
+  EXPECT_EQ(settings_of(with_address), "0");
+  DeleteGameWithAddresses(db_, game);
+  EXPECT_EQ(settings_of(with_game), "0");
+  EXPECT_EQ(settings_of(kept), "5");
+}
+
+// A login in steps: each further page's fields go after the others, and the steps count them.
+TEST_F(StoreTest, ALoginStepAddsItsFieldsAfterTheOthersAndCountsThem) {
+  const std::string address = InsertAddress(db_, InsertGame(db_, "g", kCategoryWebGame), "s", "http://s/");
+  const std::string id =
+      SaveAccountWithFields(db_, address, "tom", "VelkorCache\\tom", {{"user", "tom", {}}});
+  AddAccountLoginStep(db_, id, {{"pwd", "p", {}}, {"otp", "1", {}}});
+  AddAccountLoginStep(db_, id, {{"pin", "2", {}}});
+  EXPECT_EQ(AccountLoginStepsText(db_, id), "1,2,1");
+  std::vector<std::string> names;
+  for (const auto& field : SelectAccountFields(db_, id)) {
+    names.push_back(field.name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"user", "pwd", "otp", "pin"}));
+}
+
 TEST_F(StoreTest, CloseTypeReadsTheDeliveredRowAndEmptyTextWhenTheRowIsMissing) {
   EXPECT_EQ(ReadCloseType(db_), "-1");
   WriteCloseType(db_, "1");

@@ -72,6 +72,33 @@ TEST_F(SessionQueriesTest, UnreadableRowsAreLeftOutAndTheActiveTabIsStillFound) 
   EXPECT_EQ(ReadSession(db_).active, -1);
 }
 
+// A kept row is outside input: it may have been written by hand or by a page that moved its tab on. Only web
+// pages come back, at an interval a person could have typed, under ids the programs write.
+TEST_F(SessionQueriesTest, RowsThatAreNoWebPageOrOutOfBoundsAreRefusedOrBroughtWithin) {
+  WriteRow("SESSIONTAB:0000", R"({"url":"file:///home/player/login.html","account":"{A}","address":"{G}"})");
+  WriteRow("SESSIONTAB:0001", R"json({"url":"javascript:fetch('http://127.0.0.1:9/ran')"})json");
+  WriteRow("SESSIONTAB:0002",
+           R"({"url":"http://game.example/","refresh":1,"address":"{G}","account":"{A}"})");
+  WriteRow("SESSIONTAB:0003", R"({"url":"http://game.example/","refresh":99999999999999})");
+  WriteRow("SESSIONTAB:0004", R"({"url":"about:blank","address":"x' or '1'='1","account":"{A}"})");
+  WriteRow("SESSIONTAB:0005", R"({"url":"http://game.example/","address":"{G}","account":"a b"})");
+  WriteRow("SESSIONTAB:0006", R"({"url":"data:text/html,hi"})");
+  WriteRow("SESSIONACTIVE", "2");
+  const Session back = ReadSession(db_);
+  EXPECT_EQ(back.refused_urls,
+            (std::vector<std::string>{"file:///home/player/login.html",
+                                      "javascript:fetch('http://127.0.0.1:9/ran')", "data:text/html,hi"}));
+  ASSERT_EQ(back.tabs.size(), 4u);
+  EXPECT_EQ(back.active, 0) << "the third row is the first tab that comes back";
+  EXPECT_EQ(back.tabs[0].refresh_ms, kShortestRefreshMs) << "a refresh every millisecond is not kept";
+  EXPECT_EQ(back.tabs[0].account_id, "{A}");
+  EXPECT_EQ(back.tabs[1].refresh_ms, kLongestRefreshMs);
+  for (std::size_t i : {2u, 3u}) {
+    EXPECT_EQ(back.tabs[i].address_id, "0") << i;
+    EXPECT_EQ(back.tabs[i].account_id, "") << i << ": a tab of ids no program writes is anonymous";
+  }
+}
+
 TEST_F(SessionQueriesTest, TheRunningMarkAndTheSettingsHaveTheirDefaults) {
   EXPECT_FALSE(ReadSessionRunning(db_)) << "a new database has seen no crash";
   EXPECT_TRUE(ReadRestoreSession(db_)) << "restoring is the default";
