@@ -67,6 +67,11 @@ WebKitWebContext* NewContext(WebKitWebsiteDataManager* data_manager,
 
 bool engine_made = false;
 
+// The folders of anonymous pages carry this in their name (the shell never lets an account's name hold it).
+constexpr const char* kAnonymousFolderMark = "AppTemp";
+// How long the first page waits for the kept cookies to be in the engine.
+constexpr std::chrono::milliseconds kRestoreLimit{3000};
+
 // The proxy of this process's pages (SetNetworkProxy); no uri: the system's settings.
 struct ProxyChoice {
   std::string uri;
@@ -189,8 +194,27 @@ BrowserEngine::BrowserEngine() {
   }
   webkit_cookie_manager_set_accept_policy(webkit_website_data_manager_get_cookie_manager(data_manager),
                                           WEBKIT_COOKIE_POLICY_ACCEPT_NO_THIRD_PARTY);
-  g_object_unref(data_manager);
   ApplyProxy();
+  // An anonymous page's folder is made for it and deleted after it; an account's logins by session
+  // cookie come back with its next host.
+  if (cookies && cookies->filename().string().find(kAnonymousFolderMark) == std::string::npos) {
+    session_cookies_ = std::make_unique<SessionCookies>(
+        webkit_website_data_manager_get_cookie_manager(data_manager), *cookies / SessionCookies::kFileName);
+    session_cookies_->Restore(kRestoreLimit);
+  }
+  g_object_unref(data_manager);
+}
+
+void BrowserEngine::BeforeExit() {
+  if (engine_made && ForProcess().session_cookies_) {
+    ForProcess().session_cookies_->Flush(std::chrono::seconds(1));
+  }
+}
+
+void BrowserEngine::PageLoaded() {
+  if (engine_made && ForProcess().session_cookies_) {
+    ForProcess().session_cookies_->WatchNetworkProcess();
+  }
 }
 
 WebKitUserContentManager* BrowserEngine::NewContentManager() const {

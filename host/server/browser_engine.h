@@ -3,8 +3,11 @@
 #include <webkit2/webkit2.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "host/server/session_cookies.h"
 
 namespace playdock::host {
 
@@ -41,6 +44,12 @@ class BrowserEngine {
   static const std::string& ProxyUser();
   static const std::string& ProxyPassword();
 
+  // A page of this process loaded: the account's kept session cookies follow its network process from now
+  // on (it starts with the first load).
+  static void PageLoaded();
+  // The process is about to end: what the engine changed of the account's session is written first.
+  static void BeforeExit();
+
   // A content manager that reports frame loads on kFrameLoadedChannel and runs a field agent in every
   // frame, on kFieldsChannel.
   WebKitUserContentManager* NewContentManager() const;
@@ -50,6 +59,8 @@ class BrowserEngine {
   void ApplyProxy() const;
   WebKitWebContext* context_ = nullptr;
   std::optional<std::filesystem::path> profile_;
+  // Of an account's profile; anonymous pages keep none.
+  std::unique_ptr<SessionCookies> session_cookies_;
 };
 
 }  // namespace playdock::host

@@ -88,11 +88,16 @@ int RunHostRole(int argc, char** argv) {
   g_dbus_connection_set_exit_on_close(connection, FALSE);
   // The client closing the connection is the release of the object: the host ends with it at once,
   // even from inside a wait for a page that no longer answers.
-  g_signal_connect(connection, "closed",
-                   G_CALLBACK(+[](GDBusConnection*, gboolean, GError*, gpointer) { std::_Exit(0); }),
+  g_signal_connect(connection, "closed", G_CALLBACK(+[](GDBusConnection*, gboolean, GError*, gpointer) {
+                     BrowserEngine::BeforeExit();
+                     std::_Exit(0);
+                   }),
                    nullptr);
 
-  TFrmClient form(StoredServerhandle, [] { std::_Exit(0); });
+  TFrmClient form(StoredServerhandle, [] {
+    BrowserEngine::BeforeExit();
+    std::_Exit(0);
+  });
   EventsProxy events(connection);
   TWebControl object(&events,
                      [&form](const std::string& message) { form.ApplicationEvents1Exception(message); });

@@ -510,6 +510,7 @@ WebKitWebView* TWebControl::BrowserNewWindow3(Browser& browser) {
 void TWebControl::BrowserDocumentComplete(Browser& browser, bool top, const std::string& Url) {
   const std::int32_t tab = TabHandleOf(browser);
   if (top) {
+    BrowserEngine::PageLoaded();
     // The thumbnail is on disk before the shell hears of the load: its handler shows that file.
     SaveWebPicture(tab, kThumbnailFolder, true);
   }

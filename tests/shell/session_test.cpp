@@ -84,7 +84,7 @@ class SessionTest : public MultiAccountTest {
 TEST_F(SessionTest, AfterAnExitTheTabsComeBackInOrderWithTheirAccountsLoggedInAndWhatWasSetOnThem) {
   N_TRzTabSheet& a = Open(account_a_);
   N_TRzTabSheet& b = Open(account_b_);
-  N_TRzTabSheet& news = main_->Opener().OpenGame(Site().Base() + "/news/", "", "");
+  N_TRzTabSheet& news = *main_->Opener().OpenGame(Site().Base() + "/news/", "", "");
   LogIn(a, "A", "pa");
   LogIn(b, "B", "pb");
   ASSERT_TRUE(WaitFor([&] { return news.Hint() != shell::kLoadingCaption; }));
@@ -129,6 +129,41 @@ TEST_F(SessionTest, AfterAnExitTheTabsComeBackInOrderWithTheirAccountsLoggedInAn
   EXPECT_FALSE(kept.tabs[1].password_hash.empty());
   EXPECT_EQ(kept.tabs[1].password_hash.find("pw"), std::string::npos);
   EXPECT_EQ(kept.active, 2);
+}
+
+// A game that logs in by a session cookie, which the engine keeps only in memory, is still logged in,
+// without typing, after "退出" and a new start, after the shell was killed, and after its host was lost and
+// "重新载入" opened the page again.
+TEST_F(SessionTest, ALoginBySessionCookieStaysAfterAnExitAKillAndALostHost) {
+  const std::string url = Site().Base() + "/games/dragon/?server=1";
+  const shell::TreeNodeRecord dragon{
+      store::InsertAddress(db_, game_.id, "二区", url), "二区", "", url, game_.id, 1};
+  const std::string carol = store::InsertAccount(db_, dragon.id, "C", "VelkorCache\\C");
+  N_TRzTabSheet& tab = *main_->Opener().OpenGame(dragon, &game_, carol);
+  hosts_seen_.insert(tab.WebControl().HostPid());
+  ASSERT_TRUE(WaitForHint(tab, "[C]龙城霸业 - 登录")) << tab.Hint();
+  tab.WebControl().Navigate(tab.TabHandle(), Site().Base() + "/games/dragon/login", "user=C&pwd=pc&server=1");
+  ASSERT_TRUE(WaitForHint(tab, "[C]logged in as C"));
+
+  Exit();
+  StartAgain();
+  ASSERT_EQ(SessionTabs().size(), 1u);
+  EXPECT_TRUE(WaitForHint(*SessionTabs()[0], "[C]logged in as C"))
+      << "after an exit: " << SessionTabs()[0]->Hint();
+
+  Kill();
+  prompts_.QueueAnswer(MessageAnswer::kYes);
+  StartAgain();
+  ASSERT_EQ(SessionTabs().size(), 1u);
+  N_TRzTabSheet& back = *SessionTabs()[0];
+  EXPECT_TRUE(WaitForHint(back, "[C]logged in as C")) << "after a kill: " << back.Hint();
+
+  const pid_t host = back.WebControl().HostPid();
+  KillHost(host);
+  ASSERT_TRUE(WaitFor([&] { return back.PageLost(); }));
+  ASSERT_TRUE(main_->Opener().ReloadLostPage(back));
+  hosts_seen_.insert(back.WebControl().HostPid());
+  EXPECT_TRUE(WaitForHint(back, "[C]logged in as C")) << "after a lost host: " << back.Hint();
 }
 
 TEST_F(SessionTest, AfterAKillItAsksFirstAndADeletedAccountsTabComesBackAnonymous) {

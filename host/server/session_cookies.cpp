@@ -1,0 +1,273 @@
+#include "host/server/session_cookies.h"
+
+#include <glib-unix.h>
+#include <libsoup/soup.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <system_error>
+
+#include "platform/file_ops.h"
+#include "platform/main_loop.h"
+
+namespace playdock::host {
+namespace {
+
+// A run of changes (a login sets several cookies at once) is written once, a moment after the last.
+constexpr guint kSaveDelayMs = 250;
+constexpr const char* kNetworkProcessName = "WebKitNetworkProcess";
+
+std::string ReadAll(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The engine's network process among this process's children; 0 for none yet.
+pid_t FindNetworkProcess() {
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    std::ifstream children(task.path() / "children");
+    pid_t pid = 0;
+    while (children >> pid) {
+      std::error_code ignored;
+      const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ignored);
+      if (exe.filename() == kNetworkProcessName) {
+        return pid;
+      }
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string KeptCookiesText(const std::vector<KeptCookie>& cookies) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& cookie : cookies) {
+    list.push_back({{"name", cookie.name},
+                    {"value", cookie.value},
+                    {"domain", cookie.domain},
+                    {"path", cookie.path},
+                    {"secure", cookie.secure},
+                    {"httpOnly", cookie.http_only},
+                    {"sameSite", cookie.same_site}});
+  }
+  return list.dump();
+}
+
+std::vector<KeptCookie> ParseKeptCookies(const std::string& text) {
+  const nlohmann::json list = nlohmann::json::parse(text, nullptr, false);
+  std::vector<KeptCookie> cookies;
+  if (!list.is_array()) {
+    return cookies;
+  }
+  for (const auto& row : list) {
+    if (!row.is_object() || !row.contains("name") || !row["name"].is_string() || !row.contains("domain") ||
+        !row["domain"].is_string() || row["domain"].get<std::string>().empty()) {
+      continue;
+    }
+    const auto text_of = [&](const char* key) {
+      return row.contains(key) && row[key].is_string() ? row[key].get<std::string>() : std::string();
+    };
+    const auto flag_of = [&](const char* key) {
+      return row.contains(key) && row[key].is_boolean() && row[key].get<bool>();
+    };
+    KeptCookie cookie{text_of("name"),
+                      text_of("value"),
+                      text_of("domain"),
+                      text_of("path"),
+                      flag_of("secure"),
+                      flag_of("httpOnly"),
+                      0};
+    if (row.contains("sameSite") && row["sameSite"].is_number_integer()) {
+      const int policy = row["sameSite"].get<int>();
+      cookie.same_site = policy >= SOUP_SAME_SITE_POLICY_NONE && policy <= SOUP_SAME_SITE_POLICY_STRICT
+                             ? policy
+                             : SOUP_SAME_SITE_POLICY_LAX;
+    }
+    if (cookie.path.empty()) {
+      cookie.path = "/";
+    }
+    cookies.push_back(std::move(cookie));
+  }
+  return cookies;
+}
+
+std::vector<KeptCookie> SessionCookiesOf(GList* soup_cookies) {
+  std::vector<KeptCookie> cookies;
+  for (GList* item = soup_cookies; item != nullptr; item = item->next) {
+    auto* cookie = static_cast<SoupCookie*>(item->data);
+    if (soup_cookie_get_expires(cookie) != nullptr) {
+      continue;  // kept by the engine itself, or ended
+    }
+    const char* path = soup_cookie_get_path(cookie);
+    cookies.push_back({soup_cookie_get_name(cookie), soup_cookie_get_value(cookie),
+                       soup_cookie_get_domain(cookie), path != nullptr ? path : "/",
+                       soup_cookie_get_secure(cookie) != FALSE, soup_cookie_get_http_only(cookie) != FALSE,
+                       static_cast<int>(soup_cookie_get_same_site_policy(cookie))});
+  }
+  return cookies;
+}
+
+SessionCookies::SessionCookies(WebKitCookieManager* manager, std::filesystem::path file)
+    : manager_(manager), file_(std::move(file)), cancellable_(g_cancellable_new()) {
+  changed_handler_ = g_signal_connect(
+      manager_, "changed",
+      G_CALLBACK(+[](WebKitCookieManager*, gpointer data) { static_cast<SessionCookies*>(data)->Changed(); }),
+      this);
+}
+
+SessionCookies::~SessionCookies() {
+  g_cancellable_cancel(cancellable_);
+  g_object_unref(cancellable_);
+  g_signal_handler_disconnect(manager_, changed_handler_);
+  if (save_source_ != 0) {
+    g_source_remove(save_source_);
+  }
+  if (network_watch_ != 0) {
+    g_source_remove(network_watch_);
+  }
+}
+
+void SessionCookies::Restore(std::chrono::milliseconds limit) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file_, error))) {
+    return;  // none kept, or something that is no file of ours
+  }
+  const std::vector<KeptCookie> kept = ParseKeptCookies(ReadAll(file_));
+  auto pending = std::make_shared<int>(static_cast<int>(kept.size()));
+  for (const auto& cookie : kept) {
+    SoupCookie* soup = soup_cookie_new(cookie.name.c_str(), cookie.value.c_str(), cookie.domain.c_str(),
+                                       cookie.path.c_str(), -1);
+    soup_cookie_set_secure(soup, cookie.secure);
+    soup_cookie_set_http_only(soup, cookie.http_only);
+    soup_cookie_set_same_site_policy(soup, static_cast<SoupSameSitePolicy>(cookie.same_site));
+    auto* held = new std::shared_ptr<int>(pending);
+    webkit_cookie_manager_add_cookie(
+        manager_, soup, cancellable_,
+        [](GObject* source, GAsyncResult* result, gpointer data) {
+          std::unique_ptr<std::shared_ptr<int>> count(static_cast<std::shared_ptr<int>*>(data));
+          webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
+          --**count;
+        },
+        held);
+    soup_cookie_free(soup);
+  }
+  platform::IterateUntil([&] { return *pending <= 0; }, limit);
+}
+
+void SessionCookies::WatchNetworkProcess() {
+  if (network_watch_ != 0) {
+    return;
+  }
+  const pid_t pid = FindNetworkProcess();
+  if (pid == 0) {
+    return;
+  }
+  const int fd = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+  if (fd < 0) {
+    return;
+  }
+  network_pid_ = pid;
+  network_fd_.Reset(fd);
+  network_watch_ = g_unix_fd_add(
+      network_fd_.Get(), G_IO_IN,
+      [](gint, GIOCondition, gpointer data) -> gboolean {
+        auto* self = static_cast<SessionCookies*>(data);
+        self->network_watch_ = 0;
+        self->NetworkProcessEnded();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void SessionCookies::Flush(std::chrono::milliseconds limit) {
+  if (save_source_ == 0 && !saving_) {
+    return;
+  }
+  if (save_source_ != 0) {
+    g_source_remove(save_source_);
+    save_source_ = 0;
+    Save();
+  }
+  platform::IterateUntil([&] { return !saving_; }, limit);
+}
+
+void SessionCookies::NetworkProcessEnded() {
+  network_fd_.Reset();
+  network_pid_ = 0;
+  // The engine starts a new one for the next request, with the persistent cookies alone: the kept ones
+  // go in now, before the page asks for anything again.
+  Restore(std::chrono::seconds(5));
+  WatchNetworkProcess();
+}
+
+void SessionCookies::Changed() {
+  if (save_source_ != 0) {
+    g_source_remove(save_source_);
+  }
+  save_source_ = g_timeout_add(
+      kSaveDelayMs,
+      [](gpointer data) -> gboolean {
+        auto* self = static_cast<SessionCookies*>(data);
+        self->save_source_ = 0;
+        self->Save();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void SessionCookies::Save() {
+  if (saving_) {
+    save_again_ = true;
+    return;
+  }
+  saving_ = true;
+  webkit_cookie_manager_get_all_cookies(
+      manager_, cancellable_,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        GError* error = nullptr;
+        GList* cookies =
+            webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
+        if (error != nullptr) {
+          const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+          g_error_free(error);
+          if (!cancelled) {
+            // No answer (the network process went meanwhile) is no empty jar: what is kept stays.
+            auto* self = static_cast<SessionCookies*>(data);
+            self->saving_ = false;
+            self->save_again_ = false;
+          }
+          return;
+        }
+        static_cast<SessionCookies*>(data)->Saved(cookies);
+        g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+      },
+      this);
+}
+
+void SessionCookies::Saved(GList* cookies) {
+  saving_ = false;
+  const std::vector<KeptCookie> session = SessionCookiesOf(cookies);
+  try {
+    std::error_code error;
+    if (session.empty()) {
+      std::filesystem::remove(file_, error);
+    } else {
+      platform::ReplaceFileDurably(file_, KeptCookiesText(session));
+    }
+  } catch (const std::exception&) {
+    // A full disk or a folder gone: the cookies are kept again at their next change.
+  }
+  if (save_again_) {
+    save_again_ = false;
+    Save();
+  }
+}
+
+}  // namespace playdock::host
