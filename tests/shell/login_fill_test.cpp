@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "platform/web_origin.h"
 #include "shell/accounts/account_book.h"
@@ -244,6 +245,93 @@ TEST_F(LoginFillTest, ALoginInStepsIsSavedAsOneAccountAndLoggedInPageByPage) {
     if (seen.path == "/step2" && seen.method == "POST") {
       EXPECT_EQ(seen.body, "user=tom");
     }
+  }
+}
+
+// The form shapes of real sites, each captured by the account manager from what the person typed, given
+// "自动登录" there, and logged in by a quick login as the server sees it.
+TEST_F(LoginFillTest, FormsAsSitesBuildThemAreCapturedAndLoggedInByAQuickLogin) {
+  RecordingServer frame_site;  // another origin, for a login inside a frame
+  const auto form = [](const std::string& inputs) {
+    return Page("login", "<form method=\"post\" action=\"/in\">" + inputs + "<button>登录</button></form>");
+  };
+  const struct {
+    const char* shape;
+    std::function<std::string(bool typed)> page;  // the login page, as typed into or new
+    std::string body;                             // what the server must get
+  } rows[] = {
+      {"named fields",
+       [&](bool typed) {
+         return form(std::string("<input type=\"text\" name=\"user\" value=\"") + (typed ? "ann" : "") +
+                     "\"><input type=\"password\" name=\"pwd\" value=\"" + (typed ? "a1" : "") + "\">");
+       },
+       "user=ann&pwd=a1"},
+      {"fields known by their label alone",
+       [&](bool typed) {
+         return Page(
+             "login",
+             std::string("<div><input type=\"text\" aria-label=\"账号\" value=\"") + (typed ? "ben" : "") +
+                 "\"><input type=\"password\" aria-label=\"密码\" value=\"" + (typed ? "b2" : "") +
+                 "\"><button id=\"go\">登录</button></div><script>"
+                 "go.onclick = () => { const [u, p] = document.querySelectorAll('input');"
+                 "  fetch('/in', {method: 'POST', body: 'u=' + u.value + '&p=' + p.value}); };</script>");
+       },
+       "u=ben&p=b2"},
+      {"names that change at every load",
+       [&](bool typed) {
+         const std::string n = typed ? "1111" : "2222";
+         return form("<input type=\"text\" name=\"user_" + n + "\" value=\"" + (typed ? "cat" : "") +
+                     "\"><input type=\"password\" name=\"pass_" + n + "\" value=\"" + (typed ? "c3" : "") +
+                     "\">");
+       },
+       "user_2222=cat&pass_2222=c3"},
+      {"a login in a frame of another origin",
+       [&](bool typed) {
+         frame_site.Serve(
+             "/form",
+             form(std::string("<input type=\"email\" name=\"mail\" value=\"") +
+                  (typed ? "dan@example.org" : "") + "\"><input type=\"password\" name=\"pwd\" value=\"" +
+                  (typed ? "d4" : "") + "\">"),
+             200, "text/html; charset=utf-8");
+         return Page("login", "<iframe src=\"" + frame_site.Url("/form") + "\"></iframe>");
+       },
+       "mail=dan%40example.org&pwd=d4"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.shape);
+    site_.Serve("/login", row.page(true), 200, "text/html; charset=utf-8");
+    shell::N_TRzTabSheet& typed = *main_->Opener().OpenGame(site_.Url("/login"), "", "");
+    ASSERT_TRUE(WaitFor([&] { return typed.Hint() == "login"; }));
+    shell::TFrmSaveTable manager(main_.get(), db_, shell::ActivePageReader(main_->Tabs()));
+    manager.GameUrlId = address_;
+    manager.FormShow();
+    ASSERT_EQ(manager.Fields().size(), 2u) << "both fields are offered";
+    manager.edtNewName.set_text(row.shape);
+    manager.btnSaveClick();
+    ASSERT_EQ(MessageTexts().back(), "保存完成！");
+    const auto accounts = store::SelectAccountsOfAddress(db_, address_);
+    const auto saved = std::ranges::find(accounts, std::string(row.shape), &store::TUser::user_name);
+    ASSERT_NE(saved, accounts.end());
+    // "自动登录" follows the selected account and is stored at once.
+    EXPECT_FALSE(manager.chkAutoLogin.get_sensitive());
+    const Texts listed = manager.lstSelectUser.Texts();
+    const auto index = std::ranges::find(listed, std::string(row.shape)) - listed.begin();
+    manager.lstSelectUser.View().get_selection()->select(Gtk::TreeModel::Path(std::to_string(index)));
+    ASSERT_TRUE(manager.chkAutoLogin.get_sensitive());
+    EXPECT_FALSE(manager.chkAutoLogin.get_active());
+    manager.chkAutoLogin.set_active(true);
+    EXPECT_TRUE(store::AccountLogsInByItself(db_, saved->id));
+    main_->Tabs().Close(typed);
+
+    site_.Serve("/login", row.page(false), 200, "text/html; charset=utf-8");
+    RecordingServer& server = std::string(row.shape).find("frame") != std::string::npos ? frame_site : site_;
+    const std::size_t before = static_cast<std::size_t>(
+        std::ranges::count_if(server.Requests(), [](const auto& seen) { return seen.path == "/in"; }));
+    shell::N_TRzTabSheet& tab = *main_->Opener().OpenGame(Node(site_.Url("/login")), nullptr, saved->id);
+    const auto* sent = Request(server, "/in", before);
+    ASSERT_NE(sent, nullptr) << "never logged in";
+    EXPECT_EQ(sent->body, row.body);
+    main_->Tabs().Close(tab);
   }
 }
 
