@@ -107,9 +107,20 @@ std::array<unsigned char, 32> NewKeyBytes() {
   return bytes;
 }
 
+// A secret service that did not answer in time, or answered that it is locked, exists and may answer
+// later; one that cannot be reached at all is not there.
+bool IsLate(const GError* error) {
+  return g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) ||
+         g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT) ||
+         g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_NO_REPLY) ||
+         g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMEOUT) ||
+         g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_TIMED_OUT) ||
+         g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED);
+}
+
 struct SecretLookup {
-  bool answered = false;  // a secret service answered (with or without a key)
-  std::optional<std::array<unsigned char, 32>> key;
+  KeyPlaces::Secret state = KeyPlaces::Secret::kAbsent;
+  std::optional<LoginKey::Bytes> key;
 };
 
 SecretLookup LookUpSecret() {
@@ -119,10 +130,16 @@ SecretLookup LookUpSecret() {
   gchar* found = secret_password_lookup_sync(Schema(), bound.Cancellable(), error.Out(), "folder",
                                              folder.c_str(), nullptr);
   SecretLookup lookup;
-  lookup.answered = !error;
   if (found != nullptr) {
     lookup.key = FromHex(found);
     secret_password_free(found);
+  }
+  if (lookup.key) {
+    lookup.state = KeyPlaces::Secret::kHasKey;
+  } else if (!error) {
+    lookup.state = KeyPlaces::Secret::kAnsweredWithout;
+  } else {
+    lookup.state = IsLate(error.Get()) ? KeyPlaces::Secret::kLate : KeyPlaces::Secret::kAbsent;
   }
   return lookup;
 }
@@ -138,7 +155,7 @@ bool StoreSecret(const std::array<unsigned char, 32>& bytes) {
   return stored && !error;
 }
 
-std::optional<std::array<unsigned char, 32>> ReadKeyFile() {
+std::optional<LoginKey::Bytes> ReadKeyFile() {
   const std::filesystem::path file = LoginKeyFile();
   std::error_code error;
   if (!std::filesystem::exists(file, error)) {
@@ -169,20 +186,64 @@ void WriteKeyFile(const std::array<unsigned char, 32>& bytes) {
 
 std::filesystem::path LoginKeyFile() { return ConfigFolder() / "login.key"; }
 
-LoginKey ObtainLoginKey() {
+KeyChoice ChooseLoginKey(const KeyPlaces& found, bool values_sealed) {
+  switch (found.secret) {
+    case KeyPlaces::Secret::kHasKey:
+      return KeyChoice::kUseSecret;
+    case KeyPlaces::Secret::kAnsweredWithout:
+      // The keyring is where the key lives; a key file of a run without it moves there. Without either,
+      // the key is gone for good (or never was): a new one.
+      return found.file_key ? KeyChoice::kMoveFileToSecret : KeyChoice::kMakeInSecret;
+    case KeyPlaces::Secret::kLate:
+      if (found.file_key) {
+        return KeyChoice::kUseFile;
+      }
+      // The keyring may hold the key of what is sealed: a new one now would seal new values under a key
+      // that the keyring's later answer does not know, and leave the old ones unread.
+      return values_sealed ? KeyChoice::kNoneNow : KeyChoice::kMakeInFile;
+    case KeyPlaces::Secret::kAbsent:
+      return found.file_key ? KeyChoice::kUseFile : KeyChoice::kMakeInFile;
+  }
+  return KeyChoice::kNoneNow;
+}
+
+LoginKey ObtainLoginKey(bool values_sealed) {
   const SecretLookup secret = LookUpSecret();
-  if (secret.key) {
-    return {*secret.key, LoginKey::Place::kSecretService, false};
+  KeyPlaces found{secret.state, secret.key, ReadKeyFile()};
+  LoginKey key;
+  switch (ChooseLoginKey(found, values_sealed)) {
+    case KeyChoice::kUseSecret:
+      key = {*secret.key, LoginKey::Place::kSecretService, false, false, {}};
+      if (found.file_key && *found.file_key != *secret.key) {
+        key.others.push_back(*found.file_key);  // values sealed while the keyring was late
+      }
+      return key;
+    case KeyChoice::kMoveFileToSecret:
+      if (StoreSecret(*found.file_key)) {
+        std::error_code ignored;
+        std::filesystem::remove(LoginKeyFile(), ignored);
+        return {*found.file_key, LoginKey::Place::kSecretService, false, false, {}};
+      }
+      return {*found.file_key, LoginKey::Place::kFile, false, false, {}};
+    case KeyChoice::kUseFile:
+      return {*found.file_key, LoginKey::Place::kFile, false, false, {}};
+    case KeyChoice::kMakeInSecret: {
+      const LoginKey::Bytes bytes = NewKeyBytes();
+      if (StoreSecret(bytes)) {
+        return {bytes, LoginKey::Place::kSecretService, true, values_sealed, {}};
+      }
+      WriteKeyFile(bytes);
+      return {bytes, LoginKey::Place::kFile, true, values_sealed, {}};
+    }
+    case KeyChoice::kMakeInFile: {
+      const LoginKey::Bytes bytes = NewKeyBytes();
+      WriteKeyFile(bytes);
+      return {bytes, LoginKey::Place::kFile, true, values_sealed, {}};
+    }
+    case KeyChoice::kNoneNow:
+      break;
   }
-  if (const auto from_file = ReadKeyFile()) {
-    return {*from_file, LoginKey::Place::kFile, false};
-  }
-  const std::array<unsigned char, 32> bytes = NewKeyBytes();
-  if (secret.answered && StoreSecret(bytes)) {
-    return {bytes, LoginKey::Place::kSecretService, true};
-  }
-  WriteKeyFile(bytes);
-  return {bytes, LoginKey::Place::kFile, true};
+  throw LoginKeyUnavailable("the secret service does not answer and no key file is there");
 }
 
 bool SecretServiceHoldsLoginKey() { return LookUpSecret().key.has_value(); }

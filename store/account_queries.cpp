@@ -186,6 +186,16 @@ std::vector<std::string> DeleteAccountWithFields(Database& db, const TUser& acco
   return unused;
 }
 
+std::vector<std::string> AccountNamesWithValuePrefix(Database& db, std::string_view prefix) {
+  auto statement = db.Prepare(sql::kSelectAccountNamesWithValuePrefix);
+  statement.Bind(1, prefix);
+  std::vector<std::string> names;
+  while (statement.Step()) {
+    names.push_back(statement.ColumnText(0));
+  }
+  return names;
+}
+
 std::vector<std::string> UnusedCachePaths(Database& db, std::vector<std::string> paths) {
   std::erase_if(paths, [&](const std::string& path) {
     auto count = db.Prepare(sql::kCountAccountsOfCachePath);

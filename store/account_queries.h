@@ -88,6 +88,9 @@ void SetAccountLogsInByItself(Database& db, std::string_view account_id, bool lo
 std::string AccountLoginStepsText(Database& db, std::string_view account_id);
 void SetAccountLoginStepsText(Database& db, std::string_view account_id, std::string_view steps);
 
+// The names of the accounts that have a field value beginning with `prefix` (sealed values), in order.
+std::vector<std::string> AccountNamesWithValuePrefix(Database& db, std::string_view prefix);
+
 // Of these profile folder texts, the ones no account uses (any more).
 std::vector<std::string> UnusedCachePaths(Database& db, std::vector<std::string> paths);
 

@@ -66,6 +66,9 @@ inline constexpr const char* kSelectAccountFields =
     "Select ELENAME,ELEVALUE From t_userinfotable where gameurlid=?;";
 inline constexpr const char* kSelectAccountFieldsWithIds =
     "Select ELENAME,ELEVALUE,ID From t_userinfotable where gameurlid=?;";
+inline constexpr const char* kSelectAccountNamesWithValuePrefix =
+    "Select distinct u.USERNAME From t_usermanage as u join t_userinfotable as f on f.GAMEURLID = u.ID "
+    "where substr(f.ELEVALUE, 1, length(?1)) = ?1 order by u.USERNAME";
 inline constexpr const char* kUpdateAccountFieldValue = "update t_userinfotable set ELEVALUE=? where ID=?;";
 // An account whose pages run on at full speed while hidden has a t_base row named after it: the delivered
 // schema has no column for it, and the programs never alter that schema.

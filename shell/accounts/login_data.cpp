@@ -1,7 +1,10 @@
 #include "shell/accounts/login_data.h"
 
+#include <chrono>
+#include <functional>
 #include <optional>
 
+#include "platform/prompts.h"
 #include "platform/settings.h"
 #include "shell/accounts/crypt_lib.h"
 #include "shell/accounts/login_seal.h"
@@ -29,11 +32,76 @@ std::string DecryptValue(std::string_view value, std::string_view password) {
   return cipher.DecryptStr(value);
 }
 
-const platform::LoginKey& UserLoginKey() {
-  // Asked for once: the secret service may ask the person to unlock the keyring, and that is asked once.
-  static const platform::LoginKey key = platform::ObtainLoginKey();
-  return key;
+namespace {
+
+// A secret service that did not answer is asked again after a while, not at every page.
+constexpr auto kKeyRetryAfter = std::chrono::seconds(60);
+
+struct KeyState {
+  std::optional<platform::LoginKey> key;
+  std::chrono::steady_clock::time_point next_try{};
+  bool told_unavailable = false;
+  std::function<std::vector<std::string>()> sealed_accounts;
+};
+
+KeyState& State() {
+  static KeyState state;
+  return state;
 }
+
+std::string Names(const std::vector<std::string>& names) {
+  std::string text;
+  for (const auto& name : names) {
+    text += (text.empty() ? "" : "、") + name;
+  }
+  return text;
+}
+
+}  // namespace
+
+void KnowSealedAccounts(std::function<std::vector<std::string>()> names) {
+  State().sealed_accounts = std::move(names);
+}
+
+const platform::LoginKey& UserLoginKey() {
+  KeyState& state = State();
+  if (state.key) {
+    return *state.key;
+  }
+  if (std::chrono::steady_clock::now() < state.next_try) {
+    throw platform::LoginKeyUnavailable("the secret service did not answer a moment ago");
+  }
+  // Whether values are sealed decides whether a key may be made: a database that cannot tell counts as
+  // holding some.
+  std::vector<std::string> sealed;
+  bool values_sealed = false;
+  try {
+    sealed = state.sealed_accounts ? state.sealed_accounts() : std::vector<std::string>{};
+    values_sealed = !sealed.empty();
+  } catch (const std::exception&) {
+    values_sealed = true;
+  }
+  try {
+    // Asked for once a run when it answers: the keyring may ask the person to unlock it, and that is
+    // asked once.
+    state.key = platform::ObtainLoginKey(values_sealed);
+  } catch (const platform::LoginKeyUnavailable&) {
+    state.next_try = std::chrono::steady_clock::now() + kKeyRetryAfter;
+    if (!state.told_unavailable) {
+      state.told_unavailable = true;
+      platform::ShowMessage(std::string(kLoginKeyLateText) + Names(sealed), "提示",
+                            platform::MessageIcon::kInformation);
+    }
+    throw;
+  }
+  if (state.key->replaced_lost) {
+    platform::ShowMessage(std::string(kLoginKeyLostText) + Names(sealed), "提示",
+                          platform::MessageIcon::kWarning);
+  }
+  return *state.key;
+}
+
+void ForgetUserLoginKey() { State() = KeyState{{}, {}, false, std::move(State().sealed_accounts)}; }
 
 AccountLogin ReadAccountLogin(store::Database& db, std::string_view account_id, const platform::LoginKey& key,
                               std::string_view old_password) {
@@ -42,7 +110,12 @@ AccountLogin ReadAccountLogin(store::Database& db, std::string_view account_id, 
   for (auto& field : store::SelectAccountFieldsWithIds(db, account_id)) {
     std::optional<std::string> value;
     if (IsSealed(field.value)) {
-      value = OpenValue(key, account_id, field.name, field.value);
+      bool under_other_key = false;
+      value = OpenValue(key, account_id, field.name, field.value, &under_other_key);
+      if (value && under_other_key) {
+        // Sealed while the keyring was late, under the key file's key: under the one kept from now on.
+        to_seal.push_back({field.name, SealValue(key, account_id, field.name, *value), field.id});
+      }
     } else {
       try {
         value = DecryptValue(field.value, old_password);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +19,21 @@ std::string LoginDataPassword();
 std::string EncryptValue(std::string_view value, std::string_view password);
 std::string DecryptValue(std::string_view value, std::string_view password);
 
-// This user's login key, obtained once per run. Throws what obtaining it throws.
+// This user's login key, obtained once per run. A secret service that does not answer while values are
+// sealed gives platform::LoginKeyUnavailable (said once, with the accounts that cannot be filled now) and
+// is asked again a minute later; a key made because the old one is gone is said with the accounts whose
+// logins must be saved again. Throws what obtaining it throws.
 const platform::LoginKey& UserLoginKey();
+// The names of the accounts that have sealed values, for UserLoginKey (set by the window over its
+// database; empty: none known).
+void KnowSealedAccounts(std::function<std::vector<std::string>()> names);
+// The key is obtained again at its next need (after the keyring or the key file changed).
+void ForgetUserLoginKey();
+
+inline constexpr const char* kLoginKeyLateText =
+    "系统密钥环暂时没有响应，已保存的登录信息这次不能自动填写，稍后会再试。涉及的账号：";
+inline constexpr const char* kLoginKeyLostText =
+    "保存登录信息的密钥已丢失（系统密钥环被重置，或密钥文件被删除、损坏），以下账号需要重新保存登录信息：";
 
 // An account's saved login fields as they come back.
 struct AccountLogin {

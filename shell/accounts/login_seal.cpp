@@ -79,8 +79,10 @@ std::string SealValue(const platform::LoginKey& key, std::string_view account_id
   return sealed;
 }
 
-std::optional<std::string> OpenValue(const platform::LoginKey& key, std::string_view account_id,
-                                     std::string_view field_name, std::string_view stored) {
+namespace {
+
+std::optional<std::string> OpenWith(const platform::LoginKey::Bytes& key_bytes, std::string_view account_id,
+                                    std::string_view field_name, std::string_view stored) {
   if (!IsSealed(stored)) {
     return std::nullopt;
   }
@@ -100,7 +102,7 @@ std::optional<std::string> OpenValue(const platform::LoginKey& key, std::string_
   int length = 0;
   int final_length = 0;
   if (!context ||
-      EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.bytes.data(), decoded.get()) != 1 ||
+      EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key_bytes.data(), decoded.get()) != 1 ||
       EVP_DecryptUpdate(context.get(), nullptr, &length, Bytes(aad), static_cast<int>(aad.size())) != 1 ||
       EVP_DecryptUpdate(context.get(), reinterpret_cast<unsigned char*>(value.data()), &length,
                         decoded.get() + kNonceSize, static_cast<int>(text_size)) != 1 ||
@@ -110,6 +112,28 @@ std::optional<std::string> OpenValue(const platform::LoginKey& key, std::string_
     return std::nullopt;
   }
   return value;
+}
+
+}  // namespace
+
+std::optional<std::string> OpenValue(const platform::LoginKey& key, std::string_view account_id,
+                                     std::string_view field_name, std::string_view stored,
+                                     bool* under_other_key) {
+  if (under_other_key != nullptr) {
+    *under_other_key = false;
+  }
+  if (auto value = OpenWith(key.bytes, account_id, field_name, stored)) {
+    return value;
+  }
+  for (const auto& other : key.others) {
+    if (auto value = OpenWith(other, account_id, field_name, stored)) {
+      if (under_other_key != nullptr) {
+        *under_other_key = true;
+      }
+      return value;
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace playdock::shell

@@ -18,9 +18,11 @@ bool IsSealed(std::string_view stored);
 std::string SealValue(const platform::LoginKey& key, std::string_view account_id, std::string_view field_name,
                       std::string_view value);
 
-// The value, or nothing when the text is not a sealed value of this account and field under this key
-// (another key, a changed byte, a value moved from elsewhere).
+// The value, or nothing when the text is not a sealed value of this account and field under this key or
+// one of the other keys found beside it (another key, a changed byte, a value moved from elsewhere).
+// `under_other_key`, when given, tells whether it opened only under one of the others.
 std::optional<std::string> OpenValue(const platform::LoginKey& key, std::string_view account_id,
-                                     std::string_view field_name, std::string_view stored);
+                                     std::string_view field_name, std::string_view stored,
+                                     bool* under_other_key = nullptr);
 
 }  // namespace playdock::shell

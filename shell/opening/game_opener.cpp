@@ -128,7 +128,7 @@ N_TRzTabSheet* GameOpener::OpenGame(const TreeNodeRecord& node, const TreeNodeRe
     tab = OpenInProfile(
         chosen->cache_path, node.id, node.address, {},
         [&](N_TRzTabSheet& opened) { PrepareLogin(opened, *chosen, node.address); }, true,
-        ReadAccountRoute(db_, chosen->id, UserLoginKey()));
+        AccountRoute(chosen->id));
   } else {
     tab = OpenInProfile(AnonymousFolder({}), node.id, node.address, {}, {});
   }
@@ -137,6 +137,15 @@ N_TRzTabSheet* GameOpener::OpenGame(const TreeNodeRecord& node, const TreeNodeRe
     history_changed_.emit();
   }
   return tab;
+}
+
+NetworkRoute GameOpener::AccountRoute(const std::string& account_id) {
+  // Only a proxy's password needs the login key: an account without a proxy opens while the keyring is
+  // late; one with a proxy does not open without its route (it would go out directly).
+  if (store::AccountProxyText(db_, account_id).empty()) {
+    return {};
+  }
+  return ReadAccountRoute(db_, account_id, UserLoginKey());
 }
 
 void GameOpener::PrepareLogin(N_TRzTabSheet& tab, const store::TUser& account, const std::string& url) {
@@ -156,7 +165,7 @@ N_TRzTabSheet* GameOpener::RestoreTab(const store::SessionTab& kept, bool activa
     return OpenInProfile(
         account->cache_path, kept.address_id, kept.url, {},
         [&](N_TRzTabSheet& opened) { PrepareLogin(opened, *account, kept.url); }, activate,
-        ReadAccountRoute(db_, account->id, UserLoginKey()));
+        AccountRoute(account->id));
   }
   // An address deleted meanwhile: the page belongs to none, as an open tab of it would.
   std::string address_id = kNoAddressId;

@@ -68,6 +68,8 @@ class GameOpener {
                                const std::string& url, const std::string& post_data,
                                const std::function<void(N_TRzTabSheet&)>& prepare, bool activate = true,
                                const NetworkRoute& route = {});
+  // The account's network route (its proxy, or the system's settings).
+  NetworkRoute AccountRoute(const std::string& account_id);
   // Arms the tab's login with `account` for its page at `url`, as a quick login does.
   void PrepareLogin(N_TRzTabSheet& tab, const store::TUser& account, const std::string& url);
 

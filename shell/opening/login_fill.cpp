@@ -69,7 +69,11 @@ bool OfLoginOrigin(const TabState& state, const std::string& url) {
 }  // namespace
 
 void ArmLogin(TabState& state, store::Database& db, const store::TUser& account, const std::string& url) {
-  state.LoginInfo = BuildLoginInfo(db, account.id);
+  try {
+    state.LoginInfo = BuildLoginInfo(db, account.id);
+  } catch (const platform::LoginKeyUnavailable&) {
+    state.LoginInfo.clear();  // the keyring is late (that was said): the page opens, logged in by hand
+  }
   state.LoginUser = account.user_name;
   state.AccountId = account.id;
   try {

@@ -19,12 +19,15 @@
 #include "platform/settings.h"
 #include "platform/start_trace.h"
 #include "platform/web_origin.h"
+#include "shell/accounts/login_data.h"
+#include "shell/accounts/login_seal.h"
 #include "shell/kit/picture_button.h"
 #include "shell/opening/login_fill.h"
 #include "shell/window/about_box.h"
 #include "shell/window/long_wait.h"
 #include "shell/window/network_settings.h"
 #include "startup/accessible.h"
+#include "store/account_queries.h"
 #include "store/catalogue_queries.h"
 #include "store/session_queries.h"
 
@@ -88,6 +91,8 @@ TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db, InShellControlMaker make_i
     // Unreadable for now: every tab plays, as by default.
   }
   AddActions();
+  // The login key may be made anew only where nothing is sealed: this database tells.
+  KnowSealedAccounts([this] { return store::AccountNamesWithValuePrefix(db_, std::string(kSealedPrefix)); });
   // The window starts covering the work area; restoring it gives the design size in the middle.
   frame_.PlaceAtDesignSize();
   frame_.btnMaxClick();
@@ -96,6 +101,7 @@ TFrmMultOpenApp::TFrmMultOpenApp(store::Database& db, InShellControlMaker make_i
 
 // Each tab frees its browser before it goes, so its host can tell whether other tabs still need it.
 TFrmMultOpenApp::~TFrmMultOpenApp() {
+  KnowSealedAccounts({});
   tmrAd.disconnect();
   mini_homepage_.Drop();
   tabs_.CloseAll();

@@ -200,6 +200,22 @@ TEST_F(StoredLogins, AccountsSavedNowAreSealedAndNeverGiveAWrongValue) {
   EXPECT_TRUE(ReadAccountLogin(db_, plain, key_, "580164").unreadable);
 }
 
+// Values sealed under the key file's key while the keyring was late open once both keys are found, and are
+// sealed under the keyring's key at that reading: the next start needs the keyring alone.
+TEST_F(StoredLogins, ValuesSealedUnderTheOtherKeyFoundOpenAndAreSealedUnderTheKeptOne) {
+  const platform::LoginKey file_key = KeyOf(20);
+  const std::string account =
+      SaveAccount(db_, "{U}", "甲", {{"user", "甲", false}, {"pwd", "p1", true}}, file_key, "");
+  platform::LoginKey both = key_;
+  both.others.push_back(file_key.bytes);
+  EXPECT_EQ(ReadAccountLogin(db_, account, both, "580164").fields,
+            (std::vector<LoginField>{{"user", "甲"}, {"pwd", "p1"}}));
+  EXPECT_EQ(ReadAccountLogin(db_, account, key_, "580164").fields,
+            (std::vector<LoginField>{{"user", "甲"}, {"pwd", "p1"}}))
+      << "sealed under the kept key at the first reading";
+  EXPECT_TRUE(ReadAccountLogin(db_, account, file_key, "580164").unreadable);
+}
+
 TEST(WebEvents, LoginInfoSplitsIntoFieldsAsTheFillSendsThem) {
   using Fields = std::vector<std::pair<std::string, std::string>>;
   const std::pair<std::string, Fields> cases[] = {
