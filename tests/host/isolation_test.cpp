@@ -200,9 +200,10 @@ TEST_F(IsolationTest, WhatOneAccountStoresTheOtherNeverSeesAndWhatPersistsSurviv
     EXPECT_EQ(popup.at(kind), "A") << kind << " in A's pop-up";
   }
 
-  // A new host on A's folder: what persists is there, what belongs to a session is not. The engine writes
-  // its disk cache a while after a load, and a host that ends before then takes the entry with it: the
-  // test gives it that while (the entry's file is not always recognisable; the check below decides).
+  // A new host on A's folder: what persists is there, and so are the session cookies kept with the
+  // account; the tab's session storage is not. The engine writes its disk cache a while after a load, and
+  // a host that ends before then takes the entry with it: the test gives it that while (the entry's file
+  // is not always recognisable; the check below decides).
   WaitFor([&] { return CachedOnDisk(profiles_ / "VelkorCache" / "A", "/resource"); }, 10s);
   a.reset();
   auto a_again = Start("A");
@@ -214,8 +215,10 @@ TEST_F(IsolationTest, WhatOneAccountStoresTheOtherNeverSeesAndWhatPersistsSurviv
   const std::string cookies = after.at("sent cookies");
   EXPECT_NE(cookies.find("persistent=A"), std::string::npos) << cookies;
   EXPECT_NE(cookies.find("httponly=A"), std::string::npos) << cookies;
-  EXPECT_EQ(cookies.find("session="), std::string::npos)
-      << "a session cookie ends with its host: " << cookies;
+  EXPECT_NE(cookies.find("session=A"), std::string::npos)
+      << "an account's session cookie comes back with its next host, as a browser's session restore "
+         "brings it: "
+      << cookies;
   EXPECT_EQ(after.at("revalidated"), "yes") << "the cache is on the disk";
 
   // An anonymous profile sees nothing of either account.
