@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include <gtkmm/main.h>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <iostream>
@@ -36,6 +37,7 @@
 #include "startup/roles.h"
 #include "startup/stale_processes.h"
 #include "store/data_module.h"
+#include "store/database_care.h"
 
 namespace playdock::app {
 namespace {
@@ -136,10 +138,21 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
   }
   PutDeliveredDatabaseInPlace(platform::ProgramFolder(), database);
   MakeUserFilesPrivate(layout, database);
+  // A damaged database is never used as it is: kept aside, and the last good copy (or what still reads)
+  // takes its place, said in a box.
+  const store::DatabaseRecovery recovery = store::RecoverDatabase(
+      database, store::DatabaseBackups(store::BackupFolderOf(database)), std::chrono::system_clock::now());
+  if (const auto told = store::RecoveryMessage(recovery)) {
+    platform::ShowMessage(*told, "提示", platform::MessageIcon::kWarning);
+  }
   store::TData data(database);
   if (!data.DataModuleCreate()) {
     // Start-up goes on: every later statement fails, and each caller deals with that.
     platform::ShowMessage("初始化本地数据失败！", "提示", platform::MessageIcon::kError);
+  } else if (!store::CanWriteDatabase(database)) {
+    platform::ShowMessage(
+        std::string(store::kDatabaseReadOnlyText) + platform::PathText(std::filesystem::absolute(database)),
+        "提示", platform::MessageIcon::kWarning);
   }
   platform::MarkStart("database");
 

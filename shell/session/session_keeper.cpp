@@ -75,9 +75,13 @@ void SessionKeeper::Flush() {
     store::WriteSession(db_, now);
     written_ = std::move(now);
     written_once_ = true;
+    failing_ = false;
   } catch (const store::DatabaseError& error) {
-    // Kept for the next change: the database may be busy for a moment.
-    std::cerr << "playdock: the open pages could not be kept: " << error.what() << '\n';
+    // Kept for the next change: the database may be busy for a moment. Said once, not at every try.
+    if (!failing_) {
+      std::cerr << "playdock: the open pages could not be kept: " << error.what() << '\n';
+    }
+    failing_ = true;
   }
 }
 

@@ -39,6 +39,7 @@ class SessionKeeper {
   store::Database& db_;
   TabStrip& tabs_;
   store::Session written_;
+  bool failing_ = false;  // the last write failed (said once)
   bool written_once_ = false;
   bool held_ = true;
   sigc::connection pending_;

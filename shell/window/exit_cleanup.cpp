@@ -12,6 +12,8 @@
 #include "platform/process_handle.h"
 #include "startup/profile.h"
 #include "store/account_queries.h"
+#include "store/data_module.h"
+#include "store/database_care.h"
 
 namespace playdock::shell {
 
@@ -26,6 +28,12 @@ bool ExitCleanup::actAppHaltExecute(Gtk::Window& window) {
   DeleteScratchData(platform::ProgramLayout().scratch_folder, startup::ProfileRedirection::ProfileRoot(),
                     [this](const std::string& folder) { return UsedByAccount(folder); });
   return true;
+}
+
+void ExitCleanup::BackUpData() {
+  const std::filesystem::path database = platform::ProgramLayout().data_folder / store::kDatabaseFileName;
+  store::DatabaseBackups(store::BackupFolderOf(database))
+      .BackUpOncePerDay(db_, std::chrono::system_clock::now());
 }
 
 void ExitCleanup::ReleaseTabs() {

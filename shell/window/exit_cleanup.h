@@ -21,6 +21,9 @@ class ExitCleanup {
   // Runs the clean-up once; false for a second request while (or after) it runs.
   bool actAppHaltExecute(Gtk::Window& window);
   bool Halting() const { return halting_; }
+  // The last thing of a normal exit: a copy of the user's data, once a day, for a start that finds the
+  // database damaged.
+  void BackUpData();
 
   // How long a host gets to answer a call during exit, and to end after its release.
   static constexpr std::chrono::milliseconds kHostAnswerLimit{1500};

@@ -318,6 +318,7 @@ void TFrmMultOpenApp::Halt() {
   }
   if (ending) {
     session_.Finish();
+    exit_.BackUpData();
     quit_();
   } else if (!held) {
     session_.Resume();

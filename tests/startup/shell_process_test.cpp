@@ -9,7 +9,9 @@
 
 #include "platform/processes.h"
 #include "platform/user_registry.h"
+#include "store/account_queries.h"
 #include "store/catalogue_queries.h"
+#include "store/database_care.h"
 #include "tests/support/accessibility.h"
 #include "tests/support/demo_site_process.h"
 #include "tests/support/program.h"
@@ -149,6 +151,41 @@ TEST_F(ShellProcessTest, AMissingDatabaseIsReportedAndNotCreatedAndTheShellGoesO
   EXPECT_EQ(prompts[0]["icon"], "error");
   EXPECT_FALSE(std::filesystem::exists(empty_folder / "MultOpenApp.dat"));
   EXPECT_FALSE(shell.TryWait());
+  testing::StopWithChildren(shell);
+}
+
+// A database found damaged at the start is kept aside, the last backup takes its place with the accounts
+// it held, the person is told in a box, and the shell goes on with it; at its normal end it makes the day's
+// backup.
+TEST_F(ShellProcessTest, ADamagedDatabaseIsReplacedByItsLastBackupAndThePersonIsTold) {
+  const std::filesystem::path database = folder_ / "MultOpenApp.dat";
+  {
+    store::Database db;
+    db.Open(database);
+    const std::string address =
+        store::InsertAddress(db, store::InsertGame(db, "g", store::kCategoryWebGame), "s", "http://s/");
+    store::InsertAccount(db, address, "kept", "VelkorCache\\kept");
+    ASSERT_TRUE(store::DatabaseBackups(store::BackupFolderOf(database))
+                    .BackUpOncePerDay(db, std::chrono::system_clock::now() - std::chrono::hours(48)));
+  }
+  std::filesystem::resize_file(database, std::filesystem::file_size(database) / 3);
+
+  auto shell = StartShell({}, folder_.Path());
+  ASSERT_TRUE(testing::WaitUntil([&] { return !user_.Prompts().empty(); }, 20s));
+  const auto prompts = Prompts();
+  ASSERT_EQ(prompts.size(), 1u);
+  const std::string text = prompts[0]["text"];
+  EXPECT_EQ(text.rfind("本地数据文件已损坏，已另存为“MultOpenApp.dat.damaged-", 0), 0u) << text;
+  EXPECT_NE(text.find("的备份恢复了账号和设置。"), std::string::npos) << text;
+  EXPECT_FALSE(shell.TryWait()) << "the shell goes on";
+  EXPECT_TRUE(store::IsSoundDatabase(database));
+  {
+    store::Database db;
+    db.Open(database);
+    auto count = db.Prepare("select count(*) from t_usermanage where USERNAME='kept'");
+    ASSERT_TRUE(count.Step());
+    EXPECT_EQ(count.ColumnText(0), "1");
+  }
   testing::StopWithChildren(shell);
 }
 
