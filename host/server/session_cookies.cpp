@@ -5,7 +5,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
@@ -19,6 +21,10 @@ namespace {
 // A run of changes (a login sets several cookies at once) is written once, a moment after the last.
 constexpr guint kSaveDelayMs = 250;
 constexpr const char* kNetworkProcessName = "WebKitNetworkProcess";
+// After the network process ended: looked for every so often until the engine runs a new one (for five
+// minutes at most), and the kept cookies handed over until it has them.
+constexpr guint kReviveDelayMs = 200;
+constexpr int kReviveAttempts = 1500;
 
 std::string ReadAll(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -132,22 +138,27 @@ SessionCookies::~SessionCookies() {
   if (network_watch_ != 0) {
     g_source_remove(network_watch_);
   }
+  if (revive_source_ != 0) {
+    g_source_remove(revive_source_);
+  }
 }
 
-void SessionCookies::Restore(std::chrono::milliseconds limit) {
+std::vector<KeptCookie> SessionCookies::ReadKept() const {
   std::error_code error;
   if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(file_, error))) {
-    return;  // none kept, or something that is no file of ours
+    return {};  // none kept, or something that is no file of ours
   }
-  const std::vector<KeptCookie> kept = ParseKeptCookies(ReadAll(file_));
-  auto pending = std::make_shared<int>(static_cast<int>(kept.size()));
-  for (const auto& cookie : kept) {
+  return ParseKeptCookies(ReadAll(file_));
+}
+
+void SessionCookies::Add(const std::vector<KeptCookie>& cookies, const std::shared_ptr<int>& pending) {
+  *pending += static_cast<int>(cookies.size());
+  for (const auto& cookie : cookies) {
     SoupCookie* soup = soup_cookie_new(cookie.name.c_str(), cookie.value.c_str(), cookie.domain.c_str(),
                                        cookie.path.c_str(), -1);
     soup_cookie_set_secure(soup, cookie.secure);
     soup_cookie_set_http_only(soup, cookie.http_only);
     soup_cookie_set_same_site_policy(soup, static_cast<SoupSameSitePolicy>(cookie.same_site));
-    auto* held = new std::shared_ptr<int>(pending);
     webkit_cookie_manager_add_cookie(
         manager_, soup, cancellable_,
         [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -155,9 +166,14 @@ void SessionCookies::Restore(std::chrono::milliseconds limit) {
           webkit_cookie_manager_add_cookie_finish(WEBKIT_COOKIE_MANAGER(source), result, nullptr);
           --**count;
         },
-        held);
+        new std::shared_ptr<int>(pending));
     soup_cookie_free(soup);
   }
+}
+
+void SessionCookies::Restore(std::chrono::milliseconds limit) {
+  const auto pending = std::make_shared<int>(0);
+  Add(ReadKept(), pending);
   platform::IterateUntil([&] { return *pending <= 0; }, limit);
 }
 
@@ -201,13 +217,81 @@ void SessionCookies::Flush(std::chrono::milliseconds limit) {
 void SessionCookies::NetworkProcessEnded() {
   network_fd_.Reset();
   network_pid_ = 0;
-  // The engine starts a new one for the next request, with the persistent cookies alone: the kept ones
-  // go in now, before the page asks for anything again.
-  Restore(std::chrono::seconds(5));
-  WatchNetworkProcess();
+  // The engine starts a new one for the next request, with the persistent cookies alone. The kept ones
+  // go into that one once it runs: cookies handed over before go to no process, and handing them over
+  // while the engine is still starting it has left the pages without any. Meanwhile the jar without them
+  // is no change to keep.
+  reviving_ = ReadKept();
+  revive_attempts_ = 0;
+  ReviveLater(kReviveDelayMs);
+}
+
+void SessionCookies::ReviveLater(guint delay_ms) {
+  if (revive_source_ != 0) {
+    g_source_remove(revive_source_);
+  }
+  revive_source_ = g_timeout_add(
+      delay_ms,
+      [](gpointer data) -> gboolean {
+        auto* self = static_cast<SessionCookies*>(data);
+        self->revive_source_ = 0;
+        self->Revive();
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void SessionCookies::Revive() {
+  if (network_watch_ == 0) {
+    WatchNetworkProcess();
+    if (network_watch_ == 0) {
+      // Not started yet: the engine starts it with the next request of a page.
+      if (++revive_attempts_ < kReviveAttempts) {
+        ReviveLater(kReviveDelayMs);
+      } else {
+        reviving_.clear();
+      }
+      return;
+    }
+    revive_attempts_ = 0;
+  }
+  if (reviving_.empty()) {
+    return;
+  }
+  Add(reviving_, std::make_shared<int>(0));
+  // Whether they are in is asked of the engine a moment later: an answer means its new process has them.
+  webkit_cookie_manager_get_all_cookies(
+      manager_, cancellable_,
+      [](GObject* source, GAsyncResult* result, gpointer data) {
+        GError* error = nullptr;
+        GList* cookies =
+            webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
+        if (error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
+          g_error_free(error);
+          return;  // the keeper is gone
+        }
+        g_clear_error(&error);
+        auto* self = static_cast<SessionCookies*>(data);
+        const std::vector<KeptCookie> now = SessionCookiesOf(cookies);
+        g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
+        const bool all_in = std::ranges::all_of(self->reviving_, [&](const KeptCookie& kept) {
+          return std::ranges::any_of(now, [&](const KeptCookie& cookie) {
+            return cookie.name == kept.name && cookie.domain == kept.domain && cookie.path == kept.path;
+          });
+        });
+        if (all_in || ++self->revive_attempts_ >= kReviveAttempts) {
+          self->reviving_.clear();
+          return;
+        }
+        self->ReviveLater(kReviveDelayMs);
+      },
+      this);
 }
 
 void SessionCookies::Changed() {
+  if (!reviving_.empty()) {
+    return;  // the engine's jar after a lost network process, without what is being put back
+  }
   if (save_source_ != 0) {
     g_source_remove(save_source_);
   }

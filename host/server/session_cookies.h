@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ class SessionCookies {
   void Flush(std::chrono::milliseconds limit);
 
  private:
+  std::vector<KeptCookie> ReadKept() const;
+  // Hands these to the engine; `pending` counts down as each is in.
+  void Add(const std::vector<KeptCookie>& cookies, const std::shared_ptr<int>& pending);
+  void ReviveLater(guint delay_ms);
+  void Revive();
   void Changed();
   void Save();
   void Saved(GList* cookies);
@@ -70,6 +76,10 @@ class SessionCookies {
   pid_t network_pid_ = 0;
   platform::UniqueFd network_fd_;
   guint network_watch_ = 0;
+  // What goes back into the engine's new network process, and how often it was tried.
+  std::vector<KeptCookie> reviving_;
+  int revive_attempts_ = 0;
+  guint revive_source_ = 0;
   GCancellable* cancellable_ = nullptr;
 };
 

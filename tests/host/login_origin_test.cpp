@@ -65,15 +65,29 @@ class LoginOriginTest : public HostTest {
   LoginOutcome Fill(const std::string& name, const std::string& value, const std::string& origin) {
     return static_cast<LoginOutcome>(client_->LoginWebAt(name, value, origin, tab_));
   }
-  bool OpenAt(const std::string& url) { return Open(*client_, heard_, tab_, url); }
-  // Opens `url` and waits until the tab's top page is `landing` (after its redirects).
+  // Opens `url` and waits until the tab's top page is `landing` (after its redirects): a page that an
+  // earlier step sent on (a form sent) may still complete meanwhile, and is not taken for it.
   bool OpenLandingAt(const std::string& url, const std::string& landing) {
+    const std::size_t before = heard_.documents.size();
     client_->Navigate(tab_, url, "");
     return WaitFor([&] {
-      return std::ranges::any_of(heard_.documents, [&](const DocumentEvent& event) {
-        return event.is_application && event.tab == tab_ && event.url == landing;
-      });
+      return std::any_of(heard_.documents.begin() + static_cast<std::ptrdiff_t>(before),
+                         heard_.documents.end(), [&](const DocumentEvent& event) {
+                           return event.is_application && event.tab == tab_ && event.url == landing;
+                         });
     });
+  }
+  // Opens `url` and waits until its page answers the host's own scripts (on a busy machine a page just
+  // loaded may take longer than a fill's bound to answer the first time).
+  bool OpenAt(const std::string& url) {
+    return OpenLandingAt(url, url) && WaitFor([&] {
+             try {
+               client_->WebInputs(tab_);
+               return true;
+             } catch (const host::WebControlError&) {
+               return false;
+             }
+           });
   }
 
   HeardEvents heard_;
