@@ -258,7 +258,9 @@ std::optional<std::string> RecoveryMessage(const DatabaseRecovery& recovery) {
       return "本地数据文件已损坏，已另存为“" + kept + "”。没有可用的备份，已把还能读出的数据（" +
              std::to_string(recovery.rescued_accounts) + " 个账号）放进新的数据文件。";
     case DatabaseRecovery::Outcome::kFailed:
-      return "本地数据文件已损坏，无法恢复（" + recovery.why + "）。";
+      // What SQLite said stays out of it: the person can do nothing with it, and it is no Chinese text.
+      return std::string(
+          "本地数据文件已损坏，也无法换上备份或新的数据文件；这次保存的账号和设置可能无法保留。");
   }
   return std::nullopt;
 }
