@@ -226,19 +226,28 @@ void SessionCookies::NetworkProcessEnded() {
   ReviveLater(kReviveDelayMs);
 }
 
-void SessionCookies::ReviveLater(guint delay_ms) {
-  if (revive_source_ != 0) {
-    g_source_remove(revive_source_);
+void SessionCookies::RunLater(guint& source, guint delay_ms, void (SessionCookies::*run)()) {
+  if (source != 0) {
+    g_source_remove(source);
   }
-  revive_source_ = g_timeout_add(
-      delay_ms,
+  struct Later {
+    SessionCookies* self;
+    guint* source;
+    void (SessionCookies::*run)();
+  };
+  source = g_timeout_add_full(
+      G_PRIORITY_DEFAULT, delay_ms,
       [](gpointer data) -> gboolean {
-        auto* self = static_cast<SessionCookies*>(data);
-        self->revive_source_ = 0;
-        self->Revive();
+        const auto* later = static_cast<const Later*>(data);
+        *later->source = 0;
+        (later->self->*later->run)();
         return G_SOURCE_REMOVE;
       },
-      this);
+      new Later{this, &source, run}, [](gpointer data) { delete static_cast<Later*>(data); });
+}
+
+void SessionCookies::ReviveLater(guint delay_ms) {
+  RunLater(revive_source_, delay_ms, &SessionCookies::Revive);
 }
 
 void SessionCookies::Revive() {
@@ -292,18 +301,7 @@ void SessionCookies::Changed() {
   if (!reviving_.empty()) {
     return;  // the engine's jar after a lost network process, without what is being put back
   }
-  if (save_source_ != 0) {
-    g_source_remove(save_source_);
-  }
-  save_source_ = g_timeout_add(
-      kSaveDelayMs,
-      [](gpointer data) -> gboolean {
-        auto* self = static_cast<SessionCookies*>(data);
-        self->save_source_ = 0;
-        self->Save();
-        return G_SOURCE_REMOVE;
-      },
-      this);
+  RunLater(save_source_, kSaveDelayMs, &SessionCookies::Save);
 }
 
 void SessionCookies::Save() {

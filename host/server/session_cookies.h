@@ -60,6 +60,8 @@ class SessionCookies {
   std::vector<KeptCookie> ReadKept() const;
   // Hands these to the engine; `pending` counts down as each is in.
   void Add(const std::vector<KeptCookie>& cookies, const std::shared_ptr<int>& pending);
+  // Runs `run` once, `delay_ms` from now, in place of what `source` was to run.
+  void RunLater(guint& source, guint delay_ms, void (SessionCookies::*run)());
   void ReviveLater(guint delay_ms);
   void Revive();
   void Changed();
