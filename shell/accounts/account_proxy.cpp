@@ -79,28 +79,39 @@ NetworkRoute TypedRoute(NetworkRoute::Kind kind, std::string_view host, std::str
 
 NetworkRoute ReadAccountRoute(store::Database& db, std::string_view account_id,
                               const platform::LoginKey& key) {
-  const auto stored = nlohmann::json::parse(store::AccountProxyText(db, account_id), nullptr, false);
-  if (!stored.is_object()) {
+  const std::string text = store::AccountProxyText(db, account_id);
+  if (text.empty()) {
     return {};
   }
+  // A saved route that does not read is no reason to send the account out directly.
+  const auto stored = nlohmann::json::parse(text, nullptr, false);
+  if (!stored.is_object()) {
+    throw UnreadableRouteError("the saved proxy is not a route");
+  }
   NetworkRoute route;
-  const std::string kind = stored.value("kind", "");
+  const auto text_of = [&](const char* name) {
+    return stored.contains(name) && stored[name].is_string() ? stored[name].get<std::string>()
+                                                             : std::string();
+  };
+  const std::string kind = text_of("kind");
   if (kind == "http") {
     route.kind = NetworkRoute::Kind::kHttp;
   } else if (kind == "socks5") {
     route.kind = NetworkRoute::Kind::kSocks5;
   } else {
-    return {};
+    throw UnreadableRouteError("the saved proxy is of no known kind");
   }
-  route.host = stored.value("host", "");
-  route.port = static_cast<std::uint16_t>(stored.value("port", 0));
-  route.user = stored.value("user", "");
-  const std::string sealed = stored.value("password", "");
+  route.host = text_of("host");
+  const bool port_read = stored.contains("port") && stored["port"].is_number_unsigned() &&
+                         stored["port"].get<std::uint64_t>() <= 65535;
+  route.port = port_read ? static_cast<std::uint16_t>(stored["port"].get<std::uint64_t>()) : 0;
+  route.user = text_of("user");
+  const std::string sealed = text_of("password");
   if (!sealed.empty()) {
     route.password = OpenValue(key, account_id, kPasswordSealName, sealed).value_or("");
   }
   if (ProxyInputError(route.kind, route.host, std::to_string(route.port))) {
-    return {};  // not a route that could have been saved
+    throw UnreadableRouteError("the saved proxy is not a route that could have been saved");
   }
   return route;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -25,9 +26,19 @@ std::optional<std::string> ProxyInputError(NetworkRoute::Kind kind, std::string_
 NetworkRoute TypedRoute(NetworkRoute::Kind kind, std::string_view host, std::string_view port,
                         std::string user, std::string password);
 
+// A saved route that cannot be read (changed by hand, cut short): the account's pages do not open on it.
+class UnreadableRouteError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+// Said in the status bar, with the account's name, when its pages are not opened for that.
+inline constexpr const char* kUnreadableRouteText =
+    "账号“%s”的代理设置无法读取，为免不经代理直接连接，它的页面没有打开。请在账号管理中重新设置代理。";
+
 // The account's route: the system's settings unless one was saved. Its password is sealed under
 // `key` for this account, as its login values are; one that no longer opens comes back empty (the proxy
-// then refuses, and the person types it again). Throws store::DatabaseError.
+// then refuses, and the person types it again). Throws store::DatabaseError, and UnreadableRouteError for a
+// saved route that does not read.
 NetworkRoute ReadAccountRoute(store::Database& db, std::string_view account_id,
                               const platform::LoginKey& key);
 // Saves it; the system's settings remove what was saved. Throws store::DatabaseError.

@@ -36,7 +36,7 @@ N_TRzTabSheet* GameOpener::OpenInProfile(const std::string& folder, const std::s
   // Every address a host is handed passes here first: a catalogue row, a kept session, a favourite, a
   // page of the maker's, a typed address.
   if (!platform::IsPageAddress(url)) {
-    refused_.emit(url);
+    failed_.emit(platform::kRefusedAddressText + url);
     return nullptr;
   }
   // A live host of the folder serves the tab on its own route: the account's proxy as it was when that
@@ -125,10 +125,13 @@ N_TRzTabSheet* GameOpener::OpenGame(const TreeNodeRecord& node, const TreeNodeRe
       user_id.empty() ? std::nullopt : store::SelectAccountOfAddress(db_, node.id, user_id);
   N_TRzTabSheet* tab = nullptr;
   if (chosen) {
+    const std::optional<NetworkRoute> route = AccountRoute(*chosen);
+    if (!route) {
+      return nullptr;
+    }
     tab = OpenInProfile(
         chosen->cache_path, node.id, node.address, {},
-        [&](N_TRzTabSheet& opened) { PrepareLogin(opened, *chosen, node.address); }, true,
-        AccountRoute(chosen->id));
+        [&](N_TRzTabSheet& opened) { PrepareLogin(opened, *chosen, node.address); }, true, *route);
   } else {
     tab = OpenInProfile(AnonymousFolder({}), node.id, node.address, {}, {});
   }
@@ -139,13 +142,20 @@ N_TRzTabSheet* GameOpener::OpenGame(const TreeNodeRecord& node, const TreeNodeRe
   return tab;
 }
 
-NetworkRoute GameOpener::AccountRoute(const std::string& account_id) {
+std::optional<NetworkRoute> GameOpener::AccountRoute(const store::TUser& account) {
   // Only a proxy's password needs the login key: an account without a proxy opens while the keyring is
   // late; one with a proxy does not open without its route (it would go out directly).
-  if (store::AccountProxyText(db_, account_id).empty()) {
-    return {};
+  if (store::AccountProxyText(db_, account.id).empty()) {
+    return NetworkRoute{};
   }
-  return ReadAccountRoute(db_, account_id, UserLoginKey());
+  try {
+    return ReadAccountRoute(db_, account.id, UserLoginKey());
+  } catch (const UnreadableRouteError&) {
+    std::string text = kUnreadableRouteText;
+    text.replace(text.find("%s"), 2, account.user_name);
+    failed_.emit(text);
+    return std::nullopt;
+  }
 }
 
 void GameOpener::PrepareLogin(N_TRzTabSheet& tab, const store::TUser& account, const std::string& url) {
@@ -162,10 +172,13 @@ N_TRzTabSheet* GameOpener::RestoreTab(const store::SessionTab& kept, bool activa
     }
   }
   if (account) {
+    const std::optional<NetworkRoute> route = AccountRoute(*account);
+    if (!route) {
+      return nullptr;
+    }
     return OpenInProfile(
         account->cache_path, kept.address_id, kept.url, {},
-        [&](N_TRzTabSheet& opened) { PrepareLogin(opened, *account, kept.url); }, activate,
-        AccountRoute(account->id));
+        [&](N_TRzTabSheet& opened) { PrepareLogin(opened, *account, kept.url); }, activate, *route);
   }
   // An address deleted meanwhile: the page belongs to none, as an open tab of it would.
   std::string address_id = kNoAddressId;

@@ -30,8 +30,9 @@ class GameOpener {
 
   // After a node open was recorded in the history (the history tree reloads).
   sigc::signal<void()>& signal_history_changed() { return history_changed_; }
-  // An address that is no web page was refused (the status bar says so): no tab was opened for it.
-  sigc::signal<void(const std::string& url)>& signal_refused() { return refused_; }
+  // An open was refused, and why (for the status bar): an address that is no web page, an account whose
+  // saved proxy does not read. No tab was opened for it.
+  sigc::signal<void(const std::string& text)>& signal_refused() { return failed_; }
 
   // Opens the address of a catalogue or history node, with the saved account `user_id` of that address
   // (logged in) or anonymously (empty, or an id the address does not have), and records the open.
@@ -68,8 +69,9 @@ class GameOpener {
                                const std::string& url, const std::string& post_data,
                                const std::function<void(N_TRzTabSheet&)>& prepare, bool activate = true,
                                const NetworkRoute& route = {});
-  // The account's network route (its proxy, or the system's settings).
-  NetworkRoute AccountRoute(const std::string& account_id);
+  // The account's network route (its proxy, or the system's settings); nothing (and said) for a saved
+  // proxy that does not read.
+  std::optional<NetworkRoute> AccountRoute(const store::TUser& account);
   // Arms the tab's login with `account` for its page at `url`, as a quick login does.
   void PrepareLogin(N_TRzTabSheet& tab, const store::TUser& account, const std::string& url);
 
@@ -77,7 +79,7 @@ class GameOpener {
   TabStrip& tabs_;
   startup::ProfileRedirection& redirection_;
   sigc::signal<void()> history_changed_;
-  sigc::signal<void(const std::string&)> refused_;
+  sigc::signal<void(const std::string&)> failed_;
 };
 
 }  // namespace playdock::shell

@@ -208,8 +208,7 @@ void TFrmMultOpenApp::Wire() {
       },
       true);
   events_.signal_document_shown().connect(sigc::mem_fun(login_filler_, &LoginFiller::DocumentShown));
-  opener_.signal_refused().connect(
-      [this](const std::string& url) { status_.ShowText(platform::kRefusedAddressText + url); });
+  opener_.signal_refused().connect([this](const std::string& why) { status_.ShowText(why); });
   btnAddList.signal_clicked().connect(sigc::mem_fun(page_to_catalogue_, &PageToCatalogue::btnAddListClick));
   btnSaveForm.signal_clicked().connect(sigc::mem_fun(page_to_catalogue_, &PageToCatalogue::btnSaveFormClick));
   page_to_catalogue_.signal_catalogue_changed().connect(

@@ -237,9 +237,13 @@ TEST_F(AccountBookTest, AnAccountsProxyIsKeptWithItsPasswordSealedAndGoesWithThe
   without.password.clear();
   EXPECT_EQ(ReadAccountRoute(db_, account.id, lost), without);
 
-  // A text that is no saved route counts as none.
-  store::SetAccountProxyText(db_, account.id, "{\"kind\":\"http\",\"host\":\"a b\",\"port\":1}");
-  EXPECT_EQ(ReadAccountRoute(db_, account.id, UserLoginKey()), NetworkRoute{});
+  // A text that is no saved route is no reason to go out directly: it does not read.
+  for (const std::string text : {"{\"kind\":\"http\",\"host\":\"a b\",\"port\":1}", "{\"kind\":\"gopher\"}",
+                                 "{\"kind\":\"http\",\"host\":\"p\",\"port\":\"80\"}", "not json", "[]",
+                                 "{\"kind\":\"socks5\",\"host\":\"p\",\"port\":70000}"}) {
+    store::SetAccountProxyText(db_, account.id, text);
+    EXPECT_THROW(ReadAccountRoute(db_, account.id, UserLoginKey()), UnreadableRouteError) << text;
+  }
 
   SaveAccountRoute(db_, account.id, route, UserLoginKey());
   SaveAccountRoute(db_, account.id, NetworkRoute{}, UserLoginKey());

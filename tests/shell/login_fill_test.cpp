@@ -9,6 +9,7 @@
 #include "platform/web_origin.h"
 #include "shell/accounts/account_book.h"
 #include "shell/accounts/account_manager.h"
+#include "shell/accounts/account_proxy.h"
 #include "shell/accounts/login_data.h"
 #include "shell/opening/active_page.h"
 #include "shell/opening/login_fill.h"
@@ -191,6 +192,23 @@ TEST_F(LoginFillTest, AnAddressThatIsNoWebPageOpensNothingAndIsSaid) {
   EXPECT_EQ(main_->Tabs().Count(), before);
   Serve(std::chrono::milliseconds(300));
   EXPECT_TRUE(std::ranges::none_of(site_.Requests(), [](const auto& seen) { return seen.path == "/ran"; }));
+}
+
+// An account whose saved proxy no longer reads opens no page (it would go out directly, past its proxy):
+// the status bar names the account.
+TEST_F(LoginFillTest, AnAccountWhoseSavedProxyDoesNotReadOpensNoPageAndIsNamed) {
+  const std::string id = Account("carol", {{"user", "c", false}, {"pwd", "c1", true}});
+  store::SetAccountProxyText(db_, id, "{\"kind\":\"http\",\"host\":");
+  const int before = main_->Tabs().Count();
+  EXPECT_EQ(main_->Opener().OpenGame(Node(site_.Url("/login")), nullptr, id), nullptr);
+  std::string said = shell::kUnreadableRouteText;
+  said.replace(said.find("%s"), 2, "carol");
+  EXPECT_EQ(StatusText(), said);
+  EXPECT_EQ(
+      main_->Opener().RestoreTab({site_.Url("/login"), address_, id, "", false, false, "", 0, false}, true),
+      nullptr);
+  EXPECT_EQ(main_->Tabs().Count(), before);
+  EXPECT_TRUE(site_.Requests().empty()) << "nothing of the account went out";
 }
 
 // A login in two steps (the user name on one page, the password on the next) is captured page by page
