@@ -101,8 +101,6 @@ const platform::LoginKey& UserLoginKey() {
   return *state.key;
 }
 
-void ForgetUserLoginKey() { State() = KeyState{{}, {}, false, std::move(State().sealed_accounts)}; }
-
 AccountLogin ReadAccountLogin(store::Database& db, std::string_view account_id, const platform::LoginKey& key,
                               std::string_view old_password) {
   AccountLogin login;

@@ -27,8 +27,6 @@ const platform::LoginKey& UserLoginKey();
 // The names of the accounts that have sealed values, for UserLoginKey (set by the window over its
 // database; empty: none known).
 void KnowSealedAccounts(std::function<std::vector<std::string>()> names);
-// The key is obtained again at its next need (after the keyring or the key file changed).
-void ForgetUserLoginKey();
 
 inline constexpr const char* kLoginKeyLateText =
     "系统密钥环暂时没有响应，已保存的登录信息这次不能自动填写，稍后会再试。涉及的账号：";
