@@ -24,6 +24,8 @@ constexpr const char* kNetworkProcessName = "WebKitNetworkProcess";
 // After the network process ended: looked for every so often until the engine runs a new one (for five
 // minutes at most), and the kept cookies handed over until it has them.
 constexpr guint kReviveDelayMs = 200;
+constexpr guint kReviveCheckMs = 1000;
+constexpr int kHandOverAttempts = 20;
 constexpr int kReviveAttempts = 1500;
 
 std::string ReadAll(const std::filesystem::path& file) {
@@ -34,12 +36,16 @@ std::string ReadAll(const std::filesystem::path& file) {
 }
 
 // The engine's network process among this process's children; 0 for none yet.
-pid_t FindNetworkProcess() {
+// One that ended and is not reaped yet is passed over: `ended` is the one last seen to end.
+pid_t FindNetworkProcess(pid_t ended) {
   std::error_code error;
   for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
     std::ifstream children(task.path() / "children");
     pid_t pid = 0;
     while (children >> pid) {
+      if (pid == ended) {
+        continue;
+      }
       std::error_code ignored;
       const auto exe = std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", ignored);
       if (exe.filename() == kNetworkProcessName) {
@@ -181,7 +187,7 @@ void SessionCookies::WatchNetworkProcess() {
   if (network_watch_ != 0) {
     return;
   }
-  const pid_t pid = FindNetworkProcess();
+  const pid_t pid = FindNetworkProcess(ended_pid_);
   if (pid == 0) {
     return;
   }
@@ -216,6 +222,7 @@ void SessionCookies::Flush(std::chrono::milliseconds limit) {
 
 void SessionCookies::NetworkProcessEnded() {
   network_fd_.Reset();
+  ended_pid_ = network_pid_;
   network_pid_ = 0;
   // The engine starts a new one for the next request, with the persistent cookies alone. The kept ones
   // go into that one once it runs: cookies handed over before go to no process, and handing them over
@@ -267,8 +274,14 @@ void SessionCookies::Revive() {
   if (reviving_.empty()) {
     return;
   }
+  if (++revive_attempts_ > kHandOverAttempts) {
+    reviving_.clear();
+    return;
+  }
   Add(reviving_, std::make_shared<int>(0));
-  // Whether they are in is asked of the engine a moment later: an answer means its new process has them.
+  // Handed over again a while later unless the engine lists them by then: what went to a process that was
+  // ending is never answered.
+  ReviveLater(kReviveCheckMs);
   webkit_cookie_manager_get_all_cookies(
       manager_, cancellable_,
       [](GObject* source, GAsyncResult* result, gpointer data) {
@@ -288,11 +301,13 @@ void SessionCookies::Revive() {
             return cookie.name == kept.name && cookie.domain == kept.domain && cookie.path == kept.path;
           });
         });
-        if (all_in || ++self->revive_attempts_ >= kReviveAttempts) {
+        if (all_in) {
           self->reviving_.clear();
-          return;
+          if (self->revive_source_ != 0) {
+            g_source_remove(self->revive_source_);
+            self->revive_source_ = 0;
+          }
         }
-        self->ReviveLater(kReviveDelayMs);
       },
       this);
 }

@@ -76,6 +76,7 @@ class SessionCookies {
   bool saving_ = false;
   bool save_again_ = false;
   pid_t network_pid_ = 0;
+  pid_t ended_pid_ = 0;
   platform::UniqueFd network_fd_;
   guint network_watch_ = 0;
   // What goes back into the engine's new network process, and how often it was tried.
