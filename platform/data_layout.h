@@ -8,6 +8,10 @@ namespace playdock::platform {
 // the program's to write, whoever runs it (root too).
 inline constexpr const char* kPackagedMarker = "playdock.packaged";
 
+// The user's database in its data folder; its backups are in "Backups" beside it.
+inline constexpr const char* kDatabaseFileName = "MultOpenApp.dat";
+inline constexpr const char* kBackupFolderName = "Backups";
+
 // Where the program keeps what it writes for its user. Decided from the program folder alone, so the
 // shell, its hosts and the updater, each in a process of its own, find the same folders.
 // - Portable: the program folder can be written (a build's program folder, a copy in the user's own

@@ -2,12 +2,13 @@
 
 #include <filesystem>
 
+#include "platform/data_layout.h"
 #include "store/database.h"
 
 namespace playdock::store {
 
 // The database file's name, opened from the current directory (the program folder).
-inline constexpr const char* kDatabaseFileName = "MultOpenApp.dat";
+inline constexpr const char* kDatabaseFileName = platform::kDatabaseFileName;
 
 // The shell's data module: owns the one connection that all shell code shares. It exists only in the
 // shell role and is created before the main window.

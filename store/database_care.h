@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/data_layout.h"
 #include "store/database.h"
 
 namespace playdock::store {
@@ -17,7 +18,7 @@ bool IsSoundDatabase(const std::filesystem::path& file, std::string* why = nullp
 
 // Where the backups of the database `file` are kept: "Backups" beside it.
 inline std::filesystem::path BackupFolderOf(const std::filesystem::path& file) {
-  return file.parent_path() / "Backups";
+  return file.parent_path() / platform::kBackupFolderName;
 }
 
 // Copies of the user's database beside it ("Backups/MultOpenApp-YYYYMMDD-HHMMSS.dat", private), made

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/private_mounts.h"
 #include "platform/processes.h"
 #include "platform/unique_fd.h"
 
@@ -45,13 +46,11 @@ bool PageSandboxAvailable() {
   return available;
 }
 
-void SandboxPages(WebKitWebContext* context, const std::optional<std::filesystem::path>& granted) {
-  if (!PageSandboxAvailable()) {
-    return;
-  }
-  webkit_web_context_set_sandbox_enabled(context, TRUE);
-  if (granted) {
-    webkit_web_context_add_path_to_sandbox(context, granted->c_str(), FALSE);
+bool HostViewAvailable() { return platform::PrivateMountsAvailable(); }
+
+void SandboxPages(WebKitWebContext* context) {
+  if (PageSandboxAvailable()) {
+    webkit_web_context_set_sandbox_enabled(context, TRUE);
   }
 }
 

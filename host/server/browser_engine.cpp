@@ -2,6 +2,7 @@
 
 #include "host/contract/page_sandbox.h"
 #include "host/server/field_scripts.h"
+#include "host/server/host_confinement.h"
 
 #include "platform/shell_folders.h"
 #include "platform/user_registry.h"
@@ -51,17 +52,16 @@ void SetNetworkMemoryPressureOnce() {
   static_cast<void>(set);
 }
 
-// Every page in the engine's sandbox, which sees of the user's files only the host's own profile folder:
-// a page that breaks out of its engine still reads no other account's cookies, nor the database.
-WebKitWebContext* NewContext(WebKitWebsiteDataManager* data_manager,
-                             const std::optional<std::filesystem::path>& profile) {
+// Every page in the engine's sandbox, which sees none of the user's files: a page that breaks out of its
+// engine still reads no other account's cookies, nor the database, and writes nothing into its profile.
+WebKitWebContext* NewContext(WebKitWebsiteDataManager* data_manager) {
   SetNetworkMemoryPressureOnce();
   WebKitMemoryPressureSettings* settings = NewMemoryPressureSettings();
   auto* context =
       WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data_manager,
                                       "memory-pressure-settings", settings, nullptr));
   webkit_memory_pressure_settings_free(settings);
-  SandboxPages(context, profile);
+  SandboxPages(context);
   return context;
 }
 
@@ -117,7 +117,7 @@ void BrowserEngine::WarmUp() {
   // once per process (a sixth of a warm open) are then behind us. Everything of it goes once the answer is
   // in; the profile's own context is made as before, at the first browser.
   WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new_ephemeral();
-  WebKitWebContext* context = NewContext(data_manager, std::nullopt);
+  WebKitWebContext* context = NewContext(data_manager);
   WebKitSettings* settings = NewSettings();
   g_object_unref(g_object_ref_sink(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr)));
@@ -174,18 +174,25 @@ BrowserEngine::BrowserEngine() {
   const auto registry = platform::UserRegistry::ForCurrentUser();
   const auto cookies = RedirectedFolder(registry, platform::kCookiesValue);
   const auto cache = RedirectedFolder(registry, platform::kCacheValue);
+  // Of the program's data, only these are seen from now on; the folders are made here when missing.
+  std::vector<std::filesystem::path> own;
+  if (cookies) {
+    own.push_back(*cookies);
+  }
+  if (cookies && cache && *cache != *cookies) {
+    own.push_back(*cache);
+  }
+  ShowOnlyOwnFolders(own);
   WebKitWebsiteDataManager* data_manager = nullptr;
   if (cookies) {
     profile_ = cookies;
-    std::error_code ignored;
-    std::filesystem::create_directories(*cookies, ignored);
     const std::string cache_folder = (cache ? *cache : *cookies).string();
     data_manager = webkit_website_data_manager_new("base-data-directory", cookies->c_str(),
                                                    "base-cache-directory", cache_folder.c_str(), nullptr);
   } else {
     data_manager = webkit_website_data_manager_new(nullptr);
   }
-  context_ = NewContext(data_manager, profile_);
+  context_ = NewContext(data_manager);
   if (cookies) {
     // Persistent cookies live in the profile folder, so a login outlives the host.
     webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager),

@@ -16,6 +16,7 @@
 #include "host/contract/dbus_binding.h"
 #include "host/server/browser_engine.h"
 #include "host/server/frm_client.h"
+#include "host/server/host_confinement.h"
 #include "host/server/t_web_control.h"
 #include "platform/display_setup.h"
 #include "platform/glib_ptr.h"
@@ -68,6 +69,8 @@ int RunHostRole(int argc, char** argv) {
   // The engine starts processes of its own; they must not keep the client's connection open, or the
   // client would not notice this host's end.
   fcntl(kClientConnectionDescriptor, F_SETFD, FD_CLOEXEC);
+  // A forked host took its view already; one started on its own takes it here where it still can.
+  ConfineHostAtStart();
   platform::KeepEglDriversOut();
   // Tabs are X11 windows of the shell; the host's plugs live in them.
   gdk_set_allowed_backends("x11");

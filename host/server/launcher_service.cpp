@@ -20,6 +20,7 @@
 #include "host/contract/host_process.h"
 #include "host/contract/page_sandbox.h"
 #include "host/server/allocator_thread.h"
+#include "host/server/host_confinement.h"
 #include "platform/process_handle.h"
 
 namespace playdock::host {
@@ -99,15 +100,17 @@ void ShowCommandLine(int argc, char** argv, const std::vector<std::string>& show
     std::_Exit(1);
   }
   close(connection);
-  if (parked) {
-    ResumeAllocatorThread();
-  }
   // Where the client's folder has gone meanwhile, the host stays in the launcher's: it finds its own files
   // through its own path.
   [[maybe_unused]] const int moved = chdir(request.folder.c_str());
   clearenv();
   for (auto& entry : request.environment) {
     putenv(entry.data());
+  }
+  // While this is the process's only thread, and with the client's folders in the environment.
+  ConfineHostAtStart();
+  if (parked) {
+    ResumeAllocatorThread();
   }
   ShowCommandLine(argc, argv, request.argv);
   std::vector<char*> host_argv;

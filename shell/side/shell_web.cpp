@@ -23,7 +23,7 @@ ShellWeb::ShellWeb(const std::string& data_folder, const std::string& cache_fold
   g_object_unref(data_manager);
   // The maker's pages shown here come from the network like any other: they are sandboxed the same way,
   // and nothing they offer for download is written.
-  host::SandboxPages(context_, data_folder);
+  host::SandboxPages(context_);
   g_signal_connect(context_, "download-started",
                    G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer) {
                      webkit_download_cancel(download);

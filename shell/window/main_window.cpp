@@ -279,6 +279,10 @@ void TFrmMultOpenApp::Start() {
     std::cerr << "playdock: " << host::kNoPageSandboxText << '\n';
     status_.ShowText(host::kNoPageSandboxText);
   }
+  if (!host::HostViewAvailable()) {
+    std::cerr << "playdock: " << host::kNoHostViewText << '\n';
+    status_.ShowText(host::kNoHostViewText);
+  }
   // A failed opening (no host registered, a host that does not start) is only logged, as every other
   // command's failure is: the program itself goes on.
   platform::NoThrowCallback("opening the homepage at the start", [this] {

@@ -252,50 +252,148 @@ std::string LinkTarget(const std::filesystem::path& link) {
   return std::filesystem::read_symlink(link, error).string();
 }
 
-// The engine's page processes below a host.
-std::vector<pid_t> WebProcesses(pid_t host) {
+// The engine's processes below a host whose command name starts so ("WebKitWebProces", "WebKitNetworkP").
+std::vector<pid_t> EngineProcesses(pid_t host, const std::string& name) {
   std::vector<pid_t> found;
   for (const pid_t process : platform::Descendants(host)) {
-    if (ReadFile("/proc/" + std::to_string(process) + "/comm").starts_with("WebKitWebProces")) {
+    if (ReadFile("/proc/" + std::to_string(process) + "/comm").starts_with(name)) {
       found.push_back(process);
     }
   }
   return found;
 }
 
-TEST_F(IsolationTest, APageProcessIsSandboxedAndSeesNeitherAnotherAccountNorTheProgramsSecrets) {
+// Whether `path` is there in the view of process `pid` (through its root, so in its mounts), as something
+// more than the empty folder or file laid over it.
+bool SeenBy(pid_t pid, const std::filesystem::path& path) {
+  const std::filesystem::path there =
+      std::filesystem::path("/proc/" + std::to_string(pid) + "/root") / path.relative_path();
+  std::error_code error;
+  if (std::filesystem::is_directory(there, error)) {
+    return !std::filesystem::is_empty(there, error);
+  }
+  return std::filesystem::exists(there, error) && !ReadFile(there).empty();
+}
+
+// What a page that broke out of its engine would look for: the other account's cookies, the database with
+// its saved logins and its backups, the login key, the settings. The hosts run from a program data folder
+// of the test's own, with a database in it, and a configuration folder of the test's own.
+class EngineReachTest : public IsolationTest {
+ protected:
+  void SetUp() override {
+    IsolationTest::SetUp();
+    std::filesystem::create_directories(data_.Path() / "Backups");
+    std::ofstream(database_) << "accounts";
+    std::ofstream(data_.Path() / "Backups" / "MultOpenApp-20270102-120000.dat") << "accounts";
+    std::filesystem::create_directories(installed_other_.parent_path());
+    std::ofstream(installed_other_) << "cookies";
+    std::filesystem::create_directories(key_file_.parent_path());
+    std::ofstream(key_file_) << "secret\n";
+    setenv("XDG_CONFIG_HOME", (UserFolder() / "config").c_str(), 1);
+    previous_folder_ = std::filesystem::current_path();
+    std::filesystem::current_path(data_.Path());
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_folder_);
+    unsetenv("XDG_CONFIG_HOME");
+    IsolationTest::TearDown();
+  }
+
+  std::vector<std::filesystem::path> Secrets() const {
+    return {other_,    other_ / "cookies.sqlite", database_, data_.Path() / "Backups",
+            key_file_, installed_other_};
+  }
+
+  TempDir data_;
+  const std::filesystem::path database_ = data_.Path() / "MultOpenApp.dat";
+  const std::filesystem::path key_file_ = UserFolder() / "config" / "playdock" / "login.key";
+  const std::filesystem::path own_ = profiles_ / "VelkorCache" / "A";
+  const std::filesystem::path other_ = profiles_ / "VelkorCache" / "B";
+  // An account of the profile root an installed program uses.
+  const std::filesystem::path installed_other_ =
+      UserFolder() / "data" / "playdock" / "VelkorCache" / "C" / "cookies.sqlite";
+  std::filesystem::path previous_folder_;
+};
+
+TEST_F(EngineReachTest, APageProcessSeesNoOtherAccountNorTheProgramsSecretsAndCannotWriteItsProfile) {
   auto a = Start("A");
   auto b = Start("B");
   ASSERT_EQ(Visit(*a, "?do=write&v=A").count("error"), 0u);
   ASSERT_EQ(Visit(*b, "?do=write&v=B").count("error"), 0u);
-  // What a page that broke out of its engine would look for: the other account's cookies, the database
-  // with its saved logins, the login key.
-  const std::filesystem::path key_file = UserFolder() / "config" / "playdock" / "login.key";
-  std::filesystem::create_directories(key_file.parent_path());
-  std::ofstream(key_file) << "secret\n";
-  const std::filesystem::path database = std::filesystem::path(PLAYDOCK_APP_DIR) / "MultOpenApp.dat";
-  ASSERT_TRUE(std::filesystem::exists(database));
-  const std::filesystem::path own = profiles_ / "VelkorCache" / "A";
-  const std::filesystem::path other = profiles_ / "VelkorCache" / "B";
-  ASSERT_TRUE(std::filesystem::exists(other / "cookies.sqlite"));
+  ASSERT_TRUE(std::filesystem::exists(other_ / "cookies.sqlite"));
 
-  const std::vector<pid_t> pages = WebProcesses(a->client->HostPid());
+  const std::vector<pid_t> pages = EngineProcesses(a->client->HostPid(), "WebKitWebProces");
   ASSERT_FALSE(pages.empty()) << "no page process below A's host";
   const std::string mine = LinkTarget("/proc/self/ns/mnt");
   for (const pid_t page : pages) {
     const std::filesystem::path proc = "/proc/" + std::to_string(page);
     EXPECT_NE(LinkTarget(proc / "ns/mnt"), mine) << "page process " << page << " shares our mounts";
-    const std::filesystem::path root = proc / "root";
-    const auto seen = [&root](const std::filesystem::path& path) {
-      std::error_code error;
-      return std::filesystem::exists(root / path.relative_path(), error);
-    };
-    EXPECT_TRUE(seen(own)) << "its own profile folder is granted";
-    for (const auto& hidden :
-         {other, other / "cookies.sqlite", database, key_file, UserFolder() / "registry.json"}) {
-      EXPECT_FALSE(seen(hidden)) << page << " sees " << hidden;
+    auto hidden = Secrets();
+    hidden.push_back(UserFolder() / "registry.json");
+    hidden.push_back(own_ / "cookies.sqlite");
+    for (const auto& path : hidden) {
+      EXPECT_FALSE(SeenBy(page, path)) << page << " sees " << path;
+    }
+    // Entered through its mounts, the page process plants a link where the engine's network process
+    // would open its cookies: it lands nowhere the network process looks.
+    const std::filesystem::path planted = proc / "root" / (own_ / "planted").relative_path();
+    std::error_code error;
+    std::filesystem::create_symlink(other_ / "cookies.sqlite", planted, error);
+    std::ofstream(proc / "root" / (own_ / "written").relative_path()) << "x";
+  }
+  EXPECT_FALSE(std::filesystem::is_symlink(own_ / "planted"));
+  EXPECT_FALSE(std::filesystem::exists(own_ / "written"));
+}
+
+TEST_F(EngineReachTest, TheHostAndItsNetworkProcessSeeOfTheProgramsDataOnlyTheirOwnProfile) {
+  auto a = Start("A");
+  auto b = Start("B");
+  ASSERT_EQ(Visit(*a, "?do=write&v=A").count("error"), 0u);
+  ASSERT_EQ(Visit(*b, "?do=write&v=B").count("error"), 0u);
+  ASSERT_TRUE(std::filesystem::exists(other_ / "cookies.sqlite"));
+  // Made after the hosts took their view: laid over all the same.
+  std::ofstream(UserFolder() / "config" / "playdock" / "later.key") << "secret\n";
+
+  const pid_t host = a->client->HostPid();
+  const std::vector<pid_t> network = EngineProcesses(host, "WebKitNetworkP");
+  ASSERT_FALSE(network.empty()) << "no network process below A's host";
+  for (const pid_t process : {host, network.front()}) {
+    EXPECT_TRUE(SeenBy(process, own_ / "cookies.sqlite")) << process << " lost its own cookies";
+    auto hidden = Secrets();
+    hidden.push_back(UserFolder() / "config" / "playdock" / "later.key");
+    for (const auto& path : hidden) {
+      EXPECT_FALSE(SeenBy(process, path)) << process << " sees " << path;
     }
   }
+  // Nobody else's view changed: the test, the other host.
+  for (const auto& path : Secrets()) {
+    EXPECT_TRUE(std::filesystem::exists(path)) << path;
+  }
+  EXPECT_TRUE(SeenBy(b->client->HostPid(), other_ / "cookies.sqlite"));
+  EXPECT_FALSE(SeenBy(b->client->HostPid(), own_ / "cookies.sqlite"));
+}
+
+TEST_F(EngineReachTest, ALinkPlantedInAProfileIsRemovedBeforeTheEngineOpensIt) {
+  {
+    auto b = Start("B");
+    ASSERT_EQ(Visit(*b, "?do=write&v=B").count("error"), 0u);
+  }
+  ASSERT_TRUE(std::filesystem::exists(other_ / "cookies.sqlite"));
+  // What a page process could once leave in its profile: A's cookie jar and cache a link into B's.
+  std::filesystem::create_directories(own_);
+  std::filesystem::create_symlink(other_ / "cookies.sqlite", own_ / "cookies.sqlite");
+  std::filesystem::create_directory_symlink(other_ / "WebKitCache", own_ / "WebKitCache");
+  std::filesystem::create_directory(own_ / "storage");
+  std::filesystem::create_symlink(other_ / "storage", own_ / "storage" / "deeper");
+
+  auto a = Start("A");
+  const auto read = Visit(*a, "");
+  EXPECT_EQ(read.at("sent cookies").find("=B"), std::string::npos) << read.at("sent cookies");
+  EXPECT_EQ(read.at("local"), "");
+  for (const auto& link : {own_ / "cookies.sqlite", own_ / "WebKitCache", own_ / "storage" / "deeper"}) {
+    EXPECT_FALSE(std::filesystem::is_symlink(link)) << link;
+  }
+  EXPECT_TRUE(std::filesystem::exists(other_ / "cookies.sqlite")) << "what a link pointed at stays";
 }
 
 }  // namespace
