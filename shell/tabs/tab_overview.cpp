@@ -141,6 +141,7 @@ OverviewCell::~OverviewCell() {
 
 void OverviewCell::Clear() {
   snapshot_.reset();
+  veiled_ = false;
   tab_.reset();
   account_.set_text("");
   pnl.get_accessible()->set_name(number_);
@@ -176,6 +177,13 @@ void OverviewCell::LoadThumbnail(const std::filesystem::path& file) {
     // A half-written or foreign file: the cell stays as it was.
     return;
   }
+  veiled_ = false;
+  img.queue_draw();
+}
+
+void OverviewCell::Veil() {
+  snapshot_.reset();
+  veiled_ = true;
   img.queue_draw();
 }
 
@@ -203,7 +211,7 @@ bool OverviewCell::Draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     cr->fill();
     cr->restore();
   } else {
-    auto layout = img.create_pango_layout(number_);
+    auto layout = img.create_pango_layout(veiled_ ? kVeiledCellText : number_);
     int text_width = 0;
     int text_height = 0;
     layout->get_pixel_size(text_width, text_height);
@@ -414,6 +422,10 @@ void TabOverview::RefreshNextCell() {
   if (tab == nullptr || !room || tab->PageLost() || !tab->SharedWebControl()) {
     return;
   }
+  if (Veiled(*tab)) {
+    cell.Veil();  // not even drawn: its picture would be in a file
+    return;
+  }
   const TabId id = tab->Id();
   const auto client = tab->SharedWebControl();
   const std::int32_t handle = tab->TabHandle();
@@ -422,8 +434,9 @@ void TabOverview::RefreshNextCell() {
   } catch (const host::WebControlError&) {
     return;  // a page that cannot be drawn now keeps its last picture
   }
-  // The call served other events: the cell may show another tab by now, or none.
-  if (cell.Tab() == id && (GridShown() || StripShown())) {
+  // The call served other events: the cell may show another tab by now, or none, and its tab may have
+  // been given a password.
+  if (cell.Tab() == id && (GridShown() || StripShown()) && !Veiled(*tab)) {
     // Beside the thumbnails: in the program folder the hosts write to.
     cell.LoadThumbnail(snapshots_.parent_path() / host::kCellPictureFolder / std::to_string(handle));
   }
@@ -477,13 +490,25 @@ void TabOverview::Place(OverviewCell& cell, N_TRzTabSheet* tab) {
     }
     return;
   }
-  const bool shown_already = cell.Tab() == tab->Id() && cell.HasPicture();
+  const bool shown_already = cell.Tab() == tab->Id() && (cell.HasPicture() || cell.Veiled());
   if (!shown_already) {
     cell.Clear();
   }
   cell.SetTab(tab);
-  if (!shown_already) {
-    cell.LoadThumbnail(SnapshotFile(*tab));
+  if (!shown_already || cell.Veiled() != Veiled(*tab)) {
+    ShowSnapshot(cell, *tab);
+  }
+}
+
+bool TabOverview::Veiled(const N_TRzTabSheet& tab) const {
+  return tab.State().TabPassword.Protected() && tabs_.Active() != &tab;
+}
+
+void TabOverview::ShowSnapshot(OverviewCell& cell, N_TRzTabSheet& tab) {
+  if (Veiled(tab)) {
+    cell.Veil();
+  } else {
+    cell.LoadThumbnail(SnapshotFile(tab));
   }
 }
 
@@ -628,7 +653,7 @@ void TabOverview::DocumentShown(N_TRzTabSheet& tab) {
     for (auto& cell : cells) {
       if (cell->Tab() == tab.Id()) {
         cell->SetTab(&tab);
-        cell->LoadThumbnail(SnapshotFile(tab));
+        ShowSnapshot(*cell, tab);
       }
     }
   }
@@ -637,6 +662,12 @@ void TabOverview::DocumentShown(N_TRzTabSheet& tab) {
 void TabOverview::ActiveChanged() {
   if (GridShown() && tabs_.Count() < 2) {
     pnlBase.hide();
+  }
+  // The tab left behind is locked again; the one switched to was unlocked by its password.
+  for (auto& cell : grid_cells_) {
+    if (N_TRzTabSheet* tab = TabOf(*cell); tab != nullptr && cell->Veiled() != Veiled(*tab)) {
+      ShowSnapshot(*cell, *tab);
+    }
   }
   if (StripShown()) {
     ScrollStrip(strip_first_);

@@ -29,6 +29,8 @@ int ThumbnailRows(int snapshot_width, int cell_width, int cell_height);
 std::filesystem::path SnapshotFolder();
 
 inline constexpr const char* kPreviousPageCaption = "上一页";
+// In place of the picture of a page whose tab has a password and is not the one shown.
+inline constexpr const char* kVeiledCellText = "受密码保护";
 inline constexpr const char* kNextPageCaption = "下一页";
 
 // The width at which a cell keeps its picture until it has a size of its own.
@@ -53,6 +55,10 @@ class OverviewCell {
   void SetTab(N_TRzTabSheet* tab);
   // Loads the snapshot file into the cell; a missing or unreadable file leaves it empty.
   void LoadThumbnail(const std::filesystem::path& file);
+  // Shows no picture of the page, only that it is protected: a tab's password hides its page here as it
+  // does in the tab area. Until the next picture is loaded.
+  void Veil();
+  bool Veiled() const { return veiled_; }
   bool HasPicture() const { return static_cast<bool>(snapshot_); }
   int PictureWidth() const { return snapshot_ ? snapshot_->get_width() : 0; }
   Glib::RefPtr<Gdk::Pixbuf> Picture() const { return snapshot_; }
@@ -82,6 +88,7 @@ class OverviewCell {
   Glib::RefPtr<Gdk::Pixbuf> snapshot_;
   std::optional<TabId> tab_;
   bool hovered_ = false;
+  bool veiled_ = false;
   std::vector<sigc::connection> focus_watches_;
   sigc::signal<void()> click_;
   sigc::signal<void(bool)> hover_;
@@ -149,6 +156,11 @@ class TabOverview {
   void FollowShown();
   // `cell` shows `tab` (nullptr: none); a cell that shows it already keeps its picture.
   void Place(OverviewCell& cell, N_TRzTabSheet* tab);
+  // Whether the page of `tab` is hidden from the overviews: its tab has a password and is not the one
+  // the person switched to (and so unlocked).
+  bool Veiled(const N_TRzTabSheet& tab) const;
+  // The cell takes its tab's snapshot, or is veiled.
+  void ShowSnapshot(OverviewCell& cell, N_TRzTabSheet& tab);
   // The grid's cells for its current page, the page kept within the pages there are.
   void LayGridPage();
   // Every tab but the active one, in the strip's order.

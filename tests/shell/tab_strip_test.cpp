@@ -8,6 +8,7 @@
 #include <cmath>
 #include <set>
 
+#include "host/contract/picture_folders.h"
 #include "shell/tabs/navigation_rules.h"
 #include "tests/shell/catalogue_fixture.h"
 #include "tests/support/animated_page.h"
@@ -777,6 +778,49 @@ TEST_F(TabOverviewTest, CellsRememberTheirTabsAndAProtectedTabStillAsks) {
   main_->resize(900, 650);
   Settle();
   EXPECT_EQ(prompts_.Requests().size(), messages);
+}
+
+// A tab's password hides its page from both overviews as it does from the tab area: no picture of it is
+// taken or shown until the person has switched to it, and it is hidden again once they switch away.
+TEST_F(TabOverviewTest, AProtectedTabsPageShowsInNoOverviewUntilItIsSwitchedTo) {
+  N_TRzTabSheet& a = OpenPage("/news/");
+  N_TRzTabSheet& b = OpenPage("/ee/top.htm");
+  N_TRzTabSheet& c = OpenPage("/status");
+  Protect(b, "pw");
+  ASSERT_TRUE(Tabs().ActivateTab(a));
+  Overview().spSC9Click();
+  ASSERT_TRUE(Overview().GridShown());
+  // Some rounds of the cells' refresh, each of which takes a new picture of a shown page.
+  const std::filesystem::path cell_picture =
+      ProgramFolder() / host::kCellPictureFolder / std::to_string(b.TabHandle());
+  WaitFor([] { return false; }, std::chrono::milliseconds(shell::kCellRefreshStepMs * 7));
+  EXPECT_TRUE(Overview().GridCell(0).HasPicture());
+  EXPECT_TRUE(Overview().GridCell(2).HasPicture());
+  EXPECT_TRUE(Overview().GridCell(1).Veiled());
+  EXPECT_FALSE(Overview().GridCell(1).HasPicture());
+  EXPECT_FALSE(std::filesystem::exists(cell_picture)) << "the protected page was drawn";
+  EXPECT_EQ(Overview().GridCell(1).AccessibleName(), b.Caption()) << "still named, as in the strip";
+
+  // Unlocked by its password, it is the page shown, and so in the grid too.
+  QueueInput(true, "pw");
+  Overview().GridCell(1).signal_click().emit();
+  ASSERT_EQ(Active(), &b);
+  ASSERT_TRUE(Overview().StripShown());
+  Overview().spSC9Click();
+  ASSERT_TRUE(Overview().GridShown());
+  EXPECT_TRUE(Overview().GridCell(1).HasPicture());
+  EXPECT_FALSE(Overview().GridCell(1).Veiled());
+
+  // Left for another tab, it is locked again: hidden in the grid and in the strip.
+  ASSERT_TRUE(Tabs().ActivateTab(c));
+  EXPECT_TRUE(WaitFor([&] { return Overview().GridCell(1).Veiled(); })) << "the grid kept the picture";
+  EXPECT_FALSE(Overview().GridCell(1).HasPicture());
+  Overview().GridCell(2).signal_click().emit();
+  ASSERT_TRUE(Overview().StripShown());
+  ASSERT_EQ(Overview().TabOf(Overview().StripCell(1)), &b);
+  EXPECT_TRUE(Overview().StripCell(1).Veiled());
+  EXPECT_FALSE(Overview().StripCell(1).HasPicture());
+  EXPECT_TRUE(Overview().StripCell(0).HasPicture());
 }
 
 // The grid works from the keyboard: its first cell has the focus, Enter (or Space) chooses a cell, Esc
