@@ -161,6 +161,15 @@ WindowId X11Windows::FindTopLevel(std::string_view window_class, std::string_vie
   return SearchTree(display, DefaultRootWindow(display), window_class, caption);
 }
 
+bool X11Windows::IsWindowOf(WindowId window, std::string_view window_class, std::string_view caption) {
+  if (display_ == nullptr || window == 0) {
+    return false;
+  }
+  Display* display = AsDisplay(display_);
+  ErrorTrap trap(display);
+  return Matches(display, static_cast<Window>(window), window_class, caption);
+}
+
 std::optional<WindowSize> X11Windows::Size(WindowId window) {
   if (display_ == nullptr || window == 0) {
     return std::nullopt;

@@ -30,6 +30,9 @@ class X11Windows {
   // list is looked at first, then the whole window tree (for windows no window manager lists).
   WindowId FindTopLevel(std::string_view window_class, std::string_view caption);
 
+  // Whether `window` exists and is a window of that class and caption (as FindTopLevel would find it).
+  bool IsWindowOf(WindowId window, std::string_view window_class, std::string_view caption);
+
   // The size of a window; nothing when the window does not exist (any more).
   std::optional<WindowSize> Size(WindowId window);
 

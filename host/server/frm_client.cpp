@@ -2,8 +2,11 @@
 
 namespace playdock::host {
 
-bool ShellCountsAsAlive(platform::WindowId found, std::int32_t announced) {
-  return static_cast<std::int64_t>(found) == static_cast<std::int64_t>(announced);
+bool ShellCountsAsAlive(const ShellWindowsSeen& seen) {
+  if (seen.announced == 0) {
+    return !seen.any_there;
+  }
+  return seen.announced > 0 && seen.announced_there;
 }
 
 TFrmClient::TFrmClient(std::function<std::int32_t()> announced, std::function<void()> halt)
@@ -21,8 +24,14 @@ TFrmClient::~TFrmClient() = default;
 
 void TFrmClient::tmrFindServerTimer() {
   try {
-    const platform::WindowId found = windows_.FindTopLevel(kShellWindowClass, kShellWindowCaption);
-    if (!ShellCountsAsAlive(found, announced_())) {
+    ShellWindowsSeen seen{.announced = announced_()};
+    if (seen.announced > 0) {
+      seen.announced_there = windows_.IsWindowOf(static_cast<platform::WindowId>(seen.announced),
+                                                 kShellWindowClass, kShellWindowCaption);
+    } else {
+      seen.any_there = windows_.FindTopLevel(kShellWindowClass, kShellWindowCaption) != 0;
+    }
+    if (!ShellCountsAsAlive(seen)) {
       halt_();
     }
   } catch (const std::exception& error) {

@@ -13,9 +13,17 @@
 
 namespace playdock::host {
 
-// True when the shell counts as alive: the window found (unsigned) equals the announced handle
-// (signed), compared as 64-bit values, so a negative announcement never matches.
-bool ShellCountsAsAlive(platform::WindowId found, std::int32_t announced);
+// What the watchdog saw in one look at the display.
+struct ShellWindowsSeen {
+  std::int32_t announced = 0;    // the shell's window as announced; 0 before the announcement
+  bool announced_there = false;  // that window exists with the shell window's class and caption
+  bool any_there = false;        // some window of that class and caption exists
+};
+
+// True when the shell counts as alive: the announced window is there, whatever other shells of the same
+// user (each with its own folders) show on the display; before any announcement, as long as no shell
+// window shows that nobody announced. A negative announcement never counts.
+bool ShellCountsAsAlive(const ShellWindowsSeen& seen);
 
 // The host's main form. It never shows a window: the host's browsers appear inside the shell's tabs.
 // It keeps the log of failures nobody waits for, and a watchdog that halts the host within about a

@@ -17,6 +17,7 @@
 #include "host/server/t_web_control.h"
 #include "platform/main_loop.h"
 #include "platform/processes.h"
+#include "platform/x11_windows.h"
 #include "tests/host/host_fixture.h"
 #include "tests/support/demo_site_process.h"
 #include "tests/support/recording_server.h"
@@ -830,22 +831,59 @@ TEST_F(HostLifeTest, AHostLivesWhileTheShellsWindowThreeLevelsDownLivesAndHaltsS
       << "the host lived on after the shell's window went";
 }
 
-TEST(Watchdog, TheShellIsAliveOnlyWhenTheFoundWindowIsTheAnnouncedOne) {
+// Another shell of the same user (its own home, folders and program folder) shows a window of the same
+// class and caption, found before this host's own: the host keeps serving its shell, and halts once its
+// own shell's window goes although the other one is still there.
+TEST_F(HostLifeTest, AHostServesItsOwnShellBesideAnotherShellOfTheSameUser) {
+  window_.reset();
+  Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+  const auto shell_window = [display] {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 40, 40, 0, 0, 0);
+    XClassHint hint{const_cast<char*>(host::kShellWindowClass), const_cast<char*>(host::kShellWindowClass)};
+    XSetClassHint(display, window, &hint);
+    const std::string caption = host::kShellWindowCaption;
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(caption.data()), static_cast<int>(caption.size()));
+    return window;
+  };
+  const Window other = shell_window();
+  const Window own = shell_window();
+  XSync(display, False);
+  ASSERT_EQ(platform::X11Windows().FindTopLevel(host::kShellWindowClass, host::kShellWindowCaption), other)
+      << "the other shell's window must be the one found first";
+
+  HeardEvents heard;
+  auto client = Connect(heard);
+  const pid_t host = client->HostPid();
+  client->Serverhandle(static_cast<std::int32_t>(own));
+  WaitFor([] { return false; }, std::chrono::milliseconds(3500));  // three watchdog ticks
+  EXPECT_FALSE(HasEnded(host)) << "the host halted beside another shell's window";
+
+  XDestroyWindow(display, own);
+  XSync(display, False);
+  EXPECT_TRUE(WaitFor([&] { return HasEnded(host); }, std::chrono::milliseconds(2500)))
+      << "the host lived on after its own shell's window went";
+  XDestroyWindow(display, other);
+  XSync(display, False);
+}
+
+TEST(Watchdog, TheShellIsAliveWhileItsAnnouncedWindowIsThereWhateverOtherShellsShow) {
   struct Case {
-    platform::WindowId found;
-    std::int32_t announced;
+    const char* what;
+    host::ShellWindowsSeen seen;
     bool alive;
   };
   const Case cases[] = {
-      {0, 0, true},                   // nothing announced yet and no shell window: wait
-      {0x2400007, 0, false},          // a shell window appeared that nobody announced
-      {0x2400007, 0x2400007, true},   // the announced window
-      {0x2400008, 0x2400007, false},  // another window of that class and caption
-      {0, 0x2400007, false},          // the shell's window has gone
-      {0xFFFFFFFFu, -1, false},       // a negative announcement never matches
+      {"nothing announced yet and no shell window: wait", {0, false, false}, true},
+      {"a shell window appeared that nobody announced", {0, false, true}, false},
+      {"the announced window", {0x2400007, true, true}, true},
+      {"the shell's window has gone, another shell's is there", {0x2400007, false, true}, false},
+      {"the shell's window has gone", {0x2400007, false, false}, false},
+      {"a negative announcement never counts", {-1, true, true}, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(host::ShellCountsAsAlive(c.found, c.announced), c.alive) << c.found << " " << c.announced;
+    EXPECT_EQ(host::ShellCountsAsAlive(c.seen), c.alive) << c.what;
   }
 }
 
