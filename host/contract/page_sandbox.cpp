@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <glib.h>
+#include <sys/un.h>
 
 #include <string>
 #include <system_error>
@@ -12,6 +13,15 @@
 
 namespace playdock::host {
 namespace {
+
+// The sandbox reaches the session's buses through sockets that the engine makes in the runtime folder
+// (the cache folder where there is none), named as the longest of them is here. A socket's name has room
+// for so many bytes only; with a longer one the engine cannot start a page at all, and the process that
+// asked for the page ends with it.
+bool SandboxSocketsFit() {
+  const std::string longest = std::string(g_get_user_runtime_dir()) + "/webkitgtk/a11y-proxy-XXXXXX";
+  return longest.size() < sizeof(sockaddr_un::sun_path);
+}
 
 // What the engine's launcher needs of bubblewrap, tried once with a program that does nothing: new user,
 // process, IPC, network and host-name namespaces over a read-only view of the system. Spawned and waited
@@ -42,7 +52,7 @@ bool SandboxStarts() {
 }  // namespace
 
 bool PageSandboxAvailable() {
-  static const bool available = SandboxStarts();
+  static const bool available = SandboxSocketsFit() && SandboxStarts();
   return available;
 }
 

@@ -211,6 +211,33 @@ TEST_F(ShellProcessTest, AStartWithoutThisProgramsRegistrationRegistersItAndOpen
   }
 }
 
+// A runtime folder whose path leaves the engine's sandbox no room for its sockets' names: the sandbox
+// cannot start a page there, and the process asking for the page would end with it, the shell (its own
+// start page) included. Pages open outside the sandbox instead, and the shell goes on.
+TEST_F(ShellProcessTest, WhereThePageSandboxCannotStartPagesOpenOutsideItAndTheShellGoesOn) {
+  const std::filesystem::path runtime = user_.Home() / ("run-" + std::string(90, 'r'));
+  std::filesystem::create_directories(runtime);
+  std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+  user_.Set("XDG_RUNTIME_DIR", runtime.string());
+  auto shell = testing::StartProgram(user_, testing::BuiltProgram("playdock"), {}, folder_.Path());
+  const auto pages = [&] {
+    std::size_t count = 0;
+    for (const pid_t host : testing::BrowserHosts(shell.Pid())) {
+      for (const pid_t process : platform::Descendants(host)) {
+        count +=
+            testing::ReadFile("/proc/" + std::to_string(process) + "/comm").starts_with("WebKitWebProces");
+      }
+    }
+    return count;
+  };
+  EXPECT_TRUE(testing::WaitUntil([&] { return pages() > 0 || shell.TryWait(); }, 30s) && pages() > 0)
+      << "no page process started";
+  testing::WaitUntil([] { return false; }, 3s);
+  EXPECT_FALSE(shell.TryWait()) << "the shell ended";
+  EXPECT_GT(pages(), 0u) << "the pages ended";
+  testing::StopWithChildren(shell);
+}
+
 // The registration cannot be written (its file's folder is a file): the shell says so and goes on.
 TEST_F(ShellProcessTest, ARegistrationThatCannotBeWrittenIsSaidInAMessageBox) {
   testing::WriteFile(user_.Home() / "not-a-folder", "");
