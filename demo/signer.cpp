@@ -1,15 +1,35 @@
 #include "demo/signer.h"
 
+#include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/random.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace playdock::demo {
 namespace {
+
+// A key file's seed: 64 hexadecimal characters; nothing for a missing or foreign file.
+std::optional<std::string> ReadSeed(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string seed;
+  if (!(in >> seed) || seed.size() != 64 ||
+      seed.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+    return std::nullopt;
+  }
+  return seed;
+}
 
 std::vector<unsigned char> Unhex(std::string_view text) {
   auto bytes = platform::ParseHex(text);
@@ -64,7 +84,50 @@ std::string DemoSigningSeed() {
   if (const char* seed = std::getenv("PLAYDOCK_DEMO_SIGNING_KEY"); seed != nullptr && *seed != '\0') {
     return seed;
   }
-  return "9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60";
+  const std::filesystem::path file = std::filesystem::path(platform::ProgramFolder()) / kDemoSigningKeyFile;
+  if (auto seed = ReadSeed(file)) {
+    return *seed;
+  }
+  // Made where none is yet: written aside in full, then put in place only if no other process of the
+  // same folder put its own there meanwhile, so that every process of the folder signs with one key.
+  unsigned char bytes[32];
+  for (std::size_t filled = 0; filled < sizeof bytes;) {
+    const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
+    if (got < 0 && errno == EINTR) {
+      continue;
+    }
+    if (got <= 0) {
+      throw std::runtime_error("no random bytes for the demo site's signing key");
+    }
+    filled += static_cast<std::size_t>(got);
+  }
+  std::string seed;
+  static constexpr char kDigits[] = "0123456789abcdef";
+  for (const unsigned char byte : bytes) {
+    seed.push_back(kDigits[byte >> 4]);
+    seed.push_back(kDigits[byte & 15]);
+  }
+  const std::filesystem::path aside = file.string() + "." + std::to_string(getpid());
+  {
+    const int fd = open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      throw std::runtime_error("cannot write the demo site's signing key beside the program");
+    }
+    const std::string text = seed + "\n";
+    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    if (!written) {
+      unlink(aside.c_str());
+      throw std::runtime_error("cannot write the demo site's signing key beside the program");
+    }
+  }
+  // Fails when another process was first: its key counts.
+  [[maybe_unused]] const int linked = link(aside.c_str(), file.c_str());
+  unlink(aside.c_str());
+  if (auto kept = ReadSeed(file)) {
+    return *kept;
+  }
+  throw std::runtime_error("the demo site's signing key beside the program cannot be read");
 }
 
 }  // namespace playdock::demo

@@ -24,8 +24,14 @@ class Ed25519Signer {
   std::unique_ptr<Key> key_;
 };
 
-// The demo site's signing key: PLAYDOCK_DEMO_SIGNING_KEY when set, otherwise a fixed key that exists
-// only for the demo and for tests. It never signs anything but the demo site's own manifest.
+// The file beside the demo site's program that holds its signing key.
+inline constexpr const char* kDemoSigningKeyFile = "demo-signing.key";
+
+// The demo site's signing key: PLAYDOCK_DEMO_SIGNING_KEY when set, otherwise the key of this program
+// folder (a build's), made at random at its first use and kept in kDemoSigningKeyFile, readable by the
+// user only. No published key: the updater that trusts the demo site replaces program files, so only
+// whoever can read this build's folder can sign for it. It never signs anything but the demo site's own
+// manifest.
 std::string DemoSigningSeed();
 
 }  // namespace playdock::demo

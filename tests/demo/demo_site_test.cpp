@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "demo/signer.h"
 #include "platform/processes.h"
 #include "store/catalogue_queries.h"
 #include "tests/support/demo_site_process.h"
@@ -298,6 +299,46 @@ TEST(DemoSiteUpdates, OffersTheProgramFolderSignedAndPackedAndTheCatalogueOfItsG
   }
   EXPECT_EQ(served, delivered);
   EXPECT_EQ(site.Terminate(), 0) << "the site stops cleanly on SIGTERM";
+}
+
+// The updater that trusts the demo site replaces program files, so its key is no published one: each
+// program folder makes its own at the first use, keeps it readable by its user only, and signs with it
+// from then on, whichever process asks first.
+TEST(DemoSiteCommandLine, EachProgramFolderSignsWithAKeyOfItsOwnMadeOnce) {
+  // The public half of the well-known test key the demo site once signed with.
+  const std::string published = "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a";
+  std::vector<std::string> keys;
+  std::vector<testing::TempDir> folders(2);
+  for (auto& folder : folders) {
+    const auto program = folder.Path() / "playdock-demo-site";
+    std::filesystem::copy_file(testing::BuiltProgram("playdock-demo-site"), program);
+    // Several at once at the first use: one key comes out of it.
+    std::vector<platform::ChildProcess> racing;
+    for (int i = 0; i < 4; ++i) {
+      racing.push_back(platform::ChildProcess::Spawn({.argv = {program.string(), "--print-key"}}));
+    }
+    for (auto& child : racing) {
+      EXPECT_EQ(child.Wait(), 0);
+    }
+    const std::string first = RunAndRead({program.string(), "--print-key"});
+    EXPECT_EQ(RunAndRead({program.string(), "--print-key"}), first);
+    keys.push_back(first.substr(0, 64));
+    const auto file = folder.Path() / demo::kDemoSigningKeyFile;
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+      ++entries;
+    }
+    EXPECT_EQ(entries, 2u) << "nothing is left of the race but the program and its key";
+  }
+  EXPECT_NE(keys[0], keys[1]);
+  for (const auto& key : keys) {
+    EXPECT_NE(key, published);
+  }
+  EXPECT_NE(RunAndRead({testing::BuiltProgram("playdock-demo-site").string(), "--print-key"}).substr(0, 64),
+            published);
 }
 
 TEST(DemoSiteCommandLine, RefusesBadArguments) {
