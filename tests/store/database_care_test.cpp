@@ -7,9 +7,14 @@
 
 #include <fstream>
 #include <functional>
+#include <optional>
+
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "store/account_queries.h"
 #include "store/catalogue_queries.h"
+#include "store/session_queries.h"
 #include "store/settings_queries.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
@@ -161,6 +166,91 @@ TEST_F(DatabaseCareTest, ADamagedDatabaseIsKeptAsideAndTheLastGoodCopyOrWhatStil
       }
       fs::remove(recovery.kept_aside);
     }
+  }
+}
+
+// The disk fills while an account or the session is being saved: the file may not grow by more than
+// `room` bytes (the database and its journal alike) for as long as it lives.
+class FullDisk {
+ public:
+  explicit FullDisk(std::uintmax_t limit) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    previous_ = signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+    const rlimit full{limit, before_.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &full);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    signal(SIGXFSZ, previous_);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+ private:
+  rlimit before_{};
+  void (*previous_)(int) = nullptr;
+};
+
+TEST_F(DatabaseCareTest, AFullDiskWhileSavingLosesNothingCommittedAndSaysTheSaveFailed) {
+  std::vector<AccountField> fields;
+  for (int i = 0; i < 60; ++i) {
+    fields.push_back({"field" + std::to_string(i), "sealed1:" + std::string(300, 'y'), ""});
+  }
+  Session session;
+  for (int i = 0; i < 80; ++i) {
+    session.tabs.push_back(
+        {.url = "http://s/" + std::string(200, 'p') + std::to_string(i), .address_id = "0"});
+  }
+  for (const std::uintmax_t room : {0u, 4096u, 20000u}) {
+    SCOPED_TRACE(room);
+    std::string address;
+    {
+      Database db;
+      db.Open(file_);
+      auto first = db.Prepare("select URLID from t_usermanage limit 1");
+      ASSERT_TRUE(first.Step());
+      address = first.ColumnText(0);
+      WriteSession(db, Session{.tabs = {{.url = "http://s/kept", .address_id = "0"}}});
+    }
+    const std::uintmax_t size = fs::file_size(file_);
+    std::optional<std::string> saved_account;
+    bool session_saved = false;
+    {
+      Database db;
+      db.Open(file_);
+      const FullDisk full(size + room);
+      try {
+        saved_account = SaveAccountWithFields(db, address, "newcomer", "VelkorCache\\newcomer", fields);
+      } catch (const DatabaseError&) {
+        // what the person is told: the save failed
+      }
+      try {
+        WriteSession(db, session);
+        session_saved = true;
+      } catch (const DatabaseError&) {
+      }
+    }
+    EXPECT_FALSE(saved_account && session_saved) << "nothing failed: the disk had room";
+    EXPECT_EQ(IntegrityOf(file_), "ok");
+    const auto names = AccountNames(file_);
+    EXPECT_EQ(names.size(), saved_account ? 201u : 200u);
+    EXPECT_EQ(names.front(), saved_account ? "newcomer" : "player1000");
+    Database db;
+    db.Open(file_);
+    if (saved_account) {
+      EXPECT_EQ(SelectAccountFields(db, *saved_account).size(), fields.size()) << "all of it or nothing";
+      DeleteAccount(db, *saved_account);
+    }
+    const Session read = ReadSession(db);
+    ASSERT_EQ(read.tabs.size(), session_saved ? session.tabs.size() : 1u);
+    if (!session_saved) {
+      EXPECT_EQ(read.tabs.front().url, "http://s/kept") << "the last session saved is still there";
+    }
+    // With room again, the same saves go through.
+    std::string later;
+    EXPECT_NO_THROW(later = SaveAccountWithFields(db, address, "later", "VelkorCache\\later", fields));
+    EXPECT_NO_THROW(WriteSession(db, session));
+    DeleteAccount(db, later);
   }
 }
 
