@@ -4,7 +4,6 @@
 include(GNUInstallDirs)
 # The program's private folder, the same under every prefix (not the multiarch library folder).
 set(PLAYDOCK_INSTALL_FOLDER_RELATIVE lib/playdock)
-option(PLAYDOCK_PACKAGE "Install as the Debian package does: the program folder marked as the package's" OFF)
 
 install(TARGETS playdock uplift RUNTIME DESTINATION ${PLAYDOCK_INSTALL_FOLDER_RELATIVE})
 install(TARGETS playdock_camera LIBRARY DESTINATION ${PLAYDOCK_INSTALL_FOLDER_RELATIVE})

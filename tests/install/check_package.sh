@@ -12,9 +12,11 @@ tester=playdock-tester
 fail() { echo "check_package: $*" >&2; exit 1; }
 
 package=$(scripts/package.sh)
-id "$tester" >/dev/null 2>&1 || useradd --create-home --shell /bin/bash "$tester"
+# A system user without a login shell, made for this check and removed after it (one left by an earlier
+# check, which may have had a shell, goes first).
+userdel --remove "$tester" >/dev/null 2>&1 || true
+useradd --system --create-home --home-dir "/var/lib/$tester" --shell /usr/sbin/nologin "$tester"
 home=$(getent passwd "$tester" | cut -d: -f6)
-rm -rf "$home/.local/share/playdock" "$home/.cache/playdock" "$home/.config/playdock"
 
 export DEBIAN_FRONTEND=noninteractive
 apt-get purge -y -q playdock >/dev/null 2>&1 || true
@@ -22,6 +24,11 @@ apt-get install -y -q "$package" >/dev/null
 [[ -x /usr/bin/playdock ]] || fail "no playdock command on the PATH"
 command=$(sed -n 's/^Exec=//p' /usr/share/applications/playdock.desktop)
 [[ "$command" == playdock ]] || fail "the menu entry starts '$command'"
+# No catalogue comes with the package: its first one is the maker's catalogue document.
+delivered=$(python3 -c 'import sqlite3, sys
+print(sqlite3.connect(sys.argv[1]).execute("select count(*) from t_gameurllist").fetchone()[0])' \
+  /usr/lib/playdock/MultOpenApp.dat.template)
+[[ $delivered == 0 ]] || fail "the package delivers $delivered catalogue addresses"
 
 # The demo site; the tester's desktop is a private one (scripts/desktop-session.sh: a display, a window
 # manager, a session bus with an unlocked keyring), as a person's login gives.
@@ -31,10 +38,12 @@ demo_log="$work/demo.log"
 "$build/app/playdock-demo-site" --port 0 >"$demo_log" 2>&1 &
 demo=$!
 cleanup() {
-  pkill -KILL -u "$tester" -x playdock 2>/dev/null || true
+  pkill -KILL -u "$tester" 2>/dev/null || true
   kill "$demo" 2>/dev/null || true
   wait "$demo" 2>/dev/null || true
   rm -rf "$work"
+  for _ in $(seq 50); do pgrep -u "$tester" >/dev/null || break; sleep 0.1; done
+  userdel --remove "$tester" >/dev/null 2>&1 || true
 }
 trap cleanup EXIT
 for _ in $(seq 100); do grep -q '^listening on ' "$demo_log" && break; sleep 0.1; done

@@ -8,7 +8,7 @@ namespace playdock::testing {
 std::filesystem::path MakeDeliveredDatabase(const std::filesystem::path& folder) {
   const auto file = folder / store::kDatabaseFileName;
   const std::filesystem::path data = PLAYDOCK_DATA_DIR;
-  store::BuildDatabase(file, {data / "schema.sql", data / "initial.sql"});
+  store::BuildDatabase(file, {data / "schema.sql", data / "initial.sql", data / "demo_catalogue.sql"});
   return file;
 }
 
