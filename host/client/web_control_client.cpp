@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -26,6 +27,11 @@ WebControlClient::~WebControlClient() {
 }
 
 void WebControlClient::Disconnect() {
+  if (probe_ != nullptr) {
+    probe_->client = nullptr;
+    g_cancellable_cancel(probe_->cancel);
+    probe_ = nullptr;
+  }
   events_.reset();
   if (closed_handler_ != 0) {
     // The shell's own close is a release, not a loss.
@@ -122,8 +128,37 @@ bool WebControlClient::Answers() {
 }
 
 void WebControlClient::CallRanOut() {
-  if (!lost_ && Connected() && !Answers()) {
-    Lose(HostLoss::kHung);
+  if (lost_ || !Connected() || probe_ != nullptr) {
+    return;
+  }
+  probe_ = new Probe{this, g_cancellable_new()};
+  // Answered on the main loop, after the handler that made the call: nothing waits for it.
+  g_main_context_push_thread_default(g_main_context_default());
+  g_dbus_connection_call(connection_, nullptr, kWebControlPath, kWebControlInterface, "WebCount", nullptr,
+                         G_VARIANT_TYPE("(i)"), G_DBUS_CALL_FLAGS_NONE, static_cast<int>(call_limit_.count()),
+                         probe_->cancel, &WebControlClient::ProbeAnswered, probe_);
+  g_main_context_pop_thread_default(g_main_context_default());
+}
+
+void WebControlClient::ProbeAnswered(GObject* source, GAsyncResult* result, gpointer data) {
+  const std::unique_ptr<Probe> probe(static_cast<Probe*>(data));
+  g_object_unref(probe->cancel);
+  platform::ScopedError error;
+  GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(source), result, error.Out());
+  if (reply != nullptr) {
+    g_variant_unref(reply);
+  }
+  WebControlClient* self = probe->client;
+  if (self == nullptr) {
+    return;  // the client has gone, or let go of its host
+  }
+  self->probe_ = nullptr;
+  // A refusal is an answer too; a closed connection is told as a crash by itself.
+  const bool answered = reply != nullptr || g_dbus_error_is_remote_error(error.Get()) != FALSE;
+  if (answered && self->proxy_) {
+    self->proxy_->SetUnanswered(false);
+  } else if (!answered && !self->lost_ && self->Connected()) {
+    self->Lose(HostLoss::kHung);
   }
 }
 

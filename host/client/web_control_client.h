@@ -107,9 +107,11 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   void DownloadEnded(bool Succeeded, const std::string& Destination, std::int32_t TabHandle) override;
 
   // A call ran out of its bound. That alone does not make the host hung (it may be waiting for a busy
-  // page, or for the person to answer a box of its own): it is asked a cheap member, and only when that
-  // is not answered within the bound either is the host lost as hung.
+  // page, or for the person to answer a box of its own): it is asked a cheap member without waiting for
+  // it, and only when that is not answered within the bound either is the host lost as hung. Meanwhile
+  // every call fails at once: the shell pays one bound for a host that stopped, not one per call.
   void CallRanOut();
+  static void ProbeAnswered(GObject* source, GAsyncResult* result, gpointer data);
   // Ends what is left of the host (all of it, when it hangs) and tells OnHostLost once.
   void Lose(HostLoss loss);
   // The connection to a host just started; nothing (and the host ended) when it did not answer in time.
@@ -125,6 +127,13 @@ class WebControlClient : public WebControlForwarder, private IWebControlEvents {
   AnswerClock clock_;
   std::optional<HostLoss> lost_;
   guint tell_lost_ = 0;
+  // The cheap member's call after one that ran out, while it is not yet answered. Its answer may come
+  // after the client has gone: it then finds no client here.
+  struct Probe {
+    WebControlClient* client;
+    GCancellable* cancel;
+  };
+  Probe* probe_ = nullptr;
   std::unique_ptr<EventsServer> events_;
   std::unique_ptr<WebControlProxy> proxy_;
 };

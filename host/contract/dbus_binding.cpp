@@ -163,6 +163,12 @@ GVariant* EventsProxy::Call(const char* member, GVariant* parameters, const char
 
 GVariant* WebControlProxy::Call(const char* member, GVariant* parameters, const char* reply_type,
                                 int timeout_ms) {
+  if (unanswered_) {
+    if (parameters != nullptr) {
+      g_variant_unref(g_variant_ref_sink(parameters));
+    }
+    throw HostNoAnswerError();
+  }
   // The answer comes on the host-traffic context, and only that context is served while waiting.
   const HostTrafficScope traffic;
   std::chrono::milliseconds limit = AnswerLimitOf(member, limit_);
@@ -179,6 +185,7 @@ GVariant* WebControlProxy::Call(const char* member, GVariant* parameters, const 
     answered_ = true;
     return result;
   } catch (const HostNoAnswerError&) {
+    unanswered_ = true;
     if (on_no_answer_) {
       on_no_answer_();
     }

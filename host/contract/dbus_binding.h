@@ -76,6 +76,9 @@ class WebControlProxy : public WebControlCaller {
 
   // The bound of ordinary calls from now on.
   void SetLimit(std::chrono::milliseconds limit) { limit_ = limit; }
+  // From a call that ran out until the host is heard from again: every call fails at once with
+  // HostNoAnswerError instead of waiting its own bound, so that a stopped host costs the shell one bound.
+  void SetUnanswered(bool unanswered) { unanswered_ = unanswered; }
 
  protected:
   GVariant* Call(const char* member, GVariant* parameters, const char* reply_type, int timeout_ms) override;
@@ -86,6 +89,7 @@ class WebControlProxy : public WebControlCaller {
   std::function<void()> on_no_answer_;
   std::chrono::milliseconds limit_ = kHostAnswerLimit;
   bool answered_ = false;
+  bool unanswered_ = false;
 };
 
 }  // namespace playdock::host

@@ -512,6 +512,9 @@ void TabStrip::pcMainChange() {
       } else if (HostGone(*tab)) {
         RemoveDeadTab(*tab);
         return;
+      } else {
+        // Not answering just now: the address stays the page's last one.
+        active_url_ = tab->State().LastUrl;
       }
     }
   }

@@ -485,13 +485,12 @@ TEST_F(HostLifeTest, AHostThatDiesDuringACallGivesTheCallerAnErrorNotAHang) {
 
 // A host that stops answering holds no call for ever: the call fails at the bound, the host and what it
 // started are ended, and the client tells the loss once, from the main loop.
+// A stopped host (a debugger, a frozen process) costs the shell one bound, once: the call that runs
+// out, while the calls after it fail at once until the host has been asked once more without waiting.
+// One that stays stopped is lost as hung, with all its processes; one that goes on in time is kept.
 TEST_F(HostLifeTest, ACallToAHostThatStopsAnsweringEndsAtItsBoundAndTheHostCountsAsLost) {
-  struct Case {
-    const char* what;
-    bool stop_process;
-  };
-  for (const Case& c : {Case{"a stopped process", true}}) {
-    SCOPED_TRACE(c.what);
+  for (const bool resumed : {false, true}) {
+    SCOPED_TRACE(resumed ? "resumed at once" : "stays stopped");
     HeardEvents heard;
     auto client = Connect(heard);
     std::vector<host::HostLoss> told;
@@ -506,10 +505,30 @@ TEST_F(HostLifeTest, ACallToAHostThatStopsAnsweringEndsAtItsBoundAndTheHostCount
 
     ASSERT_EQ(kill(pid, SIGSTOP), 0);
     EXPECT_THROW(client->WebUrl(tab), host::HostNoAnswerError);
-    EXPECT_EQ(client->Lost(), host::HostLoss::kHung);
+    const auto second = std::chrono::steady_clock::now();
+    EXPECT_THROW(client->WebUrl(tab), host::HostNoAnswerError);
+    EXPECT_LT(std::chrono::steady_clock::now() - second, host::kHostAnswerLimit)
+        << "the second call waited a bound of its own";
+    EXPECT_TRUE(told.empty()) << "told from the main loop, not inside the call";
+    if (resumed) {
+      ASSERT_EQ(kill(pid, SIGCONT), 0);
+      EXPECT_TRUE(WaitFor(
+          [&] {
+            try {
+              return client->WebUrl(tab).starts_with("http");
+            } catch (const host::WebControlError&) {
+              return false;
+            }
+          },
+          std::chrono::seconds(10)))
+          << "the host went on, but is not asked again";
+      EXPECT_FALSE(client->Lost());
+      EXPECT_TRUE(told.empty());
+      continue;
+    }
+    EXPECT_TRUE(WaitFor([&] { return client->Lost() == host::HostLoss::kHung; }, std::chrono::seconds(10)));
     EXPECT_FALSE(client->Connected());
     EXPECT_THROW(client->WebCount(), host::WebControlError) << "a lost host is not asked again";
-    EXPECT_TRUE(told.empty()) << "told from the main loop, not inside the call";
     EXPECT_TRUE(
         WaitFor([&] { return std::ranges::all_of(tree, [](pid_t process) { return HasEnded(process); }); },
                 std::chrono::seconds(5)))
