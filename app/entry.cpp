@@ -100,6 +100,8 @@ int RunShellRole(int argc, char** argv, const StartOptions& options) {
 
   // Hosts left behind by a shell that did not end normally.
   EndStaleProcesses(kProgramFileName);
+  // Its hosts say whose they are, even where the launcher that forked them has died.
+  NameShellForChildren();
 
   if (options.register_server || options.unregister_server) {
     return ChangeRegistration(options);

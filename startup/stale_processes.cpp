@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/contract/host_process.h"
@@ -47,6 +50,25 @@ bool OwnedByUs(pid_t pid) {
   return stat(("/proc/" + std::to_string(pid)).c_str(), &info) == 0 && info.st_uid == getuid();
 }
 
+// The shell named in the process's environment as it started: its number and start time.
+std::optional<std::pair<pid_t, unsigned long long>> NamedShell(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/environ");
+  const std::string prefix = std::string(kShellOfProcessVariable) + "=";
+  for (std::string entry; std::getline(file, entry, '\0');) {
+    if (!entry.starts_with(prefix)) {
+      continue;
+    }
+    std::istringstream fields(entry.substr(prefix.size()));
+    pid_t shell = 0;
+    unsigned long long ticks = 0;
+    if (fields >> shell >> ticks && shell > 0) {
+      return std::pair{shell, ticks};
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
 class Sweep {
  public:
   explicit Sweep(std::string_view name) : name_(name) {
@@ -60,8 +82,20 @@ class Sweep {
     return executable && platform::EqualsIgnoringAsciiCase(*executable, name_);
   }
 
-  // Whether a live shell of the program stands above the process (its parent, or further up).
+  // Whether a live shell of the program stands above the process (its parent, or further up), or is the
+  // shell its environment names, the same process still.
   bool HasLiveShell(pid_t pid) const {
+    if (const auto named = NamedShell(pid)) {
+      const auto stat = platform::ReadProcessStat(named->first);
+      if (stat && stat->state != 'Z' && stat->start_ticks == named->second && IsOurs(named->first) &&
+          RoleOf(named->first) == Role::kShell) {
+        return true;
+      }
+    }
+    return HasLiveShellAbove(pid);
+  }
+
+  bool HasLiveShellAbove(pid_t pid) const {
     std::optional<platform::ProcessStat> stat = platform::ReadProcessStat(pid);
     for (int depth = 0; stat && stat->parent > 1 && depth < 64; ++depth) {
       const pid_t parent = stat->parent;
@@ -96,6 +130,13 @@ class Sweep {
 };
 
 }  // namespace
+
+void NameShellForChildren() {
+  if (const auto own = platform::ReadProcessStat(getpid())) {
+    const std::string value = std::to_string(getpid()) + " " + std::to_string(own->start_ticks);
+    setenv(kShellOfProcessVariable, value.c_str(), 1);
+  }
+}
 
 int EndStaleProcesses(std::string_view file_name) {
   const Sweep sweep(FileNamePart(file_name));

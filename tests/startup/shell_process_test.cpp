@@ -1,12 +1,15 @@
 // The real program started as a user would start it, under the test display.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <list>
 #include <nlohmann/json.hpp>
+#include <set>
 
+#include "host/contract/host_process.h"
 #include "platform/processes.h"
 #include "platform/user_registry.h"
 #include "store/account_queries.h"
@@ -138,6 +141,55 @@ TEST_F(ShellProcessTest, StartingAShellEndsHostsLeftByAnEarlierOne) {
   EXPECT_FALSE(shell.TryWait());
   EXPECT_TRUE(Prompts().empty());
   testing::StopWithChildren(shell);
+}
+
+// Two configurations of one user, each with its own home, folders and program folder. The first shell's
+// host launcher dies: the hosts it forked are no longer below that shell, but they are still its own, and
+// the second shell's start, which ends what a shell that crashed left behind, keeps them.
+TEST_F(ShellProcessTest, HostsWhoseLauncherDiedStayWithTheirShellWhenAnotherConfigurationStarts) {
+  auto first = StartShell({}, folder_.Path());
+  std::set<pid_t> hosts;
+  ASSERT_TRUE(testing::WaitUntil(
+      [&] {
+        // The pages' hosts; a spare one is the shell's to end when it likes.
+        hosts = testing::BrowserHosts(first.Pid());
+        for (const pid_t spare : testing::SpareHosts(first.Pid())) {
+          hosts.erase(spare);
+        }
+        return !hosts.empty();
+      },
+      30s))
+      << "no page opened";
+  pid_t launcher = 0;
+  for (const pid_t pid : platform::Descendants(first.Pid())) {
+    const std::string command_line = testing::ReadFile("/proc/" + std::to_string(pid) + "/cmdline");
+    if (command_line.find(std::string(1, '\0') + host::kHostLauncherArgument + '\0') != std::string::npos) {
+      launcher = pid;
+    }
+  }
+  ASSERT_GT(launcher, 0) << "no host launcher below the shell";
+  ASSERT_EQ(kill(launcher, SIGKILL), 0);
+  ASSERT_TRUE(testing::WaitUntil([&] { return !platform::IsRunning(launcher); }, 10s));
+  testing::ProgramUser other;
+  for (const std::string& entry : user_.Environment()) {
+    for (const std::string name : {"PLAYDOCK_UPDATE=", "PLAYDOCK_UPDATE_KEY="}) {
+      if (entry.starts_with(name)) {
+        other.Set(name.substr(0, name.size() - 1), entry.substr(name.size()));
+      }
+    }
+  }
+  testing::TempDir other_folder;
+  testing::MakeDeliveredDatabase(other_folder.Path());
+  auto second = testing::StartProgram(other, testing::BuiltProgram("playdock"), {}, other_folder.Path());
+  EXPECT_TRUE(testing::WaitUntil([&] { return !testing::BrowserHosts(second.Pid()).empty(); }, 30s))
+      << "the second configuration opened no page";
+  testing::WaitUntil([] { return false; }, 2s);
+  for (const pid_t host : hosts) {
+    EXPECT_TRUE(platform::IsRunning(host)) << "host " << host << " of the first shell was ended";
+  }
+  EXPECT_FALSE(first.TryWait());
+  testing::StopWithChildren(second);
+  testing::StopWithChildren(first);
 }
 
 TEST_F(ShellProcessTest, AMissingDatabaseIsReportedAndNotCreatedAndTheShellGoesOn) {
