@@ -820,6 +820,18 @@ TEST_F(HostLifeTest, KillingTheShellEndsEveryHostWithinAboutASecond) {
   EXPECT_TRUE(WaitFor([&] { return HasEnded(first) && HasEnded(second); }, std::chrono::milliseconds(3000)));
 }
 
+// A window of the shell's class and caption below `parent`, as a shell's main window is to its hosts.
+Window ShellLikeWindow(Display* display, Window parent) {
+  const Window window = XCreateSimpleWindow(display, parent, 0, 0, 40, 40, 0, 0, 0);
+  XClassHint hint{const_cast<char*>(host::kShellWindowClass), const_cast<char*>(host::kShellWindowClass)};
+  XSetClassHint(display, window, &hint);
+  const std::string caption = host::kShellWindowCaption;
+  XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                  XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(caption.data()), static_cast<int>(caption.size()));
+  return window;
+}
+
 TEST_F(HostLifeTest, AHostLivesWhileTheShellsWindowThreeLevelsDownLivesAndHaltsSoonAfterItGoes) {
   // The shell's window sits inside a frame and a wrapper, as some window managers place it. The test's
   // own stand-in goes, so that the only window of that class and caption is the announced one.
@@ -827,13 +839,7 @@ TEST_F(HostLifeTest, AHostLivesWhileTheShellsWindowThreeLevelsDownLivesAndHaltsS
   Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
   const Window frame = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 40, 40, 0, 0, 0);
   const Window wrapper = XCreateSimpleWindow(display, frame, 0, 0, 40, 40, 0, 0, 0);
-  const Window shell = XCreateSimpleWindow(display, wrapper, 0, 0, 40, 40, 0, 0, 0);
-  XClassHint hint{const_cast<char*>(host::kShellWindowClass), const_cast<char*>(host::kShellWindowClass)};
-  XSetClassHint(display, shell, &hint);
-  const std::string caption = host::kShellWindowCaption;
-  XChangeProperty(display, shell, XInternAtom(display, "_NET_WM_NAME", False),
-                  XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char*>(caption.data()), static_cast<int>(caption.size()));
+  const Window shell = ShellLikeWindow(display, wrapper);
   XSync(display, False);
 
   HeardEvents heard;
@@ -856,18 +862,8 @@ TEST_F(HostLifeTest, AHostLivesWhileTheShellsWindowThreeLevelsDownLivesAndHaltsS
 TEST_F(HostLifeTest, AHostServesItsOwnShellBesideAnotherShellOfTheSameUser) {
   window_.reset();
   Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
-  const auto shell_window = [display] {
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 40, 40, 0, 0, 0);
-    XClassHint hint{const_cast<char*>(host::kShellWindowClass), const_cast<char*>(host::kShellWindowClass)};
-    XSetClassHint(display, window, &hint);
-    const std::string caption = host::kShellWindowCaption;
-    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
-                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(caption.data()), static_cast<int>(caption.size()));
-    return window;
-  };
-  const Window other = shell_window();
-  const Window own = shell_window();
+  const Window other = ShellLikeWindow(display, DefaultRootWindow(display));
+  const Window own = ShellLikeWindow(display, DefaultRootWindow(display));
   XSync(display, False);
   ASSERT_EQ(platform::X11Windows().FindTopLevel(host::kShellWindowClass, host::kShellWindowCaption), other)
       << "the other shell's window must be the one found first";
