@@ -499,6 +499,7 @@ TEST_F(HostLifeTest, ACallToAHostThatStopsAnsweringEndsAtItsBoundAndTheHostCount
     client->CreateWeb(tab);
     ASSERT_TRUE(OpenBusyPage(*client, heard, tab));
     const pid_t pid = client->HostPid();
+    ASSERT_GT(pid, 0) << "the host is gone before it was stopped";  // 0 would stop this whole group
     std::vector<pid_t> tree = platform::Descendants(pid);
     ASSERT_FALSE(tree.empty()) << "the host has its web process";
     tree.push_back(pid);

@@ -223,6 +223,7 @@ TEST_F(MultiAccountTest, ALostHostLeavesTheOtherAccountsAloneAndItsTabReloadsInt
     const pid_t b_host = b.WebControl().HostPid();
     std::vector<pid_t> b_processes = platform::Descendants(b_host);
     b_processes.push_back(b_host);
+    ASSERT_GT(b_host, 0) << "B's host is gone already";  // 0 would signal this whole group
     ASSERT_EQ(kill(b_host, lost.signal), 0);
     if (lost.signal == SIGKILL) {
       // Noticed without anybody calling the host.
