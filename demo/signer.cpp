@@ -1,11 +1,9 @@
 #include "demo/signer.h"
 
-#include <fcntl.h>
 #include <openssl/evp.h>
-#include <sys/random.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,18 +12,23 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_ops.h"
 #include "platform/paths.h"
+#include "platform/random_bytes.h"
 #include "platform/text.h"
 
 namespace playdock::demo {
 namespace {
 
-// A key file's seed: 64 hexadecimal characters; nothing for a missing or foreign file.
+// A key file's seed: 32 bytes as 64 hexadecimal characters; nothing for a missing or foreign file.
 std::optional<std::string> ReadSeed(const std::filesystem::path& file) {
   std::ifstream in(file);
   std::string seed;
-  if (!(in >> seed) || seed.size() != 64 ||
-      seed.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos) {
+  if (!(in >> seed)) {
+    return std::nullopt;
+  }
+  const auto bytes = platform::ParseHex(seed);
+  if (!bytes || bytes->size() != 32) {
     return std::nullopt;
   }
   return seed;
@@ -90,36 +93,15 @@ std::string DemoSigningSeed() {
   }
   // Made where none is yet: written aside in full, then put in place only if no other process of the
   // same folder put its own there meanwhile, so that every process of the folder signs with one key.
-  unsigned char bytes[32];
-  for (std::size_t filled = 0; filled < sizeof bytes;) {
-    const ssize_t got = getrandom(bytes + filled, sizeof bytes - filled, 0);
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got <= 0) {
-      throw std::runtime_error("no random bytes for the demo site's signing key");
-    }
-    filled += static_cast<std::size_t>(got);
-  }
-  std::string seed;
-  static constexpr char kDigits[] = "0123456789abcdef";
-  for (const unsigned char byte : bytes) {
-    seed.push_back(kDigits[byte >> 4]);
-    seed.push_back(kDigits[byte & 15]);
-  }
+  std::array<unsigned char, 32> bytes{};
+  platform::FillRandom(bytes);
+  const std::string seed = platform::HexText(bytes, false);
   const std::filesystem::path aside = file.string() + "." + std::to_string(getpid());
-  {
-    const int fd = open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-      throw std::runtime_error("cannot write the demo site's signing key beside the program");
-    }
-    const std::string text = seed + "\n";
-    const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    close(fd);
-    if (!written) {
-      unlink(aside.c_str());
-      throw std::runtime_error("cannot write the demo site's signing key beside the program");
-    }
+  try {
+    platform::WriteDurably(aside, seed + "\n");
+  } catch (const std::runtime_error&) {
+    unlink(aside.c_str());
+    throw std::runtime_error("cannot write the demo site's signing key beside the program");
   }
   // Fails when another process was first: its key counts.
   [[maybe_unused]] const int linked = link(aside.c_str(), file.c_str());

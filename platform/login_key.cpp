@@ -1,10 +1,8 @@
 #include "platform/login_key.h"
 
 #include <libsecret/secret.h>
-#include <sys/random.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -15,6 +13,7 @@
 #include "platform/file_ops.h"
 #include "platform/glib_ptr.h"
 #include "platform/paths.h"
+#include "platform/random_bytes.h"
 #include "platform/text.h"
 #include "platform/user_registry.h"
 
@@ -94,16 +93,7 @@ std::optional<std::array<unsigned char, 32>> FromHex(std::string_view text) {
 
 std::array<unsigned char, 32> NewKeyBytes() {
   std::array<unsigned char, 32> bytes{};
-  for (std::size_t filled = 0; filled < bytes.size();) {
-    const ssize_t got = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
-    if (got < 0 && errno == EINTR) {
-      continue;
-    }
-    if (got <= 0) {
-      throw std::runtime_error("no random bytes for a login key");
-    }
-    filled += static_cast<std::size_t>(got);
-  }
+  FillRandom(bytes);
   return bytes;
 }
 

@@ -20,16 +20,18 @@ bool WriteProcFile(const char* file, std::string_view text) {
   return fd.Valid() && write(fd.Get(), text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
-bool Enter() {
-  const uid_t user = getuid();
-  const gid_t group = getgid();
+// "<id> <id> 1": the same user (or group) inside as outside, so that files, peers and the bus see who
+// they always saw.
+std::string SameIdMap(unsigned id) { return std::to_string(id) + " " + std::to_string(id) + " 1"; }
+
+// Only system calls: the probe runs it in a child forked from a process of many threads, where another
+// thread may have held the allocator's lock at the fork.
+bool Enter(const std::string& user_map, const std::string& group_map) {
   if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
     return false;
   }
-  // The same user and group inside as outside, so that files, peers and the bus see who they always saw.
-  if (!WriteProcFile("/proc/self/setgroups", "deny") ||
-      !WriteProcFile("/proc/self/uid_map", std::to_string(user) + " " + std::to_string(user) + " 1") ||
-      !WriteProcFile("/proc/self/gid_map", std::to_string(group) + " " + std::to_string(group) + " 1")) {
+  if (!WriteProcFile("/proc/self/setgroups", "deny") || !WriteProcFile("/proc/self/uid_map", user_map) ||
+      !WriteProcFile("/proc/self/gid_map", group_map)) {
     return false;
   }
   // Changes here go nowhere else, and nothing of them comes back.
@@ -40,9 +42,11 @@ bool Enter() {
 
 bool PrivateMountsAvailable() {
   static const bool available = [] {
+    const std::string user_map = SameIdMap(getuid());
+    const std::string group_map = SameIdMap(getgid());
     const pid_t child = fork();
     if (child == 0) {
-      _exit(Enter() ? 0 : 1);
+      _exit(Enter(user_map, group_map) ? 0 : 1);
     }
     int status = 0;
     while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -52,7 +56,7 @@ bool PrivateMountsAvailable() {
   return available;
 }
 
-bool EnterPrivateMounts() { return Enter(); }
+bool EnterPrivateMounts() { return Enter(SameIdMap(getuid()), SameIdMap(getgid())); }
 
 bool CoverFolder(const std::filesystem::path& folder) {
   std::error_code ignored;

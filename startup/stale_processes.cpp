@@ -87,24 +87,23 @@ class Sweep {
   bool HasLiveShell(pid_t pid) const {
     if (const auto named = NamedShell(pid)) {
       const auto stat = platform::ReadProcessStat(named->first);
-      if (stat && stat->state != 'Z' && stat->start_ticks == named->second && IsOurs(named->first) &&
-          RoleOf(named->first) == Role::kShell) {
+      if (stat && stat->start_ticks == named->second && IsLiveShell(named->first, *stat)) {
         return true;
       }
     }
-    return HasLiveShellAbove(pid);
-  }
-
-  bool HasLiveShellAbove(pid_t pid) const {
     std::optional<platform::ProcessStat> stat = platform::ReadProcessStat(pid);
     for (int depth = 0; stat && stat->parent > 1 && depth < 64; ++depth) {
       const pid_t parent = stat->parent;
       stat = platform::ReadProcessStat(parent);
-      if (stat && stat->state != 'Z' && IsOurs(parent) && RoleOf(parent) == Role::kShell) {
+      if (stat && IsLiveShell(parent, *stat)) {
         return true;
       }
     }
     return false;
+  }
+
+  bool IsLiveShell(pid_t pid, const platform::ProcessStat& stat) const {
+    return stat.state != 'Z' && IsOurs(pid) && RoleOf(pid) == Role::kShell;
   }
 
   // Ends the process when it is a stale host or launcher. Everything is read once the process is held,

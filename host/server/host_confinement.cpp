@@ -134,7 +134,7 @@ void ShowOnlyOwnFolders(const std::vector<fs::path>& own) {
       continue;
     }
     // A folder of a profile root elsewhere (tests, a root that moved): its siblings are laid over now.
-    if (RealPath(folder) == folder) {
+    if (real == folder) {
       Cover(folder.parent_path());
     }
     if (!platform::ShowFolderAt(opened.Get(), folder)) {
@@ -150,8 +150,6 @@ void ShowOnlyOwnFolders(const std::vector<fs::path>& own) {
     covered.real.Reset();
   }
 }
-
-bool HostConfined() { return State().entered; }
 
 std::vector<fs::path> RemoveLinksBelow(const fs::path& folder) {
   std::vector<fs::path> found;

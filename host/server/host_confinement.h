@@ -24,9 +24,6 @@ void ConfineHostAtStart();
 // missing. Does the link sweep even where the view could not be taken.
 void ShowOnlyOwnFolders(const std::vector<std::filesystem::path>& own);
 
-// Whether this host runs in a view of its own.
-bool HostConfined();
-
 // Removes every link and every entry that is neither a file nor a folder below `folder`, never following
 // one: the engine's processes outside the page sandbox would follow a planted link into another account's
 // data. Returns what was removed.

@@ -282,34 +282,47 @@ void SessionCookies::Revive() {
   // Handed over again a while later unless the engine lists them by then: what went to a process that was
   // ending is never answered.
   ReviveLater(kReviveCheckMs);
+  FetchSessionCookies(&SessionCookies::Revived);
+}
+
+void SessionCookies::Revived(bool /*answered*/, const std::vector<KeptCookie>& now) {
+  const bool all_in = std::ranges::all_of(reviving_, [&](const KeptCookie& kept) {
+    return std::ranges::any_of(now, [&](const KeptCookie& cookie) {
+      return cookie.name == kept.name && cookie.domain == kept.domain && cookie.path == kept.path;
+    });
+  });
+  if (all_in) {
+    reviving_.clear();
+    if (revive_source_ != 0) {
+      g_source_remove(revive_source_);
+      revive_source_ = 0;
+    }
+  }
+}
+
+void SessionCookies::FetchSessionCookies(void (SessionCookies::*answered)(bool,
+                                                                          const std::vector<KeptCookie>&)) {
+  struct Fetch {
+    SessionCookies* self;
+    void (SessionCookies::*answered)(bool, const std::vector<KeptCookie>&);
+  };
   webkit_cookie_manager_get_all_cookies(
       manager_, cancellable_,
       [](GObject* source, GAsyncResult* result, gpointer data) {
+        const std::unique_ptr<Fetch> fetch(static_cast<Fetch*>(data));
         GError* error = nullptr;
         GList* cookies =
             webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
-        if (error != nullptr && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED)) {
-          g_error_free(error);
-          return;  // the keeper is gone
-        }
+        const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) != FALSE;
+        const bool ok = error == nullptr;
         g_clear_error(&error);
-        auto* self = static_cast<SessionCookies*>(data);
-        const std::vector<KeptCookie> now = SessionCookiesOf(cookies);
+        const std::vector<KeptCookie> session = SessionCookiesOf(cookies);
         g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
-        const bool all_in = std::ranges::all_of(self->reviving_, [&](const KeptCookie& kept) {
-          return std::ranges::any_of(now, [&](const KeptCookie& cookie) {
-            return cookie.name == kept.name && cookie.domain == kept.domain && cookie.path == kept.path;
-          });
-        });
-        if (all_in) {
-          self->reviving_.clear();
-          if (self->revive_source_ != 0) {
-            g_source_remove(self->revive_source_);
-            self->revive_source_ = 0;
-          }
+        if (!cancelled) {  // cancelled: the keeper is gone
+          (fetch->self->*fetch->answered)(ok, session);
         }
       },
-      this);
+      new Fetch{this, answered});
 }
 
 void SessionCookies::Changed() {
@@ -325,32 +338,16 @@ void SessionCookies::Save() {
     return;
   }
   saving_ = true;
-  webkit_cookie_manager_get_all_cookies(
-      manager_, cancellable_,
-      [](GObject* source, GAsyncResult* result, gpointer data) {
-        GError* error = nullptr;
-        GList* cookies =
-            webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
-        if (error != nullptr) {
-          const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
-          g_error_free(error);
-          if (!cancelled) {
-            // No answer (the network process went meanwhile) is no empty jar: what is kept stays.
-            auto* self = static_cast<SessionCookies*>(data);
-            self->saving_ = false;
-            self->save_again_ = false;
-          }
-          return;
-        }
-        static_cast<SessionCookies*>(data)->Saved(cookies);
-        g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
-      },
-      this);
+  FetchSessionCookies(&SessionCookies::Saved);
 }
 
-void SessionCookies::Saved(GList* cookies) {
+void SessionCookies::Saved(bool answered, const std::vector<KeptCookie>& session) {
   saving_ = false;
-  const std::vector<KeptCookie> session = SessionCookiesOf(cookies);
+  if (!answered) {
+    // No answer (the network process went meanwhile) is no empty jar: what is kept stays.
+    save_again_ = false;
+    return;
+  }
   try {
     std::error_code error;
     if (session.empty()) {

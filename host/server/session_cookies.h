@@ -64,9 +64,14 @@ class SessionCookies {
   void RunLater(guint& source, guint delay_ms, void (SessionCookies::*run)());
   void ReviveLater(guint delay_ms);
   void Revive();
+  // Whether the handed-over cookies are in the engine's jar now.
+  void Revived(bool answered, const std::vector<KeptCookie>& now);
+  // Asks the engine for its jar; `answered` gets its session cookies (none, and false, where the engine
+  // did not answer). Nothing is called once the keeper has gone.
+  void FetchSessionCookies(void (SessionCookies::*answered)(bool, const std::vector<KeptCookie>&));
   void Changed();
   void Save();
-  void Saved(GList* cookies);
+  void Saved(bool answered, const std::vector<KeptCookie>& session);
   void NetworkProcessEnded();
 
   WebKitCookieManager* manager_;
