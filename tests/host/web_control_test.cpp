@@ -525,6 +525,14 @@ TEST_F(HostLifeTest, ACallToAHostThatStopsAnsweringEndsAtItsBoundAndTheHostCount
           << "the host went on, but is not asked again";
       EXPECT_FALSE(client->Lost());
       EXPECT_TRUE(told.empty());
+      // Its page is still in its endless script, which would keep the engine's process of it for a
+      // while after a release: the test ends it with the host.
+      for (const pid_t process : tree) {
+        kill(process, SIGKILL);
+      }
+      EXPECT_TRUE(
+          WaitFor([&] { return std::ranges::all_of(tree, [](pid_t process) { return HasEnded(process); }); },
+                  std::chrono::seconds(5)));
       continue;
     }
     EXPECT_TRUE(WaitFor([&] { return client->Lost() == host::HostLoss::kHung; }, std::chrono::seconds(10)));
