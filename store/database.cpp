@@ -5,6 +5,10 @@
 namespace playdock::store {
 namespace {
 
+// Long enough for the other program's longest write (a catalogue sync), short enough that a window
+// waiting on it stays usable.
+constexpr int kBusyWaitMs = 2000;
+
 [[noreturn]] void Fail(sqlite3* db, int code, const std::string& what) {
   std::string message = what;
   if (db != nullptr) {
@@ -106,6 +110,9 @@ void Database::OpenWithFlags(const std::filesystem::path& file, int flags) {
     throw DatabaseError(message, code);
   }
   sqlite3_extended_result_codes(db, 1);
+  // The shell and the updater use one file at once (the updater syncs the catalogue at every start): a
+  // statement that meets the other's write waits for it a moment instead of failing at once.
+  sqlite3_busy_timeout(db, kBusyWaitMs);
   // SQLite reads the file lazily; touch the schema now so that a file that is not a database fails
   // here, at opening, instead of at the first statement.
   char* error = nullptr;

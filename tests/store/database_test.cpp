@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
 
@@ -36,6 +39,25 @@ TEST(Database, OpeningNeverCreatesAFileAndRefusesWhatIsNotADatabase) {
   // A closed connection fails every statement instead of crashing.
   EXPECT_THROW(garbage.Prepare("select 1"), DatabaseError);
   EXPECT_THROW(garbage.StartTransaction(), DatabaseError);
+}
+
+// The shell and the updater have the file open at once: one meeting the other's write waits for it.
+TEST(Database, AConnectionThatMeetsAnotherOnesWriteWaitsForItInsteadOfFailing) {
+  TempDir dir;
+  const auto file = testing::MakeEmptyDatabase(dir.Path());
+  Database writer;
+  writer.Open(file);
+  writer.ExecutePlain("begin exclusive");
+  AddGame(writer, "{A}");
+  std::thread finish([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    writer.ExecutePlain("commit");
+  });
+  Database reader;
+  EXPECT_NO_THROW(reader.Open(file));
+  EXPECT_NO_THROW(AddGame(reader, "{B}"));
+  finish.join();
+  EXPECT_EQ(CountGames(reader), 2);
 }
 
 TEST(Database, ARelativeNameIsLookedUpInTheCurrentDirectory) {
