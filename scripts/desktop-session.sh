@@ -3,8 +3,20 @@
 # reparenting window manager (openbox) and its own session bus (so the accessibility bus can start), with
 # an unlocked keyring on it.
 # Everything started here ends with the command, whose exit status this script returns.
+#
+#   desktop-session.sh COMMAND...          the session, with the caller's home and runtime folders
+#   desktop-session.sh --test COMMAND...   the same with a home and runtime folder and processes of its
+#                                          own, so that any number of tests can run side by side
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+
+if [[ "${1:-}" == "--first" ]]; then
+  # The first process of a namespace takes over every orphan in it; the shell reaps them without a word.
+  shift
+  status=0
+  dbus-run-session -- "$here/desktop-session.sh" --inside "$@" || status=$?
+  exit "$status"
+fi
 
 if [[ "${1:-}" == "--inside" ]]; then
   shift
@@ -12,7 +24,7 @@ if [[ "${1:-}" == "--inside" ]]; then
   wm=$!
   trap 'kill "$wm" 2>/dev/null || true; wait "$wm" 2>/dev/null || true' EXIT
   # The window manager announces itself on the root window once it manages windows.
-  for _ in $(seq 100); do
+  for _ in $(seq 200); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     sleep 0.05
   done
@@ -38,4 +50,65 @@ if [[ "${1:-}" == "--inside" ]]; then
   exit "$status"
 fi
 
-exec xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- "$here/desktop-session.sh" --inside "$@"
+own_folders=false
+if [[ "${1:-}" == "--test" ]]; then
+  own_folders=true
+  shift
+fi
+
+session=$(mktemp -d "${TMPDIR:-/tmp}/playdock-session.XXXXXX")
+xvfb=
+cleanup() {
+  if [[ -n "$xvfb" ]]; then
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+  fi
+  rm -rf "$session"
+}
+trap cleanup EXIT
+
+# The display starts outside the namespace: the X server's lock files name it by a process id that every
+# other session on this machine must be able to check. It picks a free display itself and says which.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$session/display" >"$session/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 400); do
+  [[ -s "$session/display" ]] && break
+  kill -0 "$xvfb" 2>/dev/null || break
+  sleep 0.025
+done
+display=$(tr -dc '0-9' <"$session/display")
+if [[ -z "$display" ]]; then
+  echo "desktop-session: the X server did not start:" >&2
+  cat "$session/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$display"
+unset WAYLAND_DISPLAY XAUTHORITY
+
+if $own_folders; then
+  mkdir -m 700 "$session/home" "$session/run"
+  export HOME="$session/home" XDG_RUNTIME_DIR="$session/run"
+  unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
+fi
+
+status=0
+if $own_folders; then
+  # A pid namespace whose first process takes every other one with it when it ends, and a /proc that
+  # shows only this session's processes, so that tests side by side never end each other's hosts. Root
+  # needs no user namespace for it; anyone else maps only themselves.
+  namespace=(unshare --pid --mount --fork --kill-child --mount-proc)
+  if [[ $(id -u) -ne 0 ]]; then
+    namespace=(unshare --user --map-current-user --pid --mount --fork --kill-child --mount-proc)
+  fi
+  if ! "${namespace[@]}" true 2>/dev/null; then
+    # Without one, sessions that start shells must take turns.
+    echo "desktop-session: no private process namespace here; tests take turns" >&2
+    exec {turn}>"${TMPDIR:-/tmp}/playdock-test-sessions.lock"
+    flock "$turn"
+    namespace=()
+  fi
+  "${namespace[@]}" "$here/desktop-session.sh" --first "$@" || status=$?
+else
+  dbus-run-session -- "$here/desktop-session.sh" --inside "$@" || status=$?
+fi
+exit "$status"

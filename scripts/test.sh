@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the format and layering checks, the test suite of the normal build,
-# the Debian package's install test, the same suite built with sanitizers, and a short run of every fuzzer. Every test runs on a private desktop session: its own Xvfb display
-# with a window manager and its own session bus (scripts/desktop-session.sh).
+# the Debian package's install test, the same suite built with sanitizers, and a short run of every fuzzer.
+# Every test that needs a desktop runs on one of its own (scripts/desktop-session.sh --test): its own Xvfb
+# display with a window manager, session bus, keyring, folders and processes, so that all run side by side.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,7 @@ scripts/check-layers.sh
 
 run_suite() {
   local dir=$1
-  scripts/desktop-session.sh ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300
+  ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" --timeout 300
 }
 
 scripts/build.sh release

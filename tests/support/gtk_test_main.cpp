@@ -4,9 +4,11 @@
 #include <gtkmm/main.h>
 
 #include "platform/x11_windows.h"
+#include "tests/support/private_desktop.h"
 #include "tests/support/process_watch.h"
 
 int main(int argc, char** argv) {
+  playdock::testing::RunOnAPrivateDesktop(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   playdock::testing::InstallProcessWatch();
   gdk_set_allowed_backends("x11");
