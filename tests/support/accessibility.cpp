@@ -11,6 +11,7 @@
 
 // Last: its macros (None, Status, Bool) would change what the headers above declare.
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace playdock::testing {
 namespace {
@@ -272,20 +273,30 @@ bool AccessibilityTree::PressKey(unsigned key_symbol, int times) {
 }
 
 bool AccessibilityTree::PressChord(unsigned modifier_symbol, unsigned key_symbol) {
+  // Straight to the display as a keyboard would, in order and all at once: through the accessibility
+  // registry, a chord given right after a window was minimised was now and then not delivered at all.
   Display* display = XOpenDisplay(nullptr);
   if (display == nullptr) {
     return false;
   }
-  const auto modifier = static_cast<glong>(XKeysymToKeycode(display, modifier_symbol));
-  const auto key = static_cast<glong>(XKeysymToKeycode(display, key_symbol));
-  XCloseDisplay(display);
-  if (modifier == 0 || key == 0) {
-    return false;
+  const KeyCode modifier = XKeysymToKeycode(display, modifier_symbol);
+  const KeyCode key = XKeysymToKeycode(display, key_symbol);
+  int event_base = 0;
+  int error_base = 0;
+  int major = 0;
+  int minor = 0;
+  bool pressed = modifier != 0 && key != 0 &&
+                 XTestQueryExtension(display, &event_base, &error_base, &major, &minor) != False;
+  if (pressed) {
+    pressed = XTestFakeKeyEvent(display, modifier, True, CurrentTime) != 0 &&
+              XTestFakeKeyEvent(display, key, True, CurrentTime) != 0 &&
+              XTestFakeKeyEvent(display, key, False, CurrentTime) != 0;
+    // The modifier is let go in every case, so that it does not stay held for the next test.
+    pressed = XTestFakeKeyEvent(display, modifier, False, CurrentTime) != 0 && pressed;
+    XSync(display, False);
   }
-  bool pressed = atspi_generate_keyboard_event(modifier, nullptr, ATSPI_KEY_PRESS, nullptr) != FALSE;
-  pressed = pressed && atspi_generate_keyboard_event(key, nullptr, ATSPI_KEY_PRESSRELEASE, nullptr) != FALSE;
-  // The modifier is let go in every case, so that it does not stay held for the next test.
-  return atspi_generate_keyboard_event(modifier, nullptr, ATSPI_KEY_RELEASE, nullptr) != FALSE && pressed;
+  XCloseDisplay(display);
+  return pressed;
 }
 
 bool AccessibilityTree::SetText(pid_t pid, const Target& target, const std::string& text,

@@ -6,6 +6,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -46,6 +49,57 @@ void EndHostLaunchers() {
   }
 }
 
+std::string FirstLine(const std::string& file) {
+  std::ifstream in(file);
+  std::string line;
+  std::getline(in, line);
+  return line;
+}
+
+// What every process this test started was doing when its first assertion failed: its state and where
+// each of its threads waits in the kernel. A page that never comes or a window that stops answering
+// shows there, and the processes are gone by the time anybody reads the log.
+void DescribeProcesses() {
+  std::fprintf(stderr, "processes at the first failure:\n");
+  for (const pid_t pid : platform::Descendants(getpid())) {
+    const std::string task = "/proc/" + std::to_string(pid) + "/task";
+    std::string waits;
+    std::error_code error;
+    for (const auto& thread : std::filesystem::directory_iterator(task, error)) {
+      const std::string stat = FirstLine(thread.path() / "stat");
+      const auto state = stat.rfind(") ");
+      waits += " " + FirstLine(thread.path() / "comm") + ":" +
+               (state == std::string::npos ? "?" : stat.substr(state + 2, 1)) + "/" +
+               FirstLine(thread.path() / "wchan");
+    }
+    std::fprintf(stderr, "  %d %s\n   %s\n", pid, CommandLine(pid).substr(0, 120).c_str(), waits.c_str());
+    // With PLAYDOCK_TEST_BACKTRACES set, each of this program's own processes is shown in the debugger too.
+    if (std::getenv("PLAYDOCK_TEST_BACKTRACES") != nullptr) {
+      const auto arguments = Arguments(pid);
+      if (!arguments.empty() && std::filesystem::path(arguments[0]).filename() == "playdock") {
+        const std::string command = "gdb -batch -nx -p " + std::to_string(pid) +
+                                    " -ex 'thread apply all bt 25' 2>/dev/null | grep '^#\\|^Thread' >&2";
+        std::fflush(stderr);
+        (void)std::system(command.c_str());
+      }
+    }
+  }
+}
+
+class FailureSnapshot : public ::testing::EmptyTestEventListener {
+ public:
+  void OnTestStart(const ::testing::TestInfo&) override { described_ = false; }
+  void OnTestPartResult(const ::testing::TestPartResult& result) override {
+    if (result.failed() && !described_) {
+      described_ = true;
+      DescribeProcesses();
+    }
+  }
+
+ private:
+  bool described_ = false;
+};
+
 class LeftoverCheck : public ::testing::Environment {
  public:
   void TearDown() override {
@@ -71,7 +125,8 @@ class LeftoverCheck : public ::testing::Environment {
 
 void InstallProcessWatch() {
   prctl(PR_SET_CHILD_SUBREAPER, 1);
-  ::testing::AddGlobalTestEnvironment(new LeftoverCheck);  // gtest owns it
+  ::testing::AddGlobalTestEnvironment(new LeftoverCheck);                       // gtest owns it
+  ::testing::UnitTest::GetInstance()->listeners().Append(new FailureSnapshot);  // and this
 }
 
 }  // namespace playdock::testing
