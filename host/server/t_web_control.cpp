@@ -1,5 +1,7 @@
 #include "host/server/t_web_control.h"
 
+#include <cstdio>
+
 #include "host/contract/answer_limit.h"
 
 #include <nlohmann/json.hpp>
@@ -373,16 +375,24 @@ void TWebControl::SetParent(std::int32_t TabHandle) {
   }
 }
 
-void TWebControl::SaveWebPicture(std::int32_t TabHandle, const char* folder, bool limited) {
-  const auto browser = RequireBrowser(TabHandle);  // held across the snapshot's waits and the box
+std::string TWebControl::TakeWebPicture(std::int32_t TabHandle, const char* folder, bool limited) {
+  const auto browser = RequireBrowser(TabHandle);  // held across the snapshot's waits
   const std::filesystem::path path =
       platform::ProgramLayout().scratch_folder / folder / std::to_string(TabHandle);
+  std::string failure;
   try {
     browser->WithFreshFrame([&] { DrawPageToFile(path, *browser, limited); }, kFreshFrameLimit);
   } catch (const std::exception& error) {
-    platform::ShowMessage(error.what(), "", platform::MessageIcon::kNone);
+    failure = error.what();
   }
   browser->AttachToTab();
+  return failure;
+}
+
+void TWebControl::SaveWebPicture(std::int32_t TabHandle, const char* folder, bool limited) {
+  if (const std::string failure = TakeWebPicture(TabHandle, folder, limited); !failure.empty()) {
+    platform::ShowMessage(failure, "", platform::MessageIcon::kNone);
+  }
 }
 
 void TWebControl::SaveWebToPic(std::int32_t TabHandle) {
@@ -511,8 +521,12 @@ void TWebControl::BrowserDocumentComplete(Browser& browser, bool top, const std:
   const std::int32_t tab = TabHandleOf(browser);
   if (top) {
     BrowserEngine::PageLoaded();
-    // The thumbnail is on disk before the shell hears of the load: its handler shows that file.
-    SaveWebPicture(tab, kThumbnailFolder, true);
+    // The thumbnail is on disk before the shell hears of the load: its handler shows that file. One
+    // that cannot be taken (a page that does not draw in time on a loaded machine) is no reason to hold
+    // the load's news behind a box nobody asked for: the tab would say "载入中" until it was closed.
+    if (const std::string failure = TakeWebPicture(tab, kThumbnailFolder, true); !failure.empty()) {
+      std::fprintf(stderr, "no thumbnail of tab %d: %s\n", tab, failure.c_str());
+    }
   }
   Events().DocumentComplete(top, Url, tab);
 }

@@ -72,6 +72,8 @@ class TWebControl : public IWebControl {
   // The tab whose browser shows this view; 0 for none.
   std::int32_t TabHandleOfView(WebKitWebView* view) const;
   void SaveWebPicture(std::int32_t TabHandle, const char* folder, bool limited);
+  // The same picture; what failed is returned (empty: saved) instead of shown.
+  std::string TakeWebPicture(std::int32_t TabHandle, const char* folder, bool limited);
   IWebControlEvents& Events() const;
 
   void BrowserProgressChange(Browser& browser, std::int32_t Progress, std::int32_t ProgressMax);

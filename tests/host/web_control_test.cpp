@@ -314,6 +314,26 @@ TEST_F(WebControlTest, PicturesOfALongPageHaveTheirSizesAndTheThumbnailComesBefo
   EXPECT_LT(height, 2 * width);
 }
 
+// The thumbnail at a load is the program's own doing: one that cannot be saved holds no load's news behind
+// a box (the tab would say "载入中" for as long as the box stayed); a picture the person asked for says why.
+TEST_F(WebControlTest, AThumbnailThatCannotBeSavedHoldsNoLoadAndShowsNoBoxButAnAskedPictureSaysWhy) {
+  HeardEvents heard;
+  auto client = Connect(heard);
+  const auto tab = AddTab();
+  client->CreateWeb(tab);
+  std::filesystem::remove_all(ProgramFolder() / "WebImage");
+  std::filesystem::remove_all(ProgramFolder() / "Temp");
+  const auto prompts = UserFolder() / "prompts.jsonl";
+  ASSERT_TRUE(Open(*client, heard, tab, Url("/games/stellar/")));
+  EXPECT_FALSE(std::filesystem::exists(ProgramFolder() / "WebImage" / std::to_string(tab)));
+  EXPECT_TRUE(!std::filesystem::exists(prompts) || std::filesystem::file_size(prompts) == 0)
+      << "a box for a thumbnail nobody asked for";
+
+  client->SaveWebToPic(tab);
+  ASSERT_TRUE(std::filesystem::exists(prompts)) << "the asked picture failed without a word";
+  EXPECT_GT(std::filesystem::file_size(prompts), 0u);
+}
+
 TEST(PictureSize, APageDecidesItsPicturesSizeOnlyWithinWhatCanBeDrawnAndKept) {
   const int bar = host::ScrollBarWidth();
   struct Case {
@@ -465,6 +485,8 @@ TEST_F(HostLifeTest, AHostThatDiesDuringACallGivesTheCallerAnErrorNotAHang) {
   client->CreateWeb(tab);
   ASSERT_TRUE(OpenBusyPage(*client, heard, tab));
   const pid_t pid = client->HostPid();
+  ASSERT_NE(pid, 0);
+  const std::vector<pid_t> engine = platform::Descendants(pid);
   // From outside the process: nothing of this one runs while its call waits but the host's traffic.
   std::thread killer([pid] {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -481,6 +503,14 @@ TEST_F(HostLifeTest, AHostThatDiesDuringACallGivesTheCallerAnErrorNotAHang) {
 
   killer.join();
   EXPECT_THROW(client->WebCount(), host::WebControlError) << "a dead host answers nothing any more";
+  // The page's engine process is still in its endless script and goes only at the engine's own watchdog,
+  // which on a loaded machine can come after the test's end: the test ends it itself.
+  for (const pid_t process : engine) {
+    kill(process, SIGKILL);
+  }
+  EXPECT_TRUE(
+      WaitFor([&] { return std::ranges::all_of(engine, [](pid_t process) { return HasEnded(process); }); },
+              std::chrono::seconds(5)));
 }
 
 // A host that stops answering holds no call for ever: the call fails at the bound, the host and what it
