@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -19,8 +20,8 @@
 namespace playdock::host {
 namespace {
 
-// The full document or the visible area as the engine renders it; nullptr with `error` set when it cannot.
-cairo_surface_t* Snapshot(WebKitWebView* view, WebKitSnapshotRegion region, std::string& error) {
+// One attempt of Snapshot.
+cairo_surface_t* SnapshotOnce(WebKitWebView* view, WebKitSnapshotRegion region, std::string& error) {
   struct Result {
     bool done = false;
     cairo_surface_t* surface = nullptr;
@@ -42,6 +43,22 @@ cairo_surface_t* Snapshot(WebKitWebView* view, WebKitSnapshotRegion region, std:
   platform::IterateUntil(result.done);
   error = result.error;
   return result.surface;
+}
+
+// The full document or the visible area as the engine renders it; nullptr with `error` set when it cannot.
+// The engine now and then has no picture of a page that has just been resized or shown, and more often on
+// a loaded machine (a run of the test suite side by side: 25 thumbnails of some 300 loads); a moment later
+// it has.
+cairo_surface_t* Snapshot(WebKitWebView* view, WebKitSnapshotRegion region, std::string& error) {
+  constexpr int kAttempts = 3;
+  constexpr std::chrono::milliseconds kPause(150);
+  for (int attempt = 1;; ++attempt) {
+    if (cairo_surface_t* surface = SnapshotOnce(view, region, error);
+        surface != nullptr || attempt == kAttempts) {
+      return surface;
+    }
+    platform::IterateUntil([] { return false; }, kPause);
+  }
 }
 
 }  // namespace
