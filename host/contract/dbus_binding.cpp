@@ -142,6 +142,25 @@ GVariant* CallAndWait(GDBusConnection* connection, const char* path, const char*
   return result;
 }
 
+void SendWithoutAnswer(GDBusConnection* connection, const char* path, const char* interface_name,
+                       const char* method, GVariant* parameters) {
+  if (connection == nullptr || g_dbus_connection_is_closed(connection)) {
+    if (parameters != nullptr) {
+      g_variant_unref(g_variant_ref_sink(parameters));
+    }
+    throw WebControlError("The object invoked has disconnected from its clients.");
+  }
+  const platform::GObjectPtr<GDBusMessage> message(
+      g_dbus_message_new_method_call(nullptr, path, interface_name, method));
+  g_dbus_message_set_body(message.get(), parameters);  // takes a floating reference
+  g_dbus_message_set_flags(message.get(), G_DBUS_MESSAGE_FLAGS_NO_REPLY_EXPECTED);
+  platform::ScopedError error;
+  if (g_dbus_connection_send_message(connection, message.get(), G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr,
+                                     error.Out()) == FALSE) {
+    throw WebControlError(ErrorText(error.Get()));
+  }
+}
+
 WebControlServer::WebControlServer(GDBusConnection* connection, IWebControl& object)
     : connection_(connection),
       registration_(
@@ -159,6 +178,14 @@ GVariant* EventsProxy::Call(const char* member, GVariant* parameters, const char
                             int timeout_ms) {
   return CallAndWait(connection_, kEventsPath, kEventsInterface, member, parameters,
                      reply_type != nullptr ? G_VARIANT_TYPE(reply_type) : nullptr, timeout_ms);
+}
+
+void EventsProxy::Send(const char* member, GVariant* parameters) {
+  SendWithoutAnswer(connection_, kEventsPath, kEventsInterface, member, parameters);
+}
+
+void WebControlProxy::Send(const char* member, GVariant* parameters) {
+  SendWithoutAnswer(connection_, kWebControlPath, kWebControlInterface, member, parameters);
 }
 
 GVariant* WebControlProxy::Call(const char* member, GVariant* parameters, const char* reply_type,

@@ -28,6 +28,11 @@ GVariant* CallAndWait(GDBusConnection* connection, const char* path, const char*
                       int timeout_ms = G_MAXINT, const std::function<bool()>& expired = {},
                       WaitKind kind = WaitKind::kShort);
 
+// A member that is not answered: sent as a message that asks for no reply; returns at once. Takes
+// ownership of a floating `parameters`. Throws WebControlError where the connection has closed.
+void SendWithoutAnswer(GDBusConnection* connection, const char* path, const char* interface_name,
+                       const char* method, GVariant* parameters);
+
 // Serves an IWebControl object on a connection for as long as this object lives.
 class WebControlServer {
  public:
@@ -61,6 +66,7 @@ class EventsProxy : public EventsCaller {
 
  protected:
   GVariant* Call(const char* member, GVariant* parameters, const char* reply_type, int timeout_ms) override;
+  void Send(const char* member, GVariant* parameters) override;
 
  private:
   GDBusConnection* connection_;
@@ -82,6 +88,9 @@ class WebControlProxy : public WebControlCaller {
 
  protected:
   GVariant* Call(const char* member, GVariant* parameters, const char* reply_type, int timeout_ms) override;
+  // Never waits, so never runs out: also to a host that does not answer just now, which reads it in
+  // its turn if it goes on.
+  void Send(const char* member, GVariant* parameters) override;
 
  private:
   GDBusConnection* connection_;

@@ -22,9 +22,12 @@ class Member:
     def __init__(self, element):
         self.name = element.get("name")
         self.timeout = None
+        self.one_way = False
         for annotation in element.findall("annotation"):
             if annotation.get("name") == "org.playdock.TimeoutMs":
                 self.timeout = int(annotation.get("value"))
+            elif annotation.get("name") == "org.freedesktop.DBus.Method.NoReply":
+                self.one_way = annotation.get("value") == "true"
         self.ins = [(a.get("name"), a.get("type")) for a in element.findall("arg") if a.get("direction", "in") == "in"]
         outs = [(a.get("name"), a.get("type")) for a in element.findall("arg") if a.get("direction") == "out"]
         in_names = [name for name, _ in self.ins]
@@ -33,6 +36,8 @@ class Member:
         self.result = [(name, kind) for name, kind in outs if name not in in_names]
         if len(self.result) > 1 or len(self.inout) > 1 or (self.result and self.inout):
             sys.exit(f"{self.name}: at most one result, returned or passed by reference")
+        if self.one_way and (self.result or self.inout or self.timeout):
+            sys.exit(f"{self.name}: a member that is not answered has no result and no answer bound")
 
     def params(self):
         parts = []
@@ -106,13 +111,17 @@ def contract_header(xml_text, interfaces):
 
 def caller_class(class_name, interface, members):
     lines = [f"// Every member of {interface} as a call to the peer: `Call` sends it and waits for the answer",
-             "// (taking a floating `parameters`, giving an owned reply).",
+             "// (taking a floating `parameters`, giving an owned reply); `Send` sends a member that is not",
+             "// answered (NoReply in the contract) and returns at once.",
              f"class {class_name} : public {interface} {{", " public:"]
     for m in members:
         params = (f'g_variant_new("{m.in_signature()}", ' + ", ".join(wire_value(n, k) for n, k in m.ins) + ")") if m.ins else "nullptr"
         out = m.out_signature()
         reply_type = f'"{out}"' if out else "nullptr"
         timeout = f", {m.timeout}" if m.timeout else ""
+        if m.one_way:
+            lines += [f"  void {m.name}({m.params()}) override {{ Send(\"{m.name}\", {params}); }}"]
+            continue
         body = [f"  {m.returns()} {m.name}({m.params()}) override {{",
                 f'    GVariant* reply = Call("{m.name}", {params}, {reply_type}{timeout});']
         if m.result and m.result[0][1] == "a(ssss)":
@@ -147,7 +156,8 @@ def caller_class(class_name, interface, members):
         lines += body
     lines += ["", " protected:",
               "  virtual GVariant* Call(const char* member, GVariant* parameters, const char* reply_type,",
-              "                         int timeout_ms = G_MAXINT) = 0;", "};"]
+              "                         int timeout_ms = G_MAXINT) = 0;",
+              "  virtual void Send(const char* member, GVariant* parameters) = 0;", "};"]
     return "\n".join(lines)
 
 

@@ -98,7 +98,8 @@ void PageVisibility::TellAll() {
   // The page coming onto the screen first, the ones leaving it after.
   std::stable_partition(changes.begin(), changes.end(), [](const Change& change) { return change.shown; });
   for (const Change& change : changes) {
-    // Looked up again: an earlier call may have served the closing of this tab.
+    // Told without waiting for the host, so nothing else is served meanwhile; looked up by id all the
+    // same, as the connection of an earlier tab's host may just have closed.
     N_TRzTabSheet* tab = tabs_.Find(change.tab);
     if (tab == nullptr) {
       continue;
@@ -111,8 +112,7 @@ void PageVisibility::TellAll() {
       client->SetWebShown(change.handle, change.shown);
       told_[tab->Id()] = {client, change.shown};
     } catch (const host::WebControlError&) {
-      // The host is gone or did not answer: its loss is shown when it is told, and a new host starts
-      // with its page shown.
+      // The host is gone: its loss is shown when it is told, and a new host starts with its page shown.
     }
   }
 }

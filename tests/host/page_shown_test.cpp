@@ -1,6 +1,7 @@
 // Pages that are not on the screen: real hosts showing an animated page from a loopback server, which
 // reports what the engine lets it do.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <set>
 #include <string>
@@ -160,6 +161,23 @@ TEST_F(PageShownTest, ACellPictureShowsWhatAHiddenPageShowsNowAtTheCellsSize) {
   EXPECT_EQ(colours, (std::set<std::string>{"255,0,0", "0,0,255"})) << "the pictures do not follow the page";
   EXPECT_THROW(client_->SaveWebToPicCell(tab, 0, 100), host::WebControlError);
   EXPECT_THROW(client_->SaveWebToPicCell(tab, 100, 100000), host::WebControlError);
+}
+
+// Whether a page shows and whether it sounds are told without waiting for the host: told to a host that
+// does not answer just now, the shell goes on at once, nothing counts as run out, and the host carries
+// them out in their order once it goes on.
+TEST_F(PageShownTest, ShowingAndMutingAreToldWithoutWaitingAndAStoppedHostCarriesThemOutWhenItGoesOn) {
+  const std::int32_t tab = OpenDrawing("stopped");
+  const pid_t host = client_->HostPid();
+  ASSERT_NE(host, 0);
+  ASSERT_EQ(kill(host, SIGSTOP), 0);
+  EXPECT_NO_THROW(client_->SetWebMuted(tab, true));
+  EXPECT_NO_THROW(client_->SetWebShown(tab, false));
+  ASSERT_EQ(kill(host, SIGCONT), 0);
+  ASSERT_TRUE(WaitForReport("stopped", [](const FrameReport& r) { return r.state == "hidden"; }));
+  EXPECT_EQ(ChangesAfterLoad(Latest("stopped")), "hidden");
+  EXPECT_TRUE(client_->WebMuted(tab)) << "the host went on, but is not asked again";
+  EXPECT_FALSE(client_->Lost());
 }
 
 }  // namespace
