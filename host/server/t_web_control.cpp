@@ -381,6 +381,9 @@ std::string TWebControl::TakeWebPicture(std::int32_t TabHandle, const char* fold
       platform::ProgramLayout().scratch_folder / folder / std::to_string(TabHandle);
   std::string failure;
   try {
+    // Made by the shell at its start in its own folder; gone since, or a host registered from another
+    // program folder: made again rather than every picture failing.
+    platform::CreatePrivateFolders(path.parent_path());
     browser->WithFreshFrame([&] { DrawPageToFile(path, *browser, limited); }, kFreshFrameLimit);
   } catch (const std::exception& error) {
     failure = error.what();
@@ -414,8 +417,7 @@ void TWebControl::SaveWebToPicCell(std::int32_t TabHandle, std::int32_t Width, s
       platform::ProgramLayout().scratch_folder / kCellPictureFolder / std::to_string(TabHandle);
   std::string failure;
   try {
-    platform::CreatePrivateFolders(
-        path.parent_path());  // made by the shell at its start; gone since, made again
+    platform::CreatePrivateFolders(path.parent_path());  // as for the other pictures
     browser->WithFreshFrame([&] { DrawVisibleToFile(path, *browser, Width, Height); }, kFreshFrameLimit);
   } catch (const std::exception& error) {
     failure = error.what();

@@ -321,17 +321,34 @@ TEST_F(WebControlTest, AThumbnailThatCannotBeSavedHoldsNoLoadAndShowsNoBoxButAnA
   auto client = Connect(heard);
   const auto tab = AddTab();
   client->CreateWeb(tab);
-  std::filesystem::remove_all(ProgramFolder() / "WebImage");
-  std::filesystem::remove_all(ProgramFolder() / "Temp");
+  // Picture folders that cannot be made again: a file stands in the place of each.
+  for (const char* folder : {"WebImage", "Temp"}) {
+    std::filesystem::remove_all(ProgramFolder() / folder);
+    WriteFile(ProgramFolder() / folder, "");
+  }
   const auto prompts = UserFolder() / "prompts.jsonl";
   ASSERT_TRUE(Open(*client, heard, tab, Url("/games/stellar/")));
-  EXPECT_FALSE(std::filesystem::exists(ProgramFolder() / "WebImage" / std::to_string(tab)));
   EXPECT_TRUE(!std::filesystem::exists(prompts) || std::filesystem::file_size(prompts) == 0)
       << "a box for a thumbnail nobody asked for";
 
   client->SaveWebToPic(tab);
   ASSERT_TRUE(std::filesystem::exists(prompts)) << "the asked picture failed without a word";
   EXPECT_GT(std::filesystem::file_size(prompts), 0u);
+}
+
+// The picture folders are the shell's, made at its start: one gone since is made again for the next
+// picture instead of every picture failing.
+TEST_F(WebControlTest, APictureFolderGoneSinceTheStartIsMadeAgain) {
+  HeardEvents heard;
+  auto client = Connect(heard);
+  const auto tab = AddTab();
+  client->CreateWeb(tab);
+  std::filesystem::remove_all(ProgramFolder() / "WebImage");
+  std::filesystem::remove_all(ProgramFolder() / "Temp");
+  ASSERT_TRUE(Open(*client, heard, tab, Url("/games/stellar/")));
+  EXPECT_GT(BmpSize(ProgramFolder() / "WebImage" / std::to_string(tab)).first, 0);
+  client->SaveWebToPic(tab);
+  EXPECT_GT(BmpSize(ProgramFolder() / "Temp" / std::to_string(tab)).first, 0);
 }
 
 TEST(PictureSize, APageDecidesItsPicturesSizeOnlyWithinWhatCanBeDrawnAndKept) {
