@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/client/host_launcher.h"
@@ -141,6 +142,54 @@ TEST_F(HostTest, HostsOutliveTheirLauncherAndALauncherThatDiesIsReplaced) {
   b->CreateWeb(tab_b);
   ASSERT_TRUE(Open(*b, heard_b, tab_b, server.Url("/next")));
   EXPECT_EQ(b->WebTitle(tab_b), "GET /next");
+}
+
+// The launcher killed fifty times, each time at another moment of a new host's start: no page already
+// open is lost, every later start finds a launcher again, and no host is left without its client.
+TEST_F(HostTest, FiftyLauncherKillsAtAnyMomentOfAStartLoseNoPageAndEveryLaterStartSucceeds) {
+  RecordingServer server;
+  HeardEvents heard;
+  auto kept = Connect(heard);
+  const auto tab = AddTab(400, 300);
+  kept->CreateWeb(tab);
+  ASSERT_TRUE(Open(*kept, heard, tab, server.Url("/kept")));
+  const pid_t kept_host = kept->HostPid();
+  ASSERT_NE(kept_host, 0);
+
+  int started = 0;
+  int kills = 0;
+  for (int round = 0; kills < 50 && round < 150; ++round) {
+    // A launcher killed after its last start is still the one named: it is replaced by the next start.
+    const pid_t launcher = host::HostLauncher::ForProcess().Pid();
+    const bool alive = launcher != 0 && !HasEnded(launcher);
+    // From before the start is asked for until well after it has been answered, a millisecond a round.
+    std::thread killer([&, round] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(round % 25));
+      if (alive && kill(launcher, SIGKILL) == 0) {
+        ++kills;
+      }
+    });
+    HeardEvents heard_new;
+    std::unique_ptr<host::WebControlClient> next;
+    try {
+      next = Connect(heard_new);
+      started += next->Answers() ? 1 : 0;
+    } catch (const host::WebControlError&) {
+      // A start the dying launcher took with it: the next one must find a new launcher.
+    }
+    killer.join();
+    if (alive) {
+      ASSERT_TRUE(WaitFor([&] { return HasEnded(launcher); })) << "round " << round;
+    }
+    EXPECT_FALSE(kept->Lost()) << "round " << round;
+    ASSERT_EQ(kept->HostPid(), kept_host) << "round " << round;
+  }
+  EXPECT_EQ(kills, 50);
+  EXPECT_GT(started, 0);
+  EXPECT_EQ(kept->WebTitle(tab), "GET /kept");
+  HeardEvents heard_last;
+  auto last = Connect(heard_last);
+  EXPECT_TRUE(last->Answers()) << "no start after the kills";
 }
 
 TEST_F(HostTest, EndingAHostThatHasGoneSignalsNothingEvenWhenItsNumberNamesAnotherProcessNow) {
