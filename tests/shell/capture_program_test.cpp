@@ -84,9 +84,15 @@ TEST_F(CaptureProgramTest, ThePageToAFileAnAreaAndTheScreenToTheClipboardAndTheP
   // The page to a file: the save dialog, a name without extension.
   ASSERT_NO_FATAL_FAILURE(Choose(pid, "MenuItem6", "MenuItem8"));
   ASSERT_TRUE(tree_.WaitForShowing(pid, ById("push button", "btnSave"), 20s)) << "no save dialog";
-  // The name box has the keyboard; a person replaces the proposed name with where the picture goes.
+  // The name box has the keyboard once the dialog is up (a person sees the cursor in it first); a person
+  // then replaces the proposed name with where the picture goes.
+  const Target name_box{"text", "", Tree::By::kNamePrefix, "另存为", false, "file chooser"};
+  ASSERT_TRUE(tree_.WaitForFocus(pid, name_box, 10s)) << "no name box";
   ASSERT_TRUE(tree_.PressChord(kControlL, 'a'));
   ASSERT_TRUE(tree_.Type((out_.Path() / "page").string()));
+  ASSERT_TRUE(testing::WaitUntil(
+      [&] { return tree_.Text(pid, name_box, 1s).value_or("") == (out_.Path() / "page").string(); }, 5s))
+      << "the name box holds \"" << tree_.Text(pid, name_box, 1s).value_or("?") << "\"";
   ASSERT_TRUE(tree_.Click(pid, ById("push button", "btnSave"), 1, 5s));
   const fs::path saved = out_.Path() / "page.bmp";
   ASSERT_TRUE(testing::WaitUntil([&] { return fs::exists(saved); }, 20s)) << "nothing saved";
