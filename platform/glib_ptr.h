@@ -14,6 +14,12 @@ struct GObjectUnref {
 template <typename T>
 using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
+// A string GLib hands over (to be freed with g_free) as text; nullptr as `fallback`.
+inline std::string TakeText(char* owned, const char* fallback = "") {
+  const std::unique_ptr<char, decltype(&g_free)> held(owned, g_free);
+  return held ? std::string(held.get()) : std::string(fallback);
+}
+
 // A GError out-parameter that frees what it receives.
 class ScopedError {
  public:

@@ -39,8 +39,6 @@ SettingInfo Info(Setting setting) {
 
 }  // namespace
 
-const char* SettingVariable(Setting setting) { return Info(setting).variable; }
-
 std::string SettingValue(Setting setting) {
   const SettingInfo info = Info(setting);
   std::string value = info.fallback;

@@ -21,6 +21,4 @@ enum class Setting {
 // The setting's value; base addresses never end in "/".
 std::string SettingValue(Setting setting);
 
-const char* SettingVariable(Setting setting);
-
 }  // namespace playdock::platform

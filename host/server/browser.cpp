@@ -6,6 +6,7 @@
 
 #include "host/server/browser_engine.h"
 #include "platform/callbacks.h"
+#include "platform/glib_ptr.h"
 #include "platform/main_loop.h"
 #include "platform/text.h"
 #include "platform/web_origin.h"
@@ -82,24 +83,21 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
   BrowserEngine& engine = BrowserEngine::ForProcess();
   // Each view gets a content manager of its own (a related view would otherwise share its opener's),
   // so that a frame's report names the browser it came from.
-  WebKitUserContentManager* content = engine.NewContentManager();
+  const platform::GObjectPtr<WebKitUserContentManager> content(engine.NewContentManager());
   if (related != nullptr) {
-    view_ =
-        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "user-content-manager",
-                                     content, "settings", webkit_web_view_get_settings(related), nullptr));
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                         "user-content-manager", content.get(), "settings",
+                                         webkit_web_view_get_settings(related), nullptr));
   } else {
-    WebKitSettings* settings = BrowserEngine::NewSettings();
+    const platform::GObjectPtr<WebKitSettings> settings(BrowserEngine::NewSettings());
     // A game's music starts with its page, as games expect; each tab's sound is the player's to turn off
     // (the shell's per-tab mute), not the engine's to hold back until a click.
-    WebKitWebsitePolicies* policies =
-        webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+    const platform::GObjectPtr<WebKitWebsitePolicies> policies(
+        webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr));
     view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", engine.Context(),
-                                         "user-content-manager", content, "settings", settings,
-                                         "website-policies", policies, nullptr));
-    g_object_unref(policies);
-    g_object_unref(settings);
+                                         "user-content-manager", content.get(), "settings", settings.get(),
+                                         "website-policies", policies.get(), nullptr));
   }
-  g_object_unref(content);
   g_object_ref_sink(view_);
 
   plug_ = gtk_plug_new(static_cast<Window>(static_cast<std::uint32_t>(tab_handle)));
@@ -188,9 +186,8 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
   g_signal_connect(own_content, signal.c_str(),
                    G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
                      InHandler(data, "frame loaded", [&](Browser& self) {
-                       char* url = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
-                       const std::string text = url != nullptr ? url : "";
-                       g_free(url);
+                       const std::string text = platform::TakeText(
+                           jsc_value_to_string(webkit_javascript_result_get_js_value(result)));
                        if (self.events_.document_complete) {
                          self.events_.document_complete(self, false, text);
                        }
@@ -205,9 +202,7 @@ Browser::Browser(std::int32_t tab_handle, WebKitWebView* related, BrowserEvents 
                      webkit_script_message_reply_ref(reply);
                      bool taken = false;
                      InHandler(data, "frame fields", [&](Browser& self) {
-                       char* text = jsc_value_to_string(value);
-                       const std::string message = text != nullptr ? text : "";
-                       g_free(text);
+                       const std::string message = platform::TakeText(jsc_value_to_string(value));
                        taken = true;
                        self.agents_.Received(message, jsc_value_get_context(value), reply);
                      });
@@ -383,17 +378,13 @@ std::optional<std::string> Browser::CallScript(const char* body, GVariant* argum
       [](GObject* source, GAsyncResult* async, gpointer data) {
         const std::unique_ptr<std::shared_ptr<Result>> holder(static_cast<std::shared_ptr<Result>*>(data));
         Result& out = **holder;
-        GError* error = nullptr;
-        JSCValue* value =
-            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), async, &error);
-        if (value == nullptr) {
-          out.error = error != nullptr ? error->message : "script failed";
-          g_clear_error(&error);
+        platform::ScopedError error;
+        const platform::GObjectPtr<JSCValue> value(webkit_web_view_call_async_javascript_function_finish(
+            WEBKIT_WEB_VIEW(source), async, error.Out()));
+        if (!value) {
+          out.error = error.Text("script failed");
         } else {
-          char* json = jsc_value_to_json(value, 0);
-          out.json = json != nullptr ? json : "null";
-          g_free(json);
-          g_object_unref(value);
+          out.json = platform::TakeText(jsc_value_to_json(value.get(), 0), "null");
         }
         out.done = true;
         if (out.waited_out) {

@@ -4,7 +4,9 @@
 #include "host/server/field_scripts.h"
 #include "host/server/host_confinement.h"
 
+#include "platform/glib_ptr.h"
 #include "platform/shell_folders.h"
+#include "platform/text.h"
 #include "platform/user_registry.h"
 
 namespace playdock::host {
@@ -91,14 +93,8 @@ std::string WithCredentials(const ProxyChoice& proxy) {
   if (proxy.user.empty() || scheme_end == std::string::npos || !proxy.uri.starts_with("socks5://")) {
     return proxy.uri;
   }
-  const auto escape = [](const std::string& text) {
-    char* escaped = g_uri_escape_string(text.c_str(), nullptr, FALSE);
-    std::string result = escaped;
-    g_free(escaped);
-    return result;
-  };
-  return proxy.uri.substr(0, scheme_end + 3) + escape(proxy.user) + ":" + escape(proxy.password) + "@" +
-         proxy.uri.substr(scheme_end + 3);
+  return proxy.uri.substr(0, scheme_end + 3) + platform::EncodeUriComponent(proxy.user) + ":" +
+         platform::EncodeUriComponent(proxy.password) + "@" + proxy.uri.substr(scheme_end + 3);
 }
 
 }  // namespace
@@ -118,10 +114,9 @@ void BrowserEngine::WarmUp() {
   // in; the profile's own context is made as before, at the first browser.
   WebKitWebsiteDataManager* data_manager = webkit_website_data_manager_new_ephemeral();
   WebKitWebContext* context = NewContext(data_manager);
-  WebKitSettings* settings = NewSettings();
+  const platform::GObjectPtr<WebKitSettings> settings(NewSettings());
   g_object_unref(g_object_ref_sink(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr)));
-  g_object_unref(settings);
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings.get(), nullptr)));
   webkit_website_data_manager_fetch(
       data_manager, WEBKIT_WEBSITE_DATA_COOKIES, nullptr,
       [](GObject* source, GAsyncResult* result, gpointer data) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/contract/field_names.h"
+#include "platform/glib_ptr.h"
 #include "platform/main_loop.h"
 
 namespace playdock::host {
@@ -76,9 +77,8 @@ bool FrameAgents::Send(Agent& agent, const nlohmann::json& command) {
     return false;
   }
   const std::string text = command.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  JSCValue* value = jsc_value_new_string(agent.context, text.c_str());
-  webkit_script_message_reply_return_value(agent.reply, value);
-  g_object_unref(value);
+  const platform::GObjectPtr<JSCValue> value(jsc_value_new_string(agent.context, text.c_str()));
+  webkit_script_message_reply_return_value(agent.reply, value.get());
   webkit_script_message_reply_unref(agent.reply);
   agent.reply = nullptr;
   return true;

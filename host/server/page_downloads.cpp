@@ -1,6 +1,7 @@
 #include "host/server/page_downloads.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/callbacks.h"
@@ -62,15 +63,15 @@ gboolean PageDownloads::OnDecideDestination(WebKitDownload* download, gchar* sug
     return TRUE;
   }
   state->destination = destination;
-  gchar* uri = g_filename_to_uri(destination.c_str(), nullptr, nullptr);
-  if (uri == nullptr) {
+  const std::unique_ptr<gchar, decltype(&g_free)> uri(
+      g_filename_to_uri(destination.c_str(), nullptr, nullptr), g_free);
+  if (!uri) {
     webkit_download_cancel(download);
     return TRUE;
   }
   // The shell has asked before replacing a file of that name.
   webkit_download_set_allow_overwrite(download, TRUE);
-  webkit_download_set_destination(download, uri);
-  g_free(uri);
+  webkit_download_set_destination(download, uri.get());
   return TRUE;
 }
 

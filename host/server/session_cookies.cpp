@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/file_ops.h"
+#include "platform/glib_ptr.h"
 #include "platform/main_loop.h"
 
 namespace playdock::host {
@@ -310,12 +311,11 @@ void SessionCookies::FetchSessionCookies(void (SessionCookies::*answered)(bool,
       manager_, cancellable_,
       [](GObject* source, GAsyncResult* result, gpointer data) {
         const std::unique_ptr<Fetch> fetch(static_cast<Fetch*>(data));
-        GError* error = nullptr;
+        platform::ScopedError error;
         GList* cookies =
-            webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, &error);
-        const bool cancelled = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED) != FALSE;
-        const bool ok = error == nullptr;
-        g_clear_error(&error);
+            webkit_cookie_manager_get_all_cookies_finish(WEBKIT_COOKIE_MANAGER(source), result, error.Out());
+        const bool cancelled = g_error_matches(error.Get(), G_IO_ERROR, G_IO_ERROR_CANCELLED) != FALSE;
+        const bool ok = !error;
         const std::vector<KeptCookie> session = SessionCookiesOf(cookies);
         g_list_free_full(cookies, reinterpret_cast<GDestroyNotify>(soup_cookie_free));
         if (!cancelled) {  // cancelled: the keeper is gone

@@ -15,6 +15,7 @@
 
 #include "host/server/browser.h"
 #include "platform/bmp.h"
+#include "platform/glib_ptr.h"
 #include "platform/main_loop.h"
 
 namespace playdock::host {
@@ -68,12 +69,11 @@ int ScrollBarWidth() {
   if (overlay == nullptr || std::string_view(overlay) != "0") {
     return 0;
   }
-  GtkWidget* scrollbar = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, nullptr);
-  g_object_ref_sink(scrollbar);
+  const platform::GObjectPtr<GtkWidget> scrollbar(
+      GTK_WIDGET(g_object_ref_sink(gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, nullptr))));
   int minimum = 0;
   int natural = 0;
-  gtk_widget_get_preferred_width(scrollbar, &minimum, &natural);
-  g_object_unref(scrollbar);
+  gtk_widget_get_preferred_width(scrollbar.get(), &minimum, &natural);
   return natural;
 }
 

@@ -22,9 +22,6 @@ class ScriptedShellDialogs : public ShellDialogs {
   void QueueAddress(AddressAnswer answer) { addresses_.Queue(std::move(answer)); }
   void QueueCloseType(CloseTypeAnswer answer) { close_types_.Queue(answer); }
   void QueueAddFavorite(AddFavoriteAnswer answer) { add_favorites_.Queue(std::move(answer)); }
-  void QueueAccountManager(std::function<void(const AccountManagerRequest&)> done) {
-    account_managers_.Queue(std::move(done));
-  }
   void QueueOrganizing(std::function<void(const OrganizeFavoritesRequest&)> done) {
     organizers_.Queue(std::move(done));
   }
@@ -34,7 +31,6 @@ class ScriptedShellDialogs : public ShellDialogs {
   const std::vector<AccountManagerRequest>& AccountManagerRequests() const {
     return account_managers_.Requests();
   }
-  const std::vector<OrganizeFavoritesRequest>& OrganizeRequests() const { return organizers_.Requests(); }
 
  private:
   platform::AnswerQueue<AddressRequest, AddressAnswer> addresses_;

@@ -74,7 +74,6 @@ class N_TRzTabSheet : public Gtk::Stack {
   // Waiting hides the notice until the page has responded again.
   void ShowNotResponding(bool not_responding);
   bool NotRespondingShown() const { return notice_.get_visible(); }
-  Gtk::Button& WaitButton() { return btnWaitPage; }
   Gtk::Button& EndPageButton() { return btnEndPage; }
   // The page's own engine process ended (the host goes on): shown like a lost page, but the reload loads
   // the page again in the same host.
