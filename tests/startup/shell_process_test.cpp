@@ -58,6 +58,15 @@ class ShellProcessTest : public testing::WholeProgramTest {
         20s);
   }
 
+  // What was asked, for a failure's message.
+  std::string PromptLog() const {
+    std::string text;
+    for (const auto& line : user_.Prompts()) {
+      text += "\n  " + line;
+    }
+    return text;
+  }
+
   std::vector<json> Prompts() const {
     std::vector<json> result;
     for (const auto& line : user_.Prompts()) {
@@ -139,7 +148,7 @@ TEST_F(ShellProcessTest, StartingAShellEndsHostsLeftByAnEarlierOne) {
   auto shell = StartShell({}, folder_.Path());
   EXPECT_EQ(testing::WaitForExit(stale, 10s), 128 + 9);
   EXPECT_FALSE(shell.TryWait());
-  EXPECT_TRUE(Prompts().empty());
+  EXPECT_TRUE(Prompts().empty()) << PromptLog();
   testing::StopWithChildren(shell);
 }
 
@@ -258,7 +267,7 @@ TEST_F(ShellProcessTest, AStartWithoutThisProgramsRegistrationRegistersItAndOpen
     const auto server = registry.Read(class_key + "\\LocalServer32", "");
     ASSERT_TRUE(server);
     EXPECT_EQ(server->data, std::filesystem::canonical(testing::BuiltProgram("playdock")).string());
-    EXPECT_TRUE(Prompts().empty());
+    EXPECT_TRUE(Prompts().empty()) << PromptLog();
     testing::StopWithChildren(shell);
   }
 }
@@ -338,7 +347,7 @@ TEST_F(ShellProcessTest, APackagedProgramKeepsItsUsersDataInTheUsersFolders) {
       << "something was written beside the packaged program";
   EXPECT_TRUE(std::filesystem::directory_iterator(elsewhere.Path()) == std::filesystem::directory_iterator())
       << "nothing in the folder it was started from";
-  EXPECT_TRUE(Prompts().empty());
+  EXPECT_TRUE(Prompts().empty()) << PromptLog();
   testing::StopWithChildren(shell);
 }
 
@@ -356,7 +365,7 @@ TEST_F(ShellProcessTest, RegistrationSwitchesWriteAndRemoveTheHostClassAndEnd) {
       testing::StartProgram(user_, testing::BuiltProgram("playdock"), {"-unregserver"}, folder_.Path());
   EXPECT_EQ(testing::WaitForExit(unreg, 20s), 0);
   EXPECT_FALSE(registry.KeyExists(class_key));
-  EXPECT_TRUE(Prompts().empty());
+  EXPECT_TRUE(Prompts().empty()) << PromptLog();
 }
 
 TEST_F(ShellProcessTest, EveryStartRunsTheUpdaterWhichSyncsTheCatalogueAndFindsItselfCurrent) {
@@ -364,7 +373,7 @@ TEST_F(ShellProcessTest, EveryStartRunsTheUpdaterWhichSyncsTheCatalogueAndFindsI
   // The shell waited for the updater: by the time its window exists, the catalogue has the demo site's
   // addresses (the updater ran in the shell's folder).
   EXPECT_TRUE(CatalogueSynced(folder_ / "MultOpenApp.dat"));
-  EXPECT_TRUE(Prompts().empty()) << "an up-to-date start asks nothing";
+  EXPECT_TRUE(Prompts().empty()) << "an up-to-date start asks nothing" << PromptLog();
   EXPECT_FALSE(shell.TryWait());
   testing::StopWithChildren(shell);
 }
