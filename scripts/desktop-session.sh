@@ -85,14 +85,11 @@ fi
 export DISPLAY=":$display"
 unset WAYLAND_DISPLAY XAUTHORITY
 
+status=0
 if $own_folders; then
   mkdir -m 700 "$session/home" "$session/run"
   export HOME="$session/home" XDG_RUNTIME_DIR="$session/run"
   unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_STATE_HOME
-fi
-
-status=0
-if $own_folders; then
   # A pid namespace whose first process takes every other one with it when it ends, and a /proc that
   # shows only this session's processes, so that tests side by side never end each other's hosts. Root
   # needs no user namespace for it; anyone else maps only themselves.

@@ -375,7 +375,9 @@ void TWebControl::SetParent(std::int32_t TabHandle) {
   }
 }
 
-std::string TWebControl::TakeWebPicture(std::int32_t TabHandle, const char* folder, bool limited) {
+std::string TWebControl::TakeWebPicture(
+    std::int32_t TabHandle, const char* folder,
+    const std::function<void(const std::filesystem::path&, Browser&)>& draw) {
   const auto browser = RequireBrowser(TabHandle);  // held across the snapshot's waits
   const std::filesystem::path path =
       platform::ProgramLayout().scratch_folder / folder / std::to_string(TabHandle);
@@ -384,7 +386,7 @@ std::string TWebControl::TakeWebPicture(std::int32_t TabHandle, const char* fold
     // Made by the shell at its start in its own folder; gone since, or a host registered from another
     // program folder: made again rather than every picture failing.
     platform::CreatePrivateFolders(path.parent_path());
-    browser->WithFreshFrame([&] { DrawPageToFile(path, *browser, limited); }, kFreshFrameLimit);
+    browser->WithFreshFrame([&] { draw(path, *browser); }, kFreshFrameLimit);
   } catch (const std::exception& error) {
     failure = error.what();
   }
@@ -392,8 +394,14 @@ std::string TWebControl::TakeWebPicture(std::int32_t TabHandle, const char* fold
   return failure;
 }
 
+std::string TWebControl::TakePagePicture(std::int32_t TabHandle, const char* folder, bool limited) {
+  return TakeWebPicture(TabHandle, folder, [limited](const std::filesystem::path& path, Browser& browser) {
+    DrawPageToFile(path, browser, limited);
+  });
+}
+
 void TWebControl::SaveWebPicture(std::int32_t TabHandle, const char* folder, bool limited) {
-  if (const std::string failure = TakeWebPicture(TabHandle, folder, limited); !failure.empty()) {
+  if (const std::string failure = TakePagePicture(TabHandle, folder, limited); !failure.empty()) {
     platform::ShowMessage(failure, "", platform::MessageIcon::kNone);
   }
 }
@@ -412,17 +420,10 @@ void TWebControl::SaveWebToPicCell(std::int32_t TabHandle, std::int32_t Width, s
   if (Width < 1 || Height < 1 || Width > kLargestCell || Height > kLargestCell) {
     throw WebControlError("the cell size is out of range");
   }
-  const auto browser = RequireBrowser(TabHandle);
-  const std::filesystem::path path =
-      platform::ProgramLayout().scratch_folder / kCellPictureFolder / std::to_string(TabHandle);
-  std::string failure;
-  try {
-    platform::CreatePrivateFolders(path.parent_path());  // as for the other pictures
-    browser->WithFreshFrame([&] { DrawVisibleToFile(path, *browser, Width, Height); }, kFreshFrameLimit);
-  } catch (const std::exception& error) {
-    failure = error.what();
-  }
-  browser->AttachToTab();
+  const std::string failure =
+      TakeWebPicture(TabHandle, kCellPictureFolder, [&](const std::filesystem::path& path, Browser& browser) {
+        DrawVisibleToFile(path, browser, Width, Height);
+      });
   if (!failure.empty()) {
     throw WebControlError(failure);
   }
@@ -526,7 +527,7 @@ void TWebControl::BrowserDocumentComplete(Browser& browser, bool top, const std:
     // The thumbnail is on disk before the shell hears of the load: its handler shows that file. One
     // that cannot be taken (a page that does not draw in time on a loaded machine) is no reason to hold
     // the load's news behind a box nobody asked for: the tab would say "载入中" until it was closed.
-    if (const std::string failure = TakeWebPicture(tab, kThumbnailFolder, true); !failure.empty()) {
+    if (const std::string failure = TakePagePicture(tab, kThumbnailFolder, true); !failure.empty()) {
       std::fprintf(stderr, "no thumbnail of tab %d: %s\n", tab, failure.c_str());
     }
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -73,7 +74,12 @@ class TWebControl : public IWebControl {
   std::int32_t TabHandleOfView(WebKitWebView* view) const;
   void SaveWebPicture(std::int32_t TabHandle, const char* folder, bool limited);
   // The same picture; what failed is returned (empty: saved) instead of shown.
-  std::string TakeWebPicture(std::int32_t TabHandle, const char* folder, bool limited);
+  std::string TakePagePicture(std::int32_t TabHandle, const char* folder, bool limited);
+  // Any picture of a tab's page: `draw` writes it to the file of the tab in `folder` (made where it is
+  // missing), with a fresh frame drawn first, and the browser goes back to its tab after. Returns what
+  // failed; empty when it was saved.
+  std::string TakeWebPicture(std::int32_t TabHandle, const char* folder,
+                             const std::function<void(const std::filesystem::path&, Browser&)>& draw);
   IWebControlEvents& Events() const;
 
   void BrowserProgressChange(Browser& browser, std::int32_t Progress, std::int32_t ProgressMax);
