@@ -1,9 +1,11 @@
 #include "platform/processes.h"
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <algorithm>
 
 #include <chrono>
 #include <system_error>
@@ -144,11 +146,22 @@ TEST(ProcessHandle, TerminateTreeEndsTheProcessAndEverythingBelowItButNothingTha
   auto root = ChildProcess::Spawn({.argv = {"/bin/sh", "-c",
                                             "sleep 60 & sh -c 'sleep 60 & wait' & (sleep 60 & echo $! > " +
                                                 (dir / "gone").string() + ") ; wait"}});
+  // The tree is settled once the one let go has left it (its parent, which names it, has ended) and the
+  // three that stay have all started; before, the tree may hold three of another kind.
+  pid_t left = 0;
   ASSERT_TRUE(testing::WaitUntil(
-      [&] { return Descendants(root.Pid()).size() == 3 && std::filesystem::exists(dir / "gone"); },
+      [&] {
+        const std::string named =
+            std::filesystem::exists(dir / "gone") ? testing::ReadFile(dir / "gone") : "";
+        if (named.find('\n') == std::string::npos) {
+          return false;
+        }
+        left = static_cast<pid_t>(std::stoi(named));
+        const std::vector<pid_t> now = Descendants(root.Pid());
+        return now.size() == 3 && std::ranges::find(now, left) == now.end();
+      },
       std::chrono::seconds(5)));
   const std::vector<pid_t> below = Descendants(root.Pid());
-  const auto left = static_cast<pid_t>(std::stoi(testing::ReadFile(dir / "gone")));
   ASSERT_TRUE(IsRunning(left));
   const auto left_handle = ProcessHandle::Open(left);
   ASSERT_TRUE(left_handle);
